@@ -1,0 +1,41 @@
+#ifndef VEMO_TESTS_SUPPORT_CAPTURE_H
+#define VEMO_TESTS_SUPPORT_CAPTURE_H
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace vemo_test {
+
+// Captures what the code under test writes to a C++ standard stream
+// (std::cout or std::cerr) for the lifetime of the object.
+class CaptureStream {
+ public:
+  explicit CaptureStream(std::ostream& stream)
+      : M_stream(stream), M_old(stream.rdbuf(M_buffer.rdbuf())) {}
+  ~CaptureStream() { M_stream.rdbuf(M_old); }
+  CaptureStream(const CaptureStream&) = delete;
+  CaptureStream& operator=(const CaptureStream&) = delete;
+
+  std::string str() const { return M_buffer.str(); }
+
+ private:
+  std::ostream& M_stream;
+  std::ostringstream M_buffer;
+  std::streambuf* M_old;
+};
+
+struct CaptureStdout : CaptureStream {
+  CaptureStdout() : CaptureStream(std::cout) {}
+};
+
+struct CaptureStderr : CaptureStream {
+  CaptureStderr() : CaptureStream(std::cerr) {}
+};
+
+// Absolute path of a file under tests/data.
+std::string testDataPath(const std::string& name);
+
+}  // namespace vemo_test
+
+#endif
