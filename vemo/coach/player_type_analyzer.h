@@ -1,0 +1,100 @@
+#ifndef VEMO_COACH_PLAYER_TYPE_ANALYZER_H
+#define VEMO_COACH_PLAYER_TYPE_ANALYZER_H
+
+#include <array>
+#include <vector>
+
+#include "vemo/coach/global_object.h"
+#include "vemo/common/game_time.h"
+#include "vemo/geom/vector_2d.h"
+
+namespace vemo {
+
+class GlobalWorldModel;
+
+// Infers the heterogeneous player type of each substituted opponent by
+// elimination: every cycle it rules out the types that cannot produce the
+// motion seen between two consecutive global views. An opponent enters
+// analysis on reset(); when one type remains it is determined.
+class PlayerTypeAnalyzer {
+ public:
+  // What the analyzer knows of one player.
+  struct Data {
+    // Recomputed by every analysis step.
+    bool turned = false;
+    bool kicked = false;
+    bool tackling = false;
+    bool maybe_referee = false;  // may have been moved by the referee
+    bool maybe_collide = false;  // may have hit the ball, a player or a post
+    bool maybe_kick = false;     // may have kicked the ball in the last cycle
+
+    // The player in the previous view; body -360 until seen.
+    Vector2D pos = Vector2D::INVALIDATED;
+    Vector2D vel;
+    double body = -360.0;
+
+    // Per type id: nonzero when that type is ruled out.
+    std::vector<int> excluded;
+    // 0 (default type, not analysed), -1 (under analysis) or the determined
+    // type id.
+    int type = 0;
+
+    // Sized to the number of player types.
+    Data();
+    // Clears the exclusions (sized to the current number of player types) and
+    // marks the type open (-1).
+    void setUnknownType();
+    // Clears the exclusions and marks the default type 0.
+    void setDefaultType();
+  };
+
+  // world is not owned and must outlive the analyzer.
+  explicit PlayerTypeAnalyzer(const GlobalWorldModel& world);
+
+  // Runs after the world model has taken over a new global view: analyses
+  // the step from the previous view when both are consecutive, in the same
+  // play mode, and that mode lets the players move freely; decides every
+  // opponent left with one candidate type (a line on std::cout).
+  void update();
+
+  // The opponent's conclusion: 0, -1 or the determined type id. A unum
+  // outside 1..11 is reported on std::cerr and answers -1.
+  int heteroID(int unum) const;
+
+  // Opponent unum changed its type: its analysis starts from no exclusions.
+  // A unum outside 1..11 is reported on std::cerr and changes nothing.
+  void reset(int unum);
+
+ private:
+  void resizeTables();
+  void storePrevData();
+  void analyze();
+
+  void checkTurn();
+  void checkTackle();
+  void checkReferee();
+  void checkCollisions();
+  void checkKick();
+  void checkPlayerDecay();
+  void checkPlayerSpeedMax();
+  void checkTurnMoment();
+  void decide();
+
+  // The candidate types of one record exclude t when it is out of range of
+  // the record's table.
+  static void exclude(Data& data, int t);
+  bool isCandidate(const Data& data, int t) const;
+
+  const GlobalWorldModel& M_world;
+  GameTime M_time;
+  int M_playmode;
+  GlobalBallObject M_prev_ball;
+  std::array<Data, 11> M_teammate_data;
+  std::array<Data, 11> M_opponent_data;
+  // Per type id: how many opponents were determined to have it.
+  std::vector<int> M_assigned_count;
+};
+
+}  // namespace vemo
+
+#endif
