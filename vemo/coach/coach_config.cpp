@@ -1,0 +1,102 @@
+#include "vemo/coach/coach_config.h"
+
+#include "vemo/param/param_map.h"
+
+namespace vemo {
+
+CoachConfig::CoachConfig() { setDefaultParam(); }
+
+void CoachConfig::setDefaultParam() {
+  M_team_name = "KORVAN_base";
+  M_coach_name = "Coach_base";
+  M_version = 13.0;
+  M_use_coach_name = false;
+
+  M_interval_msec = 50;
+  M_server_wait_seconds = 5;
+
+  M_host = "localhost";
+  M_port = 6002;
+  M_compression = -1;
+
+  M_use_eye = true;
+  M_hear_say = true;
+  M_analyze_player_type = true;
+  M_use_advise = true;
+  M_use_freeform = true;
+  M_use_hetero = true;
+
+  M_use_team_graphic = false;
+  M_team_graphic_file = "";
+  M_max_team_graphic_per_cycle = 32;
+
+  M_debug = false;
+  M_log_dir = "/tmp";
+  M_offline_logging = false;
+  M_offline_log_ext = ".ocl";
+  M_offline_client_mode = false;
+  M_debug_log_ext = ".log";
+
+  M_debug_system = false;
+  M_debug_sensor = false;
+  M_debug_world = false;
+  M_debug_action = false;
+  M_debug_intercept = false;
+  M_debug_kick = false;
+  M_debug_dribble = false;
+  M_debug_pass = false;
+  M_debug_cross = false;
+  M_debug_shoot = false;
+  M_debug_clear = false;
+  M_debug_team = false;
+  M_debug_role = false;
+  M_debug_analyzer = false;
+  M_debug_recursive = false;
+}
+
+void CoachConfig::createParamMap(ParamMap& param_map) {
+  // clang-format off
+  param_map.add()
+      ("team_name", "t", &M_team_name, "")
+      ("version", "v", &M_version, "")
+      ("coach_name", "", &M_coach_name, "")
+      ("use_coach_name", "", &M_use_coach_name, "")
+      ("interval_msec", "", &M_interval_msec, "")
+      ("server_wait_seconds", "", &M_server_wait_seconds, "")
+      ("host", "h", &M_host, "")
+      ("port", "p", &M_port, "")
+      ("compression", "", &M_compression, "")
+      ("use_eye", "", &M_use_eye, "")
+      ("hear_say", "", &M_hear_say, "")
+      ("analyze_player_type", "", &M_analyze_player_type, "")
+      ("use_advise", "", &M_use_advise, "")
+      ("use_freeform", "", &M_use_freeform, "")
+      ("use_hetero", "", &M_use_hetero, "")
+      ("use_team_graphic", "", &M_use_team_graphic, "")
+      ("team_graphic_file", "", &M_team_graphic_file, "")
+      ("max_team_graphic_per_cycle", "", &M_max_team_graphic_per_cycle, "")
+      ("debug", "", BoolSwitch(&M_debug), "")
+      ("log_dir", "", &M_log_dir, "")
+      ("offline_logging", "", BoolSwitch(&M_offline_logging), "")
+      ("offline_log_ext", "", &M_offline_log_ext, "")
+      ("offline_client_mode", "", BoolSwitch(&M_offline_client_mode), "")
+      ("debug_log_ext", "", &M_debug_log_ext, "")
+      ("debug_system", "", BoolSwitch(&M_debug_system), "")
+      ("debug_sensor", "", BoolSwitch(&M_debug_sensor), "")
+      ("debug_world", "", BoolSwitch(&M_debug_world), "")
+      ("debug_action", "", BoolSwitch(&M_debug_action), "")
+      ("debug_intercept", "", BoolSwitch(&M_debug_intercept), "")
+      ("debug_kick", "", BoolSwitch(&M_debug_kick), "")
+      ("debug_dribble", "", BoolSwitch(&M_debug_dribble), "")
+      ("debug_pass", "", BoolSwitch(&M_debug_pass), "")
+      ("debug_cross", "", BoolSwitch(&M_debug_cross), "")
+      ("debug_shoot", "", BoolSwitch(&M_debug_shoot), "")
+      ("debug_clear", "", BoolSwitch(&M_debug_clear), "")
+      ("debug_team", "", BoolSwitch(&M_debug_team), "")
+      ("debug_role", "", BoolSwitch(&M_debug_role), "")
+      ("debug_analyzer", "", BoolSwitch(&M_debug_analyzer), "")
+      ("debug_recursive", "", BoolSwitch(&M_debug_recursive), "");
+  // clang-format on
+}
+
+}  // namespace vemo

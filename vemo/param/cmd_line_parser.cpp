@@ -1,0 +1,126 @@
+#include "vemo/param/cmd_line_parser.h"
+
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+
+#include "vemo/param/param_map.h"
+
+namespace vemo {
+
+namespace {
+
+bool isLongOption(const std::string& item) { return item.compare(0, 2, "--") == 0; }
+
+bool isShortOption(const std::string& item) { return item.length() > 1 && item[0] == '-'; }
+
+// "--name=value" becomes "--name" and "value", split at the first '=' only,
+// so values may hold further equals signs. Items that are not dash-led, and
+// items quoted before the '=', stay whole.
+void appendPreSplit(const std::string& arg, std::list<std::string>& args) {
+  if (arg == "=") {
+    return;
+  }
+  const std::string::size_type pos = arg.find('=');
+  if (pos == std::string::npos || pos == 0 || pos == arg.length() - 1 || arg[0] != '-' ||
+      arg.find_first_of("\"'") < pos) {
+    args.push_back(arg);
+    return;
+  }
+  args.push_back(arg.substr(0, pos));
+  args.push_back(arg.substr(pos + 1));
+}
+
+}  // namespace
+
+CmdLineParser::CmdLineParser(int argc, const char* const* argv) {
+  if (!argv) {
+    return;
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i]) {
+      appendPreSplit(argv[i], M_args);
+    }
+  }
+}
+
+CmdLineParser::CmdLineParser(const std::list<std::string>& args) : M_args(args) {}
+
+bool CmdLineParser::parse(ParamMap& param_map) {
+  auto it = M_args.begin();
+  while (it != M_args.end()) {
+    std::string name;
+    ParamMap::ParamPtr param;
+    if (isLongOption(*it)) {
+      name = it->substr(2);
+      if (!name.empty()) {
+        param = param_map.findLongName(name);
+      }
+    } else if (isShortOption(*it)) {
+      name = it->substr(1);
+      param = param_map.findShortName(name);
+    } else {
+      ++it;
+      continue;
+    }
+
+    if (name.empty()) {
+      std::cerr << "***ERROR*** CmdLineParser. Empty parameter name" << std::endl;
+      ++it;
+      continue;
+    }
+    if (!param) {
+      // Left for a later map; the caller reports leftovers through failed().
+      ++it;
+      continue;
+    }
+
+    if (param->isSwitch()) {
+      param->analyze("");
+      M_parsed_option_names.push_back(param->longName());
+      it = M_args.erase(it);
+      continue;
+    }
+
+    const auto value_it = std::next(it);
+    if (value_it == M_args.end()) {
+      std::cerr << "***ERROR*** CmdLineParser. No value for [--" << name << "]" << std::endl;
+      ++it;
+      continue;
+    }
+    if (!param->analyze(*value_it)) {
+      std::cerr << "***ERROR*** CmdLineParser. Invalid value. name=[" << name << "] value=["
+                << *value_it << "]" << std::endl;
+      // The rejected value is examined next like any other item.
+      ++it;
+      continue;
+    }
+    M_parsed_option_names.push_back(param->longName());
+    M_args.erase(value_it);
+    it = M_args.erase(it);
+  }
+
+  M_positional_args.clear();
+  for (const std::string& item : M_args) {
+    if (!isLongOption(item) && !isShortOption(item)) {
+      M_positional_args.push_back(item);
+    }
+  }
+  return M_args.empty();
+}
+
+int CmdLineParser::count(const std::string& long_name) const {
+  return static_cast<int>(
+      std::count(M_parsed_option_names.begin(), M_parsed_option_names.end(), long_name));
+}
+
+bool CmdLineParser::failed() const { return M_args.size() > M_positional_args.size(); }
+
+std::ostream& CmdLineParser::print(std::ostream& os) const {
+  for (const std::string& item : M_args) {
+    os << item << ' ';
+  }
+  return os << std::flush;
+}
+
+}  // namespace vemo

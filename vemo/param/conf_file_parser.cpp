@@ -1,0 +1,107 @@
+#include "vemo/param/conf_file_parser.h"
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "vemo/param/param_map.h"
+
+namespace vemo {
+
+namespace {
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string::size_type skipSpaces(const std::string& line, std::string::size_type pos) {
+  while (pos < line.length() && isSpace(line[pos])) {
+    ++pos;
+  }
+  return pos;
+}
+
+bool isBlankOrComment(const std::string& line) {
+  const std::string::size_type pos = line.find_first_not_of(" \t");
+  if (pos == std::string::npos) {
+    return true;
+  }
+  return line[pos] == '#' || line[pos] == ';' || line.compare(pos, 2, "//") == 0;
+}
+
+// Strips a leading "group::" when its word is group_name. Returns false when
+// the line carries no such prefix or one for another group.
+bool stripGroupPrefix(const std::string& group_name, std::string& line) {
+  static const std::string::size_type S_max_group_length = 255;
+
+  const std::string::size_type begin = skipSpaces(line, 0);
+  std::string::size_type end = begin;
+  while (end < line.length() && !isSpace(line[end]) && line[end] != ':') {
+    ++end;
+  }
+  if (end == begin || end - begin > S_max_group_length ||
+      line.compare(begin, end - begin, group_name) != 0) {
+    return false;
+  }
+  const std::string::size_type colons = skipSpaces(line, end);
+  if (line.compare(colons, 2, "::") != 0) {
+    return false;
+  }
+  line.erase(0, skipSpaces(line, colons + 2));
+  return true;
+}
+
+}  // namespace
+
+ConfFileParser::ConfFileParser(const std::string& file_path, const std::string& delimiters,
+                               const std::string& group_name)
+    : M_file_path(file_path), M_delimiters(delimiters), M_group_name(group_name) {}
+
+bool ConfFileParser::parse(ParamMap& param_map) {
+  std::ifstream fin(M_file_path.c_str());
+  if (!fin.is_open()) {
+    std::cerr << "***ERROR*** ConfFileParser. "
+              << "Failed to open config file [" << M_file_path << "]" << std::endl;
+    return false;
+  }
+
+  std::string line;
+  int line_count = 0;
+  while (std::getline(fin, line)) {
+    ++line_count;
+    if (isBlankOrComment(line)) {
+      continue;
+    }
+    if (!M_group_name.empty() && !stripGroupPrefix(M_group_name, line)) {
+      continue;
+    }
+
+    // The first delimiter is the separator between name and value.
+    const std::string::size_type delimiter = line.find_first_of(M_delimiters);
+    if (delimiter != std::string::npos) {
+      line[delimiter] = ' ';
+    }
+
+    std::istringstream words(line);
+    std::string name;
+    std::string value;
+    words >> name >> value;
+    if (name.empty()) {
+      continue;
+    }
+
+    const ParamMap::ParamPtr param = param_map.findLongName(name);
+    if (param && !param->analyze(value)) {
+      std::cerr << "***ERROR*** ConfFileParser. "
+                << "Parse error at line " << line_count << " name=[" << name << "] value=[" << value
+                << "]" << std::endl;
+    }
+  }
+
+  if (!fin.eof()) {
+    std::cerr << "***ERROR*** ConfFileParser. "
+              << "Parser did not reach the end of file. [" << M_file_path << "]" << std::endl;
+  }
+  return true;
+}
+
+}  // namespace vemo

@@ -1,0 +1,374 @@
+#include "vemo/param/param_map.h"
+
+#include <algorithm>
+#include <boost/lexical_cast.hpp>
+#include <cassert>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+namespace vemo {
+
+namespace {
+
+// Reports carry "param_map.cpp:<line>" so that a message can be traced back
+// without the build's directory layout leaking into it.
+std::ostream& location(std::ostream& os, int line) {
+  const char* file = std::strrchr(__FILE__, '/');
+  return os << (file ? file + 1 : __FILE__) << ':' << line;
+}
+
+const char* const TRUE_WORDS[] = {"true", "on", "1", "yes"};
+const char* const FALSE_WORDS[] = {"false", "off", "0", "no"};
+
+bool isOneOf(const std::string& text, const char* const (&words)[4]) {
+  return std::find(std::begin(words), std::end(words), text) != std::end(words);
+}
+
+// Matches the options registered under one long name.
+struct LongNamePredicate {
+  std::string M_long_name;
+  bool operator()(const ParamMap::ParamPtr& param) const {
+    return param->longName() == M_long_name;
+  }
+};
+
+}  // namespace
+
+ParamEntity::ParamEntity(const std::string& long_name, const std::string& short_name,
+                         const char* description)
+    : M_long_name(long_name),
+      M_short_name(short_name),
+      M_description(description ? description : "") {}
+
+std::ostream& ParamEntity::printFormat(std::ostream& os) const {
+  os << "--" << longName();
+  if (!shortName().empty()) {
+    os << " [ -" << shortName() << " ]";
+  }
+  return os << " <Value>";
+}
+
+BoolSwitch::BoolSwitch(bool* ptr) : M_value_ptr(ptr) { assert(ptr); }
+
+template <typename T>
+ParamGeneric<T>::ParamGeneric(const std::string& long_name, const std::string& short_name,
+                              T* value_ptr, const char* description)
+    : ParamEntity(long_name, short_name, description), M_value_ptr(value_ptr) {
+  assert(value_ptr);
+}
+
+// Numbers must fill the whole text: lexical_cast neither skips nor tolerates
+// blanks, so " 5", "5 " and "5x" all fail and the variable stays as it was.
+template <typename T>
+bool ParamGeneric<T>::analyze(const std::string& value_str) {
+  try {
+    *M_value_ptr = boost::lexical_cast<T>(value_str);
+    return true;
+  } catch (const boost::bad_lexical_cast& e) {
+    std::cerr << e.what() << "  [" << value_str << "]" << std::endl;
+    return false;
+  }
+}
+
+template <>
+bool ParamGeneric<std::string>::analyze(const std::string& value_str) {
+  *M_value_ptr = value_str;
+  return true;
+}
+
+template <typename T>
+std::ostream& ParamGeneric<T>::printValue(std::ostream& os) const {
+  return os << *M_value_ptr;
+}
+
+template <>
+std::ostream& ParamGeneric<std::string>::printValue(std::ostream& os) const {
+  return os << '"' << *M_value_ptr << '"';
+}
+
+template class ParamGeneric<int>;
+template class ParamGeneric<double>;
+template class ParamGeneric<std::string>;
+
+ParamGeneric<bool>::ParamGeneric(const std::string& long_name, const std::string& short_name,
+                                 bool* value_ptr, const char* description)
+    : ParamEntity(long_name, short_name, description), M_value_ptr(value_ptr), M_negate(false) {
+  assert(value_ptr);
+}
+
+ParamGeneric<bool>::ParamGeneric(const std::string& long_name, const std::string& short_name,
+                                 const NegateBool& value, const char* description)
+    : ParamEntity(long_name, short_name, description), M_value_ptr(value.ptr()), M_negate(true) {
+  assert(M_value_ptr);
+}
+
+bool ParamGeneric<bool>::analyze(const std::string& value_str) {
+  if (value_str.empty()) {
+    return false;
+  }
+  if (isOneOf(value_str, TRUE_WORDS)) {
+    *M_value_ptr = true;
+  } else if (isOneOf(value_str, FALSE_WORDS)) {
+    *M_value_ptr = false;
+  } else {
+    location(std::cerr, __LINE__) << " ***ERROR*** Unexpected value string: type bool. ["
+                                  << value_str << "]" << std::endl;
+    return false;
+  }
+  if (M_negate) {
+    *M_value_ptr = !*M_value_ptr;
+  }
+  return true;
+}
+
+std::ostream& ParamGeneric<bool>::printValue(std::ostream& os) const {
+  return os << ((*M_value_ptr != M_negate) ? "true" : "false");
+}
+
+ParamSwitch::ParamSwitch(const std::string& long_name, const std::string& short_name,
+                         bool* value_ptr, const char* description)
+    : ParamEntity(long_name, short_name, description), M_negate(false), M_value_ptr(value_ptr) {
+  assert(value_ptr);
+}
+
+ParamSwitch::ParamSwitch(const std::string& long_name, const std::string& short_name,
+                         const NegateSwitch& value, const char* description)
+    : ParamEntity(long_name, short_name, description), M_negate(true), M_value_ptr(value.ptr()) {
+  assert(M_value_ptr);
+}
+
+bool ParamSwitch::analyze(const std::string& value_str) {
+  if (value_str.empty() || isOneOf(value_str, TRUE_WORDS)) {
+    *M_value_ptr = true;
+  } else if (isOneOf(value_str, FALSE_WORDS)) {
+    *M_value_ptr = false;
+  } else {
+    location(std::cerr, __LINE__) << " ***ERROR*** Unexpected value string: type switch. ["
+                                  << value_str << "]" << std::endl;
+    return false;
+  }
+  if (M_negate) {
+    *M_value_ptr = !*M_value_ptr;
+  }
+  return true;
+}
+
+std::ostream& ParamSwitch::printFormat(std::ostream& os) const {
+  os << "--" << longName();
+  if (!shortName().empty()) {
+    os << " [ -" << shortName() << " ]";
+  }
+  return os;
+}
+
+std::ostream& ParamSwitch::printValue(std::ostream& os) const {
+  return os << ((*M_value_ptr != M_negate) ? "on" : "off");
+}
+
+namespace {
+
+// Shared by every registrar overload: refuses a null target, otherwise
+// builds the option and hands it to the map.
+template <typename Param, typename Target>
+void registerParam(ParamMap& param_map, const std::string& long_name, const std::string& short_name,
+                   bool target_is_null, const Target& target, const char* description) {
+  if (target_is_null) {
+    std::cerr << "***ERROR*** detected null pointer for the option " << long_name << std::endl;
+    return;
+  }
+  param_map.add(std::make_shared<Param>(long_name, short_name, target, description));
+}
+
+}  // namespace
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name, bool* value_ptr,
+                                                     const char* description) {
+  registerParam<ParamGeneric<bool>>(M_param_map, long_name, short_name, !value_ptr, value_ptr,
+                                    description);
+  return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name, int* value_ptr,
+                                                     const char* description) {
+  registerParam<ParamGeneric<int>>(M_param_map, long_name, short_name, !value_ptr, value_ptr,
+                                   description);
+  return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     double* value_ptr, const char* description) {
+  registerParam<ParamGeneric<double>>(M_param_map, long_name, short_name, !value_ptr, value_ptr,
+                                      description);
+  return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     std::string* value_ptr,
+                                                     const char* description) {
+  registerParam<ParamGeneric<std::string>>(M_param_map, long_name, short_name, !value_ptr,
+                                           value_ptr, description);
+  return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     const BoolSwitch& value,
+                                                     const char* description) {
+  registerParam<ParamSwitch>(M_param_map, long_name, short_name, !value.ptr(), value.ptr(),
+                             description);
+  return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     const NegateSwitch& value,
+                                                     const char* description) {
+  registerParam<ParamSwitch>(M_param_map, long_name, short_name, !value.ptr(), value, description);
+  return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     const NegateBool& value,
+                                                     const char* description) {
+  registerParam<ParamGeneric<bool>>(M_param_map, long_name, short_name, !value.ptr(), value,
+                                    description);
+  return *this;
+}
+
+ParamMap::ParamMap() : M_registrar(*this) {}
+
+ParamMap::ParamMap(const std::string& option_name)
+    : M_registrar(*this), M_option_name(option_name) {}
+
+ParamMap& ParamMap::add(ParamPtr param) {
+  if (!param) {
+    location(std::cerr, __LINE__) << " ***ERROR*** ParamMap::add(). detected null ParamPtr."
+                                  << std::endl;
+    return *this;
+  }
+  const std::string& long_name = param->longName();
+  const std::string& short_name = param->shortName();
+  if (long_name.empty()) {
+    location(std::cerr, __LINE__)
+        << " ***ERROR*** ParamMap::add(). Empty parameter name! parameter was not registered."
+        << std::endl;
+    return *this;
+  }
+  if (long_name.find('=') != std::string::npos || short_name.find('=') != std::string::npos) {
+    std::cerr << " ***ERROR***  the option name [" << long_name << "] or [" << short_name
+              << "] contains an illegal character '='." << std::endl;
+    return *this;
+  }
+  if (long_name == "-" || short_name == "-") {
+    std::cerr << " ***ERROR***  '-' cannot be used as the option name." << std::endl;
+    return *this;
+  }
+  if (M_long_name_map.count(long_name) != 0 ||
+      (!short_name.empty() && M_short_name_map.count(short_name) != 0)) {
+    std::cerr << " ***ERROR***  the option name [" << long_name << "] or [" << short_name
+              << "] has already been registered." << std::endl;
+    return *this;
+  }
+  M_parameters.push_back(param);
+  M_long_name_map[long_name] = param;
+  if (!short_name.empty()) {
+    M_short_name_map[short_name] = param;
+  }
+  return *this;
+}
+
+ParamMap::ParamPtr ParamMap::findLongName(const std::string& long_name) const {
+  const auto it = M_long_name_map.find(long_name);
+  return it == M_long_name_map.end() ? ParamPtr() : it->second;
+}
+
+ParamMap::ParamPtr ParamMap::findShortName(const std::string& short_name) const {
+  const auto it = M_short_name_map.find(short_name);
+  return it == M_short_name_map.end() ? ParamPtr() : it->second;
+}
+
+void ParamMap::remove(const std::string& long_name) {
+  M_parameters.erase(
+      std::remove_if(M_parameters.begin(), M_parameters.end(), LongNamePredicate{long_name}),
+      M_parameters.end());
+  const auto it = M_long_name_map.find(long_name);
+  if (it == M_long_name_map.end()) {
+    return;
+  }
+  if (!it->second->shortName().empty()) {
+    M_short_name_map.erase(it->second->shortName());
+  }
+  M_long_name_map.erase(it);
+}
+
+std::ostream& ParamMap::printHelp(std::ostream& os, bool with_default) const {
+  static const std::string::size_type S_min_width = 22;
+  static const std::string::size_type S_max_column = 80;
+  static const std::string::size_type S_max_padding = 74;
+
+  os << '\n';
+  if (!M_option_name.empty()) {
+    os << ' ' << M_option_name << ":\n";
+  }
+
+  std::vector<std::string> heads;
+  heads.reserve(M_parameters.size());
+  std::string::size_type width = S_min_width;
+  for (const ParamPtr& param : M_parameters) {
+    std::ostringstream head;
+    head.copyfmt(os);
+    head << "  ";
+    param->printFormat(head);
+    if (with_default) {
+      head << " (=";
+      param->printValue(head);
+      head << ")";
+    }
+    heads.push_back(head.str());
+    width = std::max(width, heads.back().length());
+  }
+  width += 1;
+
+  for (std::size_t i = 0; i < M_parameters.size(); ++i) {
+    const std::string& head = heads[i];
+    os << head;
+    const std::string& description = M_parameters[i]->description();
+    if (!description.empty()) {
+      const std::string::size_type padding = width - head.length();
+      os << std::string(padding, ' ');
+      if (padding > S_max_padding) {
+        os << '\n';
+      }
+      std::istringstream words(description);
+      std::string word;
+      std::string::size_type column = width;
+      while (words >> word) {
+        if (column > width && column + word.length() > S_max_column) {
+          os << '\n' << std::string(width, ' ');
+          column = width;
+        }
+        os << word << ' ';
+        column += word.length() + 1;
+      }
+    }
+    os << '\n';
+  }
+  return os << std::flush;
+}
+
+std::ostream& ParamMap::printValues(std::ostream& os) const {
+  for (const ParamPtr& param : M_parameters) {
+    os << param->longName() << '\t';
+    param->printValue(os);
+    os << '\n';
+  }
+  return os << std::flush;
+}
+
+}  // namespace vemo
