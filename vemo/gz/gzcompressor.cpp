@@ -1,0 +1,158 @@
+#include "vemo/gz/gzcompressor.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace vemo {
+
+namespace {
+
+// The output block shared by both directions: allocated on the first
+// message, grown by half when a message needs more, kept afterwards.
+struct OutputBuffer {
+  char* M_data = nullptr;
+  std::size_t M_capacity = 0;
+
+  ~OutputBuffer() { std::free(M_data); }
+
+  bool allocate(std::size_t capacity) {
+    // A zero-sized block could never grow by half.
+    capacity = std::max<std::size_t>(capacity, 16);
+    M_data = static_cast<char*>(std::malloc(capacity));
+    if (!M_data) {
+      return false;
+    }
+    M_capacity = capacity;
+    return true;
+  }
+
+  // Keeps the old block when the system refuses a larger one.
+  bool grow() {
+    const std::size_t capacity = M_capacity + M_capacity / 2;
+    char* data = static_cast<char*>(std::realloc(M_data, capacity));
+    if (!data) {
+      return false;
+    }
+    M_data = data;
+    M_capacity = capacity;
+    return true;
+  }
+};
+
+// Runs one message through the stream with sync flushes, growing the
+// output as needed; dest receives the produced bytes, or nothing when
+// memory ran out. step is deflate or inflate.
+template <typename Step>
+int runStream(z_stream& stream, OutputBuffer& out, std::size_t first_capacity, const char* src,
+              int len, std::string& dest, Step step) {
+  dest.clear();
+  if (len < 0 || (len > 0 && !src)) {
+    return Z_STREAM_ERROR;
+  }
+  if (!out.M_data && !out.allocate(first_capacity)) {
+    return Z_MEM_ERROR;
+  }
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(src));
+  stream.avail_in = static_cast<uInt>(len);
+  std::size_t produced = 0;
+  int status = Z_OK;
+  do {
+    if (produced == out.M_capacity && !out.grow()) {
+      return Z_MEM_ERROR;
+    }
+    // zlib counts space in uInt; a larger block is handed over in parts.
+    stream.next_out = reinterpret_cast<Bytef*>(out.M_data + produced);
+    stream.avail_out = static_cast<uInt>(
+        std::min<std::size_t>(out.M_capacity - produced, std::numeric_limits<uInt>::max()));
+    status = step(&stream, Z_SYNC_FLUSH);
+    produced = reinterpret_cast<char*>(stream.next_out) - out.M_data;
+  } while (status == Z_OK);
+
+  dest.assign(out.M_data, produced);
+  return status;
+}
+
+}  // namespace
+
+struct GZCompressor::Impl {
+  z_stream M_stream;
+  OutputBuffer M_out;
+  int M_init_status;
+
+  explicit Impl(int level) {
+    std::memset(&M_stream, 0, sizeof(M_stream));
+    M_init_status = deflateInit(&M_stream, level);
+  }
+  ~Impl() {
+    if (M_init_status == Z_OK) {
+      deflateEnd(&M_stream);
+    }
+  }
+};
+
+namespace {
+
+int clampLevel(int level) { return std::min(9, std::max(1, level)); }
+
+}  // namespace
+
+GZCompressor::GZCompressor(int level) : M_impl(new Impl(clampLevel(level))) {}
+
+GZCompressor::~GZCompressor() = default;
+
+int GZCompressor::setLevel(int level) {
+  if (M_impl->M_init_status != Z_OK) {
+    return M_impl->M_init_status;
+  }
+  return deflateParams(&M_impl->M_stream, clampLevel(level), Z_DEFAULT_STRATEGY);
+}
+
+int GZCompressor::compress(const char* src, int len, std::string& dest) {
+  if (M_impl->M_init_status != Z_OK) {
+    dest.clear();
+    return M_impl->M_init_status;
+  }
+  const std::size_t first_capacity = static_cast<std::size_t>(std::max(len, 0) * 1.01 + 12);
+  const int status = runStream(M_impl->M_stream, M_impl->M_out, first_capacity, src, len, dest,
+                               [](z_stream* s, int flush) { return deflate(s, flush); });
+  deflateReset(&M_impl->M_stream);
+  return status;
+}
+
+struct GZDecompressor::Impl {
+  z_stream M_stream;
+  OutputBuffer M_out;
+  int M_init_status;
+
+  Impl() {
+    std::memset(&M_stream, 0, sizeof(M_stream));
+    M_init_status = inflateInit(&M_stream);
+  }
+  ~Impl() {
+    if (M_init_status == Z_OK) {
+      inflateEnd(&M_stream);
+    }
+  }
+};
+
+GZDecompressor::GZDecompressor() : M_impl(new Impl) {}
+
+GZDecompressor::~GZDecompressor() = default;
+
+int GZDecompressor::decompress(const char* src, int len, std::string& dest) {
+  if (M_impl->M_init_status != Z_OK) {
+    dest.clear();
+    return M_impl->M_init_status;
+  }
+  const std::size_t first_capacity = static_cast<std::size_t>(std::max(len, 0)) * 2;
+  const int status = runStream(M_impl->M_stream, M_impl->M_out, first_capacity, src, len, dest,
+                               [](z_stream* s, int flush) { return inflate(s, flush); });
+  inflateReset(&M_impl->M_stream);
+  return status;
+}
+
+}  // namespace vemo
