@@ -1,0 +1,493 @@
+#include "vemo/common/player_type.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <sstream>
+
+#include "vemo/common/player_param.h"
+#include "vemo/common/server_param.h"
+#include "vemo/geom/angle_deg.h"
+#include "vemo/geom/vector_2d.h"
+#include "vemo/rcg/types.h"
+#include "vemo/rcg/util.h"
+
+namespace vemo {
+
+namespace {
+
+// A cycle count computed in double precision. Counts that cannot be computed
+// (the speed or distance is never reached, or a figure is broken) become the
+// largest int rather than an undefined conversion.
+int toCycles(const double& cycles) {
+  if (!std::isfinite(cycles) || cycles >= static_cast<double>(std::numeric_limits<int>::max()) ||
+      cycles <= static_cast<double>(std::numeric_limits<int>::min())) {
+    return std::numeric_limits<int>::max();
+  }
+  return static_cast<int>(cycles);
+}
+
+// A small cursor over a NUL-terminated message, matching the pieces of the
+// player type message the way formatted scanning does: a blank in the
+// pattern skips any white space, words end at white space.
+class Scanner {
+ public:
+  explicit Scanner(const char* text) : M_pos(text) {}
+
+  const char* pos() const { return M_pos; }
+
+  void skipSpace() {
+    while (*M_pos != '\0' && std::isspace(static_cast<unsigned char>(*M_pos))) ++M_pos;
+  }
+
+  // Optional white space, then exactly lit.
+  bool literal(const char* lit) {
+    skipSpace();
+    const std::size_t len = std::strlen(lit);
+    if (std::strncmp(M_pos, lit, len) != 0) return false;
+    M_pos += len;
+    return true;
+  }
+
+  // Optional white space, then a non-empty run of non-white characters.
+  bool word(std::string* out) {
+    skipSpace();
+    const char* begin = M_pos;
+    while (*M_pos != '\0' && !std::isspace(static_cast<unsigned char>(*M_pos))) ++M_pos;
+    out->assign(begin, M_pos);
+    return M_pos != begin;
+  }
+
+  // Optional white space, then a decimal integer that fits an int.
+  bool integer(int* out) {
+    skipSpace();
+    char* end = nullptr;
+    errno = 0;
+    const long val = std::strtol(M_pos, &end, 10);
+    if (end == M_pos || errno == ERANGE || val < std::numeric_limits<int>::min() ||
+        val > std::numeric_limits<int>::max()) {
+      return false;
+    }
+    *out = static_cast<int>(val);
+    M_pos = end;
+    return true;
+  }
+
+  // Optional white space, then a floating point number.
+  bool real(double* out) {
+    skipSpace();
+    char* end = nullptr;
+    const double val = std::strtod(M_pos, &end);
+    if (end == M_pos) return false;
+    *out = val;
+    M_pos = end;
+    return true;
+  }
+
+ private:
+  const char* M_pos;
+};
+
+// Stream extraction that leaves the target alone when the field cannot be
+// read (a failed extraction would otherwise store 0).
+template <typename T>
+void readField(std::istream& is, T& value) {
+  T tmp;
+  if (is >> tmp) value = tmp;
+}
+
+}  // namespace
+
+PlayerType::PlayerType(const ServerParam& param) {
+  setDefaultFigures(param);
+  initAdditionalParams(param);
+}
+
+PlayerType::PlayerType(const ServerParam& param, const char* msg, const double& version) {
+  // Start from the default type so that figures a broken message does not
+  // deliver hold known values.
+  setDefaultFigures(param);
+  if (!msg) msg = "";
+  if (version >= 8.0) {
+    parseNamed(msg);
+  } else {
+    parseV7(msg);
+  }
+  initAdditionalParams(param);
+}
+
+PlayerType::PlayerType(const ServerParam& param, int id, const double& player_speed_max,
+                       const double& stamina_inc_max, const double& player_decay,
+                       const double& inertia_moment, const double& dash_power_rate,
+                       const double& player_size, const double& kickable_margin,
+                       const double& kick_rand, const double& extra_stamina,
+                       const double& effort_max, const double& effort_min)
+    : M_id(id),
+      M_player_speed_max(player_speed_max),
+      M_stamina_inc_max(stamina_inc_max),
+      M_player_decay(player_decay),
+      M_inertia_moment(inertia_moment),
+      M_dash_power_rate(dash_power_rate),
+      M_player_size(player_size),
+      M_kickable_margin(kickable_margin),
+      M_kick_rand(kick_rand),
+      M_extra_stamina(extra_stamina),
+      M_effort_max(effort_max),
+      M_effort_min(effort_min) {
+  if (id < -1 || id >= PlayerParam::i().playerTypes()) {
+    std::cerr << "PlayerType. Invalid player type id " << id << std::endl;
+  }
+  initAdditionalParams(param);
+}
+
+PlayerType::PlayerType(const ServerParam& param, const rcg::player_type_t& from)
+    : M_id(rcg::nstohi(from.id)),
+      M_player_speed_max(rcg::nltohd(from.player_speed_max)),
+      M_stamina_inc_max(rcg::nltohd(from.stamina_inc_max)),
+      M_player_decay(rcg::nltohd(from.player_decay)),
+      M_inertia_moment(rcg::nltohd(from.inertia_moment)),
+      M_dash_power_rate(rcg::nltohd(from.dash_power_rate)),
+      M_player_size(rcg::nltohd(from.player_size)),
+      M_kickable_margin(rcg::nltohd(from.kickable_margin)),
+      M_kick_rand(rcg::nltohd(from.kick_rand)),
+      M_extra_stamina(rcg::nltohd(from.extra_stamina)),
+      M_effort_max(rcg::nltohd(from.effort_max)),
+      M_effort_min(rcg::nltohd(from.effort_min)) {
+  initAdditionalParams(param);
+}
+
+void PlayerType::convertTo(rcg::player_type_t& to) const {
+  to.id = rcg::hitons(M_id);
+  to.player_speed_max = rcg::hdtonl(M_player_speed_max);
+  to.stamina_inc_max = rcg::hdtonl(M_stamina_inc_max);
+  to.player_decay = rcg::hdtonl(M_player_decay);
+  to.inertia_moment = rcg::hdtonl(M_inertia_moment);
+  to.dash_power_rate = rcg::hdtonl(M_dash_power_rate);
+  to.player_size = rcg::hdtonl(M_player_size);
+  to.kickable_margin = rcg::hdtonl(M_kickable_margin);
+  to.kick_rand = rcg::hdtonl(M_kick_rand);
+  to.extra_stamina = rcg::hdtonl(M_extra_stamina);
+  to.effort_max = rcg::hdtonl(M_effort_max);
+  to.effort_min = rcg::hdtonl(M_effort_min);
+}
+
+void PlayerType::setDefaultFigures(const ServerParam& param) {
+  M_id = 0;
+  M_player_speed_max = param.defaultPlayerSpeedMax();
+  M_stamina_inc_max = param.defaultStaminaIncMax();
+  M_player_decay = param.defaultPlayerDecay();
+  M_inertia_moment = param.defaultInertiaMoment();
+  M_dash_power_rate = param.defaultDashPowerRate();
+  M_player_size = param.defaultPlayerSize();
+  M_kickable_margin = param.defaultKickableMargin();
+  M_kick_rand = param.defaultKickRand();
+  M_extra_stamina = param.defaultExtraStamina();
+  M_effort_max = param.defaultEffortMax();
+  M_effort_min = param.defaultEffortMin();
+}
+
+void PlayerType::parseNamed(const char* msg) {
+  Scanner scan(msg);
+  std::string id_name;
+  int id = 0;
+  if (!scan.literal("(") || !scan.literal("player_type") || !scan.literal("(") ||
+      !scan.word(&id_name) || !scan.integer(&id) || !scan.literal(")") || id < 0) {
+    std::cerr << "PlayerType id read error. " << msg << std::endl;
+    // No id: the set refuses the type.
+    M_id = -1;
+    return;
+  }
+  scan.skipSpace();
+  M_id = id;
+
+  const struct {
+    const char* name;
+    double* figure;
+  } figures[] = {
+      {"player_speed_max", &M_player_speed_max},
+      {"stamina_inc_max", &M_stamina_inc_max},
+      {"player_decay", &M_player_decay},
+      {"inertia_moment", &M_inertia_moment},
+      {"dash_power_rate", &M_dash_power_rate},
+      {"player_size", &M_player_size},
+      {"kickable_margin", &M_kickable_margin},
+      {"kick_rand", &M_kick_rand},
+      {"extra_stamina", &M_extra_stamina},
+      {"effort_max", &M_effort_max},
+      {"effort_min", &M_effort_min},
+  };
+
+  while (*scan.pos() != '\0' && *scan.pos() != ')') {
+    const char* group = scan.pos();
+    std::string name;
+    double value = 0.0;
+    if (!scan.literal("(") || !scan.word(&name) || !scan.real(&value) || !scan.literal(")")) {
+      std::cerr << "PlayerType parameter read error: " << group << std::endl;
+      return;
+    }
+    scan.skipSpace();
+
+    double* figure = nullptr;
+    for (const auto& f : figures) {
+      if (name == f.name) figure = f.figure;
+    }
+    if (!figure) {
+      std::cerr << "player_type: param name error " << scan.pos() << std::endl;
+      return;
+    }
+    *figure = value;
+  }
+}
+
+void PlayerType::parseV7(const char* msg) {
+  std::istringstream is(msg);
+  std::string head;
+  is >> head;
+  readField(is, M_id);
+  readField(is, M_player_speed_max);
+  readField(is, M_stamina_inc_max);
+  readField(is, M_player_decay);
+  readField(is, M_inertia_moment);
+  readField(is, M_dash_power_rate);
+  readField(is, M_player_size);
+  readField(is, M_kickable_margin);
+  readField(is, M_kick_rand);
+  readField(is, M_extra_stamina);
+  readField(is, M_effort_max);
+  readField(is, M_effort_min);
+}
+
+void PlayerType::initAdditionalParams(const ServerParam& param) {
+  M_kickable_area = (M_player_size + M_kickable_margin) + param.ballSize();
+
+  double accel = param.maxDashPower() * M_dash_power_rate * M_effort_max;
+  M_real_speed_max = accel / (1.0 - M_player_decay);
+  if (M_real_speed_max > M_player_speed_max) M_real_speed_max = M_player_speed_max;
+
+  M_player_speed_max2 = M_player_speed_max * M_player_speed_max;
+
+  // Full dashes from rest; the table records the distance after each one.
+  double speed = 0.0;
+  double dash_power = param.maxDashPower();
+  double stamina = param.staminaMax();
+  double effort = M_effort_max;
+  double recovery = param.recoverInit();
+  double distance = 0.0;
+  M_cycles_to_reach_max_speed = -1;
+  M_dash_distance_table.clear();
+  for (int n = 1; n <= DASH_DISTANCE_TABLE_SIZE; ++n) {
+    if (speed + accel > M_player_speed_max) {
+      // Once the top speed limits the dash, the smaller accel stays.
+      accel = M_player_speed_max - speed;
+      dash_power = std::min(param.maxDashPower(), accel / (M_dash_power_rate * effort));
+    }
+    speed += accel;
+    distance += speed;
+    M_dash_distance_table.push_back(distance);
+    if (M_cycles_to_reach_max_speed < 0 && speed >= M_real_speed_max - 0.01) {
+      M_cycles_to_reach_max_speed = n;
+    }
+    speed *= M_player_decay;
+    predictStaminaAfterOneDash(param, dash_power, &stamina, &effort, &recovery);
+    if (stamina == 0.0) break;
+  }
+}
+
+double PlayerType::getDashPowerToKeepMaxSpeed(const ServerParam& param,
+                                              const double& effort) const {
+  const double power = M_player_speed_max * (1.0 - M_player_decay) / (effort * M_dash_power_rate);
+  return power > param.maxDashPower() ? param.maxDashPower() : power;
+}
+
+double PlayerType::getOneStepStaminaComsumption(const ServerParam& param) const {
+  return getDashPowerToKeepMaxSpeed(param) - M_stamina_inc_max;
+}
+
+void PlayerType::predictStaminaAfterOneDash(const ServerParam& param, const double& dash_power,
+                                            double* stamina, double* effort,
+                                            double* recovery) const {
+  const double consumption = dash_power > 0.0 ? dash_power : -2.0 * dash_power;
+  *stamina -= consumption;
+  if (*stamina < 0.0) *stamina = 0.0;
+
+  if (*stamina <= param.recoverDecThrValue() && *recovery > param.recoverMin()) {
+    *recovery = std::max(*recovery - param.recoverDec(), param.recoverMin());
+  }
+
+  if (*stamina <= param.effortDecThrValue() && *effort > M_effort_min) {
+    *effort = std::max(*effort - param.effortDec(), M_effort_min);
+  } else if (*stamina >= param.effortIncThrValue() && *effort < M_effort_max) {
+    *effort = std::min(*effort + param.effortInc(), M_effort_max);
+  }
+
+  *stamina = std::min(*stamina + M_stamina_inc_max * *recovery, param.staminaMax());
+}
+
+void PlayerType::predictStaminaAfterWait(const ServerParam& param, const int wait_cycles,
+                                         double* stamina, double* effort,
+                                         const double& recovery) const {
+  for (int i = 0; i < wait_cycles; ++i) {
+    if (*stamina <= param.effortDecThrValue() && *effort > M_effort_min) {
+      *effort = std::max(*effort - param.effortDec(), M_effort_min);
+    } else if (*stamina > param.effortIncThrValue() && *effort < M_effort_max) {
+      *effort = std::min(*effort + param.effortInc(), M_effort_max);
+    }
+    *stamina = std::min(*stamina + M_stamina_inc_max * recovery, param.staminaMax());
+  }
+}
+
+double PlayerType::dashRate(const double& effort, const double& dir) const {
+  return dashRate(effort) * ServerParam::i().dashDirRate(dir);
+}
+
+double PlayerType::kickRate(const ServerParam& param, const double& dist,
+                            const double& dir_diff) const {
+  return param.kickPowerRate() *
+         (1.0 - 0.25 * std::fabs(dir_diff) / 180.0 -
+          0.25 * (dist - param.ballSize() - M_player_size) / M_kickable_margin);
+}
+
+bool PlayerType::normalizeAccel(const Vector2D& vel, Vector2D* accel) const {
+  if ((vel + *accel).r2() > M_player_speed_max2 + 0.0001) {
+    // Velocity in the frame of the acceleration: x along it, y across it.
+    const Vector2D rel_vel = vel.rotatedVector(-accel->th());
+    accel->setLength(std::sqrt(M_player_speed_max2 - rel_vel.y * rel_vel.y) - rel_vel.x);
+    return true;
+  }
+  return false;
+}
+
+bool PlayerType::normalizeAccel(const Vector2D& vel, const AngleDeg& accel_angle,
+                                double* accel_mag) const {
+  const Vector2D accel = Vector2D::polar2vector(*accel_mag, accel_angle);
+  if ((vel + accel).r2() > M_player_speed_max2 + 0.0001) {
+    const Vector2D rel_vel = vel.rotatedVector(-accel_angle);
+    *accel_mag = std::sqrt(M_player_speed_max2 - rel_vel.y * rel_vel.y) - rel_vel.x;
+    return true;
+  }
+  return false;
+}
+
+int PlayerType::cyclesToReachMaxSpeed(const double& dash_power) const {
+  const double accel = M_effort_max * M_dash_power_rate * std::fabs(dash_power);
+  double top = accel / (1.0 - M_player_decay);
+  if (top > M_player_speed_max) top = M_player_speed_max;
+  return toCycles(std::ceil(std::log(1.0 - (1.0 - M_player_decay) * (top - 0.01) / accel) /
+                            std::log(M_player_decay)));
+}
+
+int PlayerType::cyclesToReachDistance(const double& dist) const {
+  if (dist <= 0.001) return 0;
+  const std::vector<double>::const_iterator it =
+      std::find_if(M_dash_distance_table.begin(), M_dash_distance_table.end(),
+                   [&dist](const double& entry) { return entry >= dist - 0.001; });
+  if (it != M_dash_distance_table.end()) {
+    return static_cast<int>(it - M_dash_distance_table.begin()) + 1;
+  }
+  return toCycles(static_cast<double>(M_dash_distance_table.size()) +
+                  std::ceil((dist - M_dash_distance_table.back()) / M_real_speed_max));
+}
+
+std::string PlayerType::toStr() const {
+  std::ostringstream os;
+  os << "(player_type "
+     << "(id " << M_id << ")"
+     << "(player_speed_max " << M_player_speed_max << ")"
+     << "(stamina_inc_max " << M_stamina_inc_max << ")"
+     << "(player_decay " << M_player_decay << ")"
+     << "(inertia_moment " << M_inertia_moment << ")"
+     << "(dash_power_rate " << M_dash_power_rate << ")"
+     << "(player_size " << M_player_size << ")"
+     << "(kickable_margin " << M_kickable_margin << ")"
+     << "(kick_rand " << M_kick_rand << ")"
+     << "(extra_stamina " << M_extra_stamina << ")"
+     << "(effort_max " << M_effort_max << ")"
+     << "(effort_min " << M_effort_min << ")"
+     << ")";
+  return os.str();
+}
+
+std::ostream& PlayerType::print(std::ostream& os) const {
+  os << "player_type id : " << M_id                      //
+     << "\n  player_speed_max : " << M_player_speed_max  //
+     << "\n  stamina_inc_max :  " << M_stamina_inc_max   //
+     << "\n  player_decay : " << M_player_decay          //
+     << "\n  inertia_moment : " << M_inertia_moment      //
+     << "\n  dash_power_rate : " << M_dash_power_rate    //
+     << "\n  player_size : " << M_player_size            //
+     << "\n  kickable_margin : " << M_kickable_margin    //
+     << "\n  kick_rand : " << M_kick_rand                //
+     << "\n  extra_stamina : " << M_extra_stamina        //
+     << "\n  effort_max : " << M_effort_max              //
+     << "\n  effort_min : " << M_effort_min << std::endl;
+  return os;
+}
+
+PlayerTypeSet::PlayerTypeSet() : M_dummy_type(ServerParam::i()) {
+  resetDefaultType(ServerParam::i());
+}
+
+PlayerTypeSet& PlayerTypeSet::instance() {
+  static PlayerTypeSet s_instance;
+  return s_instance;
+}
+
+void PlayerTypeSet::resetDefaultType(const ServerParam& param) {
+  const PlayerType default_type(param);
+  insert(default_type);
+  M_dummy_type = default_type;
+}
+
+void PlayerTypeSet::insert(const PlayerType& type) {
+  // A negative id comes from a message whose id could not be read; no
+  // player can be given such a type.
+  if (type.id() < 0) return;
+
+  const std::size_t max_types =
+      static_cast<std::size_t>(std::max(PlayerParam::i().playerTypes(), 0));
+  if (M_player_type_map.size() >= max_types) {
+    std::cerr << "player types over flow" << std::endl;
+    return;
+  }
+
+  M_player_type_map.insert(PlayerTypeMap::value_type(type.id(), type));
+
+  if (M_player_type_map.size() == max_types) updateDummyType();
+}
+
+void PlayerTypeSet::updateDummyType() {
+  for (const PlayerTypeMap::value_type& entry : M_player_type_map) {
+    const PlayerType& type = entry.second;
+    if (type.playerSpeedMax() > M_dummy_type.playerSpeedMax()) {
+      M_dummy_type = type;
+    } else if (std::fabs(type.playerSpeedMax() - M_dummy_type.playerSpeedMax()) < 0.01 &&
+               type.cyclesToReachMaxSpeed() < M_dummy_type.cyclesToReachMaxSpeed()) {
+      M_dummy_type = type;
+    }
+  }
+}
+
+const PlayerType* PlayerTypeSet::get(int id) const {
+  if (id == -1) return &M_dummy_type;
+
+  const PlayerTypeMap::const_iterator it = M_player_type_map.find(id);
+  if (it != M_player_type_map.end()) return &it->second;
+
+  std::cerr << "PlayerTypeSet: get : player type id error " << id << std::endl;
+  return nullptr;
+}
+
+std::ostream& PlayerTypeSet::print(std::ostream& os) const {
+  os << "All Player Types:\n";
+  for (const PlayerTypeMap::value_type& entry : M_player_type_map) {
+    entry.second.print(os);
+  }
+  return os;
+}
+
+}  // namespace vemo
