@@ -1,0 +1,165 @@
+#include "vemo/coach/coach_audio_sensor.h"
+
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+
+#include "vemo/common/logger.h"
+
+namespace vemo {
+
+namespace {
+
+bool isBlank(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
+
+const char* skipBlanks(const char* p) {
+  while (*p != '\0' && isBlank(*p)) {
+    ++p;
+  }
+  return p;
+}
+
+// The spoken text starts either with a double quote, which then ends it, or
+// bare, ended by the closing parenthesis of the hear message. Moves p past an
+// opening quote and returns the end mark.
+char openMessage(const char*& p) {
+  if (*p == '"') {
+    ++p;
+    return '"';
+  }
+  return ')';
+}
+
+}  // namespace
+
+CoachAudioSensor::CoachAudioSensor()
+    : M_teammate_message_time(-1, 0), M_trainer_message_time(-1, 0) {}
+
+void CoachAudioSensor::setTeamName(const std::string& name) { M_team_name = '"' + name + '"'; }
+
+void CoachAudioSensor::addParser(std::shared_ptr<SayMessageParser> parser) {
+  if (!parser) {
+    std::cerr << "coach_audio_sensor:" << __LINE__ << " "
+              << " ***ERROR*** CoachAudioSensor::addParser()"
+              << " NULL parser object." << std::endl;
+    return;
+  }
+  const char header = parser->header();
+  if (M_parsers.count(header) != 0) {
+    std::cerr << "coach_audio_sensor:" << __LINE__ << " "
+              << " ***ERROR*** CoachAudioSensor::addParser()"
+              << " parser for [" << header << "] is already registered." << std::endl;
+    return;
+  }
+  M_parsers.emplace(header, std::move(parser));
+}
+
+void CoachAudioSensor::removeParser(char header) {
+  if (M_parsers.erase(header) == 0) {
+    std::cerr << " ***WARNING*** CoachAudioSensor::removeParser()"
+              << " header [" << header << "] is not registered." << std::endl;
+  }
+}
+
+void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& current) {
+  if (M_team_name.empty()) {
+    return;
+  }
+
+  long cycle = 0;
+  char sender[8] = {};
+  char team[32] = {};
+  int unum = 0;
+  int n_read = 0;
+  // A goalie's word after the number (as in (p "T" 1 goalie)) is left to the
+  // skip to the next blank below.
+  if (std::sscanf(msg, " ( hear %ld ( %7s %31s %d %n ", &cycle, sender, team, &unum, &n_read) !=
+          4 ||
+      sender[0] != 'p' || n_read == 0) {
+    std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
+              << " heard unsupported message. [" << msg << "]" << std::endl;
+    return;
+  }
+  if (unum < 1 || 11 < unum) {
+    std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
+              << " Illegal player number = " << unum << std::endl;
+    return;
+  }
+
+  const char* p = msg + n_read;
+  while (*p != '\0' && !isBlank(*p)) {
+    ++p;
+  }
+  p = skipBlanks(p);
+  const char end_mark = openMessage(p);
+
+  HearMessage message(unum, 0.0, p);
+  const std::string::size_type end = message.str.rfind(end_mark);
+  if (end == std::string::npos) {
+    std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
+              << " Illegal quated message. [" << p << "]" << std::endl;
+    return;
+  }
+  message.str.erase(end);
+
+  // Messages of the other side and empty ones carry nothing for the coach.
+  if (message.str.empty() || M_team_name != team) {
+    return;
+  }
+
+  if (M_teammate_message_time != current) {
+    M_teammate_message_time = current;
+    M_teammate_messages.clear();
+    dlog.addText(Logger::SENSOR, "CoachAudioSensor: new cycle teammate audio [%ld,%ld]",
+                 current.cycle(), current.stopped());
+  }
+  M_teammate_messages.push_back(message);
+  parseTeammateMessage(M_teammate_messages.back());
+}
+
+void CoachAudioSensor::parseTeammateMessage(const HearMessage& message) {
+  const std::string& text = message.str;
+  std::string::size_type pos = 0;
+  while (pos < text.length()) {
+    const char* block = text.c_str() + pos;
+    const ParserMap::const_iterator it = M_parsers.find(*block);
+    if (it == M_parsers.end()) {
+      dlog.addText(Logger::SENSOR, "CoachAudioSensor: unsupported message [%s] in [%s]", block,
+                   text.c_str());
+      return;
+    }
+    const int used = it->second->parse(message.unum, message.dir, block, M_teammate_message_time);
+    // A block that cannot be read ends the message: what follows it has no
+    // known start.
+    if (used <= 0) {
+      return;
+    }
+    pos += static_cast<std::string::size_type>(used);
+  }
+}
+
+void CoachAudioSensor::parseTrainerMessage(const char* msg, const GameTime& current) {
+  long cycle = 0;
+  char sender[32] = {};
+  int n_read = 0;
+  if (std::sscanf(msg, " ( hear %ld %31s %n ", &cycle, sender, &n_read) != 2) {
+    std::cerr << current << " ***ERRORR*** failed to parse trainer message. [" << msg << "]"
+              << std::endl;
+    return;
+  }
+
+  const char* p = skipBlanks(msg + n_read);
+  const char end_mark = openMessage(p);
+
+  M_trainer_message_time = current;
+  M_trainer_message = p;
+  const std::string::size_type end = M_trainer_message.rfind(end_mark);
+  if (end == std::string::npos) {
+    std::cerr << current << " ***ERROR*** CoachAudioSensor::parseTrainerMessage."
+              << " Illegal quated message. [" << p << "]" << std::endl;
+    return;
+  }
+  M_trainer_message.erase(end);
+}
+
+}  // namespace vemo
