@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <boost/lexical_cast.hpp>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <sstream>
+#include <typeinfo>
 
 namespace vemo {
 
@@ -58,12 +60,23 @@ ParamGeneric<T>::ParamGeneric(const std::string& long_name, const std::string& s
   assert(value_ptr);
 }
 
+// Stream extraction knows no "inf" or "nan", while lexical_cast accepts them;
+// such texts are refused like any other non-number.
+namespace {
+bool isFiniteNumber(int) { return true; }
+bool isFiniteNumber(double value) { return std::isfinite(value); }
+}  // namespace
+
 // Numbers must fill the whole text: lexical_cast neither skips nor tolerates
 // blanks, so " 5", "5 " and "5x" all fail and the variable stays as it was.
 template <typename T>
 bool ParamGeneric<T>::analyze(const std::string& value_str) {
   try {
-    *M_value_ptr = boost::lexical_cast<T>(value_str);
+    const T value = boost::lexical_cast<T>(value_str);
+    if (!isFiniteNumber(value)) {
+      throw boost::bad_lexical_cast(typeid(std::string), typeid(T));
+    }
+    *M_value_ptr = value;
     return true;
   } catch (const boost::bad_lexical_cast& e) {
     std::cerr << e.what() << "  [" << value_str << "]" << std::endl;
