@@ -55,7 +55,7 @@ class GameMode {
 
   // Turns a referee's play-mode word into its (type, side); an unknown word
   // gives (MaxType, NEUTRAL). A goal word ("goal_l_3") also stores that
-  // team's score; nothing else changes.
+  // team's score (a bare "goal_l" keeps it); nothing else changes.
   std::pair<Type, SideID> parse(const std::string& word);
 
   // Applies the play-mode word heard at now. Answers false, changing nothing,

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "vemo/geom/angle_deg.h"
+
 namespace vemo {
 
-class AngleDeg;
 class GameTime;
 class Sector2D;
 
