@@ -145,6 +145,9 @@ TEST(Logger, RecordLineFormats) {
       {[](Logger& l) { l.addMessage(4, 1.0, 2.0, "hi", "red"); },
        "7 4 m 1.0000 2.0000 (c red) hi\n"},
       {[](Logger& l) { l.addMessage(4, 1.0, 2.0, "hi", nullptr); }, "7 4 m 1.0000 2.0000 hi\n"},
+      // a null message is written as an empty text rather than read
+      {[](Logger& l) { l.addMessage(4, 1.0, 2.0, nullptr, "red"); },
+       "7 4 m 1.0000 2.0000 (c red) \n"},
   };
   for (const Case& c : cases) {
     TempLog log("formats");
