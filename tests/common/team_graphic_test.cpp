@@ -1,7 +1,9 @@
 #include "vemo/common/team_graphic.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -51,8 +53,9 @@ std::string withoutLineNumbers(const std::string& report) {
   return std::regex_replace(report, std::regex("team_graphic [0-9]+: "), "team_graphic N: ");
 }
 
+// Named after the process, so test runs of several builds at once do not collide.
 std::string writeTempFile(const std::string& name, const std::string& content) {
-  const std::string path = testing::TempDir() + name;
+  const std::string path = testing::TempDir() + std::to_string(getpid()) + "_" + name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
@@ -265,6 +268,7 @@ TEST(TeamGraphic, FileReaderRefusesAndKeepsPreviousPicture) {
     ASSERT_TRUE(create(graphic, SMALL));
     vemo_test::CaptureStderr err;
     EXPECT_FALSE(graphic.readXpmFile(path.c_str())) << c.name;
+    std::remove(path.c_str());
     const std::string expected =
         c.report + (c.file_report ? "Illegal xpm file [" + path + "]\n" : std::string());
     EXPECT_EQ(withoutLineNumbers(err.str()), expected) << c.name;
@@ -284,7 +288,9 @@ TEST(TeamGraphic, FileReaderIgnoresHotSpotAndTrailingText) {
       "\"aaaaaaaa\",\n\"aaaaaaaa\",\n\"aaaaaaaa\",\n\"aaaaaaaa\",\n\"aaaaaaaa\",\n\"aaaaaaaa\",\n"
       "\"aaaaaaaa\",\n\"aaaaaaaa\"\n\"XPMEXT ext\"};\n");
   TeamGraphic graphic;
-  ASSERT_TRUE(graphic.readXpmFile(path.c_str()));
+  const bool read = graphic.readXpmFile(path.c_str());
+  std::remove(path.c_str());
+  ASSERT_TRUE(read);
   ASSERT_EQ(graphic.tiles().size(), 1u);
   EXPECT_EQ(printed(*graphic.tiles().begin()->second).substr(0, 19), "\"8 8 1 1\" \"a c red\"");
 }
