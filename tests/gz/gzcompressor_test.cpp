@@ -1,0 +1,169 @@
+#include "vemo/gz/gzcompressor.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vemo::GZCompressor;
+using vemo::GZDecompressor;
+
+// A message text with its terminating NUL, as the client compresses it.
+std::string withNul(const std::string& text) { return text + '\0'; }
+
+// Bytes that do not compress, so the output is larger than the input.
+std::string noise(std::size_t size) {
+  std::mt19937 gen(7);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) {
+    c = static_cast<char>(gen() & 0xff);
+  }
+  return bytes;
+}
+
+// Deflates text the way the server frames it: a fresh zlib stream, a sync
+// flush, no finish (so no trailer).
+std::string serverDeflate(const std::string& text) {
+  z_stream s;
+  std::memset(&s, 0, sizeof(s));
+  deflateInit(&s, Z_DEFAULT_COMPRESSION);
+  std::vector<unsigned char> out(deflateBound(&s, text.size()) + 64);
+  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  s.avail_in = static_cast<uInt>(text.size());
+  s.next_out = out.data();
+  s.avail_out = static_cast<uInt>(out.size());
+  deflate(&s, Z_SYNC_FLUSH);
+  const std::string block(reinterpret_cast<char*>(out.data()), s.total_out);
+  deflateEnd(&s);
+  return block;
+}
+
+// Inflates one block (of at most max_size bytes of text) with a fresh
+// stream, as the server does.
+std::string serverInflate(const std::string& block, std::size_t max_size) {
+  z_stream s;
+  std::memset(&s, 0, sizeof(s));
+  inflateInit(&s);
+  std::vector<unsigned char> out(max_size + 64);
+  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+  s.avail_in = static_cast<uInt>(block.size());
+  s.next_out = out.data();
+  s.avail_out = static_cast<uInt>(out.size());
+  inflate(&s, Z_SYNC_FLUSH);
+  const std::string text(reinterpret_cast<char*>(out.data()), s.total_out);
+  inflateEnd(&s);
+  return text;
+}
+
+int call(GZCompressor& c, const std::string& src, std::string& dest) {
+  return c.compress(src.data(), static_cast<int>(src.size()), dest);
+}
+
+int call(GZDecompressor& d, const std::string& src, std::string& dest) {
+  return d.decompress(src.data(), static_cast<int>(src.size()), dest);
+}
+
+TEST(GZCompressor, MessagesOfVeryDifferentSizesRoundTripEachOnItsOwn) {
+  // The first message is tiny, so both buffers grow several times later.
+  const std::vector<std::string> messages = {
+      withNul("(ok)"),
+      std::string(1, '\0'),
+      withNul("(see_global ((b) 0 0 0 0) ((p \"A\" 1 goalie) -50 0 0 0 0 0))"),
+      withNul(std::string(8191, 'x')),
+      noise(60000),
+      withNul(std::string(300000, 'a')),  // inflates to far more than twice its block
+      withNul("(think)"),
+  };
+  GZCompressor compressor(6);
+  GZDecompressor decompressor;
+  for (const std::string& message : messages) {
+    std::string block;
+    EXPECT_EQ(call(compressor, message, block), Z_BUF_ERROR) << message.size();
+    ASSERT_FALSE(block.empty()) << message.size();
+    EXPECT_EQ(block.substr(block.size() - 4), std::string("\0\0\xff\xff", 4))
+        << "no sync flush end, size " << message.size();
+
+    std::string text;
+    EXPECT_EQ(call(decompressor, block, text), Z_BUF_ERROR) << message.size();
+    EXPECT_TRUE(text == message) << message.size();
+    EXPECT_TRUE(serverInflate(block, message.size()) == message) << message.size();
+
+    GZDecompressor fresh;
+    std::string alone;
+    call(fresh, block, alone);
+    EXPECT_TRUE(alone == message) << message.size();
+  }
+}
+
+TEST(GZDecompressor, ReadsTheServersFraming) {
+  GZDecompressor decompressor;
+  for (const std::string& message :
+       {withNul("(init l ok)"), withNul(std::string(20000, 'z')), withNul("(think)")}) {
+    std::string text;
+    EXPECT_EQ(call(decompressor, serverDeflate(message), text), Z_BUF_ERROR) << message.size();
+    EXPECT_TRUE(text == message) << message.size();
+  }
+}
+
+TEST(GZDecompressor, DamagedBlocksGiveAnErrorWithoutOverrun) {
+  const std::string block = serverDeflate(withNul(std::string(5000, 'q') + noise(3000)));
+  struct Case {
+    const char* name;
+    std::string input;
+    bool error;
+  };
+  const std::vector<Case> cases = {
+      {"plain text", "(see_global)", true},
+      {"bad header", std::string("\x78\x9c\xff\xff\xff\xff", 6), true},
+      {"cut block", block.substr(0, block.size() / 2), false},
+      {"empty", "", false},
+  };
+  GZDecompressor decompressor;
+  for (const Case& c : cases) {
+    std::string text = "stale";
+    const int status = call(decompressor, c.input, text);
+    if (c.error) {
+      EXPECT_NE(status, Z_BUF_ERROR) << c.name;
+      EXPECT_NE(status, Z_STREAM_END) << c.name;
+    }
+    EXPECT_LT(text.size(), 8001u) << c.name;
+    EXPECT_EQ(text.find("stale"), std::string::npos) << c.name;
+  }
+  // The stream is reset after a damaged block.
+  std::string text;
+  call(decompressor, block, text);
+  EXPECT_EQ(text.size(), 8001u);
+
+  EXPECT_EQ(decompressor.decompress("x", -1, text), Z_STREAM_ERROR);
+  EXPECT_TRUE(text.empty());
+}
+
+TEST(GZCompressor, LevelIsClampedToOneToNine) {
+  // The second header byte tells the level class of the stream.
+  struct Case {
+    int level;
+    unsigned char flags;
+  };
+  const std::vector<Case> cases = {
+      {-5, 0x01}, {0, 0x01}, {1, 0x01}, {6, 0x9c}, {9, 0xda}, {12, 0xda},
+  };
+  for (const Case& c : cases) {
+    GZCompressor compressor(c.level);
+    std::string block;
+    call(compressor, withNul("(look)"), block);
+    ASSERT_GE(block.size(), 2u) << c.level;
+    EXPECT_EQ(static_cast<unsigned char>(block[1]), c.flags) << c.level;
+
+    GZCompressor changed(1);
+    EXPECT_EQ(changed.setLevel(c.level), Z_OK) << c.level;
+    call(changed, withNul("(look)"), block);
+    EXPECT_EQ(static_cast<unsigned char>(block[1]), c.flags) << "setLevel " << c.level;
+  }
+}
+
+}  // namespace
