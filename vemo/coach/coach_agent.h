@@ -1,0 +1,164 @@
+#ifndef VEMO_COACH_COACH_AGENT_H
+#define VEMO_COACH_COACH_AGENT_H
+
+#include <iosfwd>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vemo/coach/coach_config.h"
+#include "vemo/coach/global_world_model.h"
+#include "vemo/common/soccer_agent.h"
+
+namespace vemo {
+
+class CmdLineParser;
+class CoachAgentImpl;
+class CoachAudioSensor;
+class CoachCommand;
+class GameMode;
+class GameTime;
+class GlobalVisualSensor;
+class SayMessageParser;
+class TeamGraphic;
+
+// The online coach's protocol engine: it reads its options, registers with
+// the server, routes every server message, keeps the coach's clock, runs the
+// strategy (actionImpl) at most once per server time and sends commands.
+// Subclasses supply the strategy. Not copyable.
+class CoachAgent : public SoccerAgent {
+ public:
+  // Tiles of the team graphic, as (column, row).
+  typedef std::set<std::pair<int, int> > TileSet;
+  // (uniform number, player type id) pairs.
+  typedef std::vector<std::pair<int, int> > PlayerTypeChanges;
+
+  // Default options, empty world model with a fresh audio memory, clock at
+  // [0, 0] in the stopped regime.
+  CoachAgent();
+  ~CoachAgent() override;
+
+  const CoachConfig& config() const { return M_config; }
+  const GlobalWorldModel& world() const { return M_worldmodel; }
+  const GlobalVisualSensor& visualSensor() const;
+  const CoachAudioSensor& audioSensor() const;
+  // The tiles whose upload the server has confirmed.
+  const TileSet& teamGraphicOKSet() const { return M_team_graphic_ok_set; }
+
+  // Hands parser to the audio sensor, filed under its header character (a
+  // null parser or a taken header is reported there and changes nothing).
+  void addSayMessageParser(std::shared_ptr<SayMessageParser> parser);
+  // Removes the parser filed under header (a warning when there is none).
+  void removeSayMessageParser(char header);
+
+  // Reads the system and coach options (configuration file, then command
+  // line), checks the protocol version, sets debug levels and the client
+  // mode. False after help or an unsupported version.
+  bool initImpl(CmdLineParser& cmd_parser) override;
+  // Connects to the server, opens the offline log if asked and registers.
+  // False without a client, with an empty host or an unopenable log.
+  bool handleStart() override;
+  // Opens the offline log for replay; false without a client or log.
+  bool handleStartOffline() override;
+  // Reads every waiting datagram, then decides if the server asked to.
+  void handleMessage() override;
+  // Reads one line of the offline log, then decides if it was a think.
+  void handleMessageOffline() override;
+  // Gives up on a long-silent server, provokes it with check_ball, or runs
+  // the cycle's decision once the global view is in (timeout_count unused).
+  void handleTimeout(int timeout_count, int waited_msec) override;
+  // Says goodbye if the server is alive and prints the finish line.
+  void handleExit() override;
+
+  // Sends the registration command (reported, nothing sent, when the server
+  // is not alive; a failed send clears server alive).
+  void sendInitCommand();
+  // Sends "(bye)" and clears server alive whatever the send gives.
+  void sendByeCommand();
+  // "(bye)" if the server is still alive, then the finish line.
+  void finalize();
+
+  // Open the debug log / offline client log at their configured paths.
+  // A failure is reported, clears server alive and answers false.
+  bool openDebugLog();
+  bool openOfflineLog();
+  // The configured log paths: log_dir, team name, "-coach" and extension.
+  std::string debugLogPath() const;
+  std::string offlineLogPath() const;
+
+  // The actions. Each answers true when its command was sent; refusals are
+  // reported on std::cerr and send nothing.
+
+  // Sends com's text as one datagram; an empty text sends nothing (false).
+  bool sendCommand(const CoachCommand& com);
+  // Gives our player unum (1..11) the player type type.
+  bool doChangePlayerType(int unum, int type);
+  // One change command per pair, in order; the last pair's result (an empty
+  // list gives false).
+  bool doChangePlayerTypes(const PlayerTypeChanges& types);
+  // Says msg (1 to say_coach_msg_size characters, sent unchanged) to our
+  // players when the server's freeform rules allow it; counted before sending.
+  bool doSayFreeform(const std::string& msg);
+  // Uploads tile (x, y) of team_graphic; at most max_team_graphic_per_cycle
+  // calls per server time get past the limit (a missing tile counts too).
+  bool doTeamGraphic(int x, int y, const TeamGraphic& team_graphic);
+  bool doEye(bool on);
+  bool doLook();
+  bool doCheckBall();
+  bool doTeamNames();
+
+ protected:
+  // The strategy's decision for one server time.
+  virtual void actionImpl() = 0;
+
+  // Routes one NUL-terminated server message by its head.
+  void parse(const char* msg);
+  // The decision step: actionImpl() at most once per server time, then
+  // "(done)" when a think message is owed one.
+  void action();
+
+  // Reads "(KEYWORD CYCLE " and advances the clock; false (reported) when
+  // the stamp cannot be read.
+  bool analyzeCycle(const char* msg, bool by_see_global);
+  void analyzeInit(const char* msg);
+  void analyzeSeeGlobal(const char* msg);
+  void analyzeHear(const char* msg);
+  void analyzeHearReferee(const char* msg);
+  void analyzeHearPlayer(const char* msg);
+  void analyzeServerParam(const char* msg);
+  void analyzePlayerParam(const char* msg);
+  void analyzePlayerType(const char* msg);
+  void analyzeOK(const char* msg);
+  void analyzeOKTeamGraphic(const char* msg);
+  void analyzeTeamNames(const char* msg);
+  void analyzeChangePlayerType(const char* msg);
+  void analyzeError(const char* msg);
+  void analyzeWarning(const char* msg);
+  void analyzeScore(const char* msg);
+  void analyzeInclude(const char* msg);
+  void analyzeCLangVer(const char* msg);
+
+  // The coach's clock and the referee's play mode as the dispatcher keeps them.
+  const GameTime& currentTime() const;
+  const GameTime& lastDecisionTime() const;
+  bool isServerCycleStopped() const;
+  bool thinkReceived() const;
+  const GameMode& gameMode() const;
+
+  std::unique_ptr<CoachAgentImpl> M_impl;
+  CoachConfig M_config;
+  GlobalWorldModel M_worldmodel;
+  TileSet M_team_graphic_ok_set;
+
+ private:
+  // Writes the team name, " coach: " and the world model's time to os.
+  std::ostream& printHead(std::ostream& os) const;
+  // log_dir (with a closing '/' when not empty), team name, "-coach", ext.
+  std::string logPath(const std::string& ext) const;
+};
+
+}  // namespace vemo
+
+#endif
