@@ -60,8 +60,8 @@ ParamGeneric<T>::ParamGeneric(const std::string& long_name, const std::string& s
   assert(value_ptr);
 }
 
-// Stream extraction knows no "inf" or "nan", while lexical_cast accepts them;
-// such texts are refused like any other non-number.
+// lexical_cast accepts "inf" and "nan"; a number option refuses them like any
+// other text that is not a plain number, so no option ever holds a non-finite value.
 namespace {
 bool isFiniteNumber(int) { return true; }
 bool isFiniteNumber(double value) { return std::isfinite(value); }
