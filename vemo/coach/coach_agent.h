@@ -153,6 +153,8 @@ class CoachAgent : public SoccerAgent {
   TileSet M_team_graphic_ok_set;
 
  private:
+  // Ends the run: the client loop stops at its next check.
+  void clearServerAlive();
   // Writes the team name, " coach: " and the world model's time to os.
   std::ostream& printHead(std::ostream& os) const;
   // log_dir (with a closing '/' when not empty), team name, "-coach", ext.

@@ -1,0 +1,716 @@
+#include "vemo/coach/coach_agent.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+#include "vemo/coach/coach_audio_sensor.h"
+#include "vemo/coach/coach_command.h"
+#include "vemo/coach/global_visual_sensor.h"
+#include "vemo/common/audio_memory.h"
+#include "vemo/common/basic_client.h"
+#include "vemo/common/game_mode.h"
+#include "vemo/common/game_time.h"
+#include "vemo/common/logger.h"
+#include "vemo/common/player_param.h"
+#include "vemo/common/player_type.h"
+#include "vemo/common/say_message_parser.h"
+#include "vemo/common/server_param.h"
+#include "vemo/common/team_graphic.h"
+#include "vemo/param/cmd_line_parser.h"
+#include "vemo/param/conf_file_parser.h"
+#include "vemo/param/param_map.h"
+
+namespace vemo {
+
+namespace {
+
+bool startsWith(const char* msg, const char* prefix) {
+  return std::strncmp(msg, prefix, std::strlen(prefix)) == 0;
+}
+
+// b == a + 1 without overflowing at the top of the range (the cycle comes
+// from the network and may be anything).
+bool isNextCycle(long a, long b) { return a < LONG_MAX && b == a + 1; }
+
+}  // namespace
+
+// The dispatcher's state: the coach's clock, the referee's play mode and the
+// two sensors.
+class CoachAgentImpl {
+ public:
+  CoachAgentImpl()
+      : M_think_received(false),
+        M_server_cycle_stopped(true),
+        M_last_decision_time(-1, 0),
+        M_current_time(0, 0),
+        M_tile_send_time(-1, 0),
+        M_tile_send_count(0) {}
+
+  // Advances the current time for a message stamped new_cycle; in the
+  // stopped regime every global view of the same cycle is a new time.
+  void updateCurrentTime(const long& new_cycle, bool by_see_global);
+  // The regime follows the play mode.
+  void updateServerStatus() { M_server_cycle_stopped = M_game_mode.isServerCycleStoppedMode(); }
+
+  bool M_think_received;
+  bool M_server_cycle_stopped;
+  GameTime M_last_decision_time;
+  GameTime M_current_time;
+  GameMode M_game_mode;
+  GlobalVisualSensor M_visual_sensor;
+  CoachAudioSensor M_audio_sensor;
+
+  // The per-time limit of tile uploads: attempts counted at the send time.
+  GameTime M_tile_send_time;
+  int M_tile_send_count;
+};
+
+void CoachAgentImpl::updateCurrentTime(const long& new_cycle, bool by_see_global) {
+  if (M_server_cycle_stopped) {
+    if (new_cycle == M_current_time.cycle()) {
+      if (by_see_global) {
+        M_current_time.assign(new_cycle, M_current_time.stopped() + 1);
+        dlog.addText(-1,
+                     "CYCLE %ld-%ld -------------------- stopped time was updated by see_global",
+                     new_cycle, M_current_time.stopped());
+      }
+      return;
+    }
+    dlog.addText(-1, "CYCLE %ld-0 -------------------- return from cycle stop", new_cycle);
+    if (!isNextCycle(M_current_time.cycle(), new_cycle)) {
+      std::cerr << "coach: server cycle stopped mode:"
+                << " previous server time is incorrect?? " << M_current_time << " -> " << new_cycle
+                << std::endl;
+      dlog.addText(Logger::SYSTEM,
+                   "server cycle stopped mode: previous server time is incorrect??  (%ld, %ld) -> "
+                   "%ld",
+                   M_current_time.cycle(), M_current_time.stopped(), new_cycle);
+    }
+    M_current_time.assign(new_cycle, 0);
+    return;
+  }
+  if (new_cycle != M_current_time.cycle()) {
+    dlog.addText(-1, "CYCLE %ld-0  -------------------------------------------------", new_cycle);
+  }
+  M_current_time.assign(new_cycle, 0);
+}
+
+CoachAgent::CoachAgent() : M_impl(new CoachAgentImpl) {
+  M_worldmodel.setAudioMemory(std::make_shared<AudioMemory>());
+}
+
+CoachAgent::~CoachAgent() = default;
+
+const GlobalVisualSensor& CoachAgent::visualSensor() const { return M_impl->M_visual_sensor; }
+
+const CoachAudioSensor& CoachAgent::audioSensor() const { return M_impl->M_audio_sensor; }
+
+const GameTime& CoachAgent::currentTime() const { return M_impl->M_current_time; }
+
+const GameTime& CoachAgent::lastDecisionTime() const { return M_impl->M_last_decision_time; }
+
+bool CoachAgent::isServerCycleStopped() const { return M_impl->M_server_cycle_stopped; }
+
+bool CoachAgent::thinkReceived() const { return M_impl->M_think_received; }
+
+const GameMode& CoachAgent::gameMode() const { return M_impl->M_game_mode; }
+
+void CoachAgent::addSayMessageParser(std::shared_ptr<SayMessageParser> parser) {
+  M_impl->M_audio_sensor.addParser(parser);
+}
+
+void CoachAgent::removeSayMessageParser(char header) {
+  M_impl->M_audio_sensor.removeParser(header);
+}
+
+void CoachAgent::clearServerAlive() {
+  if (M_client) {
+    M_client->setServerAlive(false);
+  }
+}
+
+std::ostream& CoachAgent::printHead(std::ostream& os) const {
+  return os << M_config.teamName() << " coach: " << M_worldmodel.time();
+}
+
+//
+// Lifecycle
+//
+
+bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
+  bool help = false;
+  std::string coach_config_file;
+  ParamMap system_param_map("System options");
+  system_param_map.add()("help", "", BoolSwitch(&help), "print help message.")(
+      "coach-config", "", &coach_config_file, "specifies coach config file.");
+
+  ParamMap coach_param_map("Coach options");
+  M_config.createParamMap(coach_param_map);
+
+  cmd_parser.parse(system_param_map);
+
+  if (help) {
+    SoccerAgent::printCreditBanner(std::cout);
+    std::cout << std::endl;
+    system_param_map.printHelp(std::cout, true);
+    coach_param_map.printHelp(std::cout, true);
+    return false;
+  }
+
+  if (!coach_config_file.empty()) {
+    // An unreadable file is reported by the parser; the defaults stand.
+    ConfFileParser conf_parser(coach_config_file, ":=", "");
+    conf_parser.parse(coach_param_map);
+  }
+
+  cmd_parser.parse(coach_param_map);
+
+  if (M_config.version() < 1.0 || M_config.version() >= 14.0) {
+    std::cerr << "Unsupported client version: " << M_config.version() << std::endl;
+    return false;
+  }
+
+  if (M_config.debug()) {
+    const GameTime* t = &M_worldmodel.time();
+    dlog.setLogFlag(t, Logger::SYSTEM, M_config.debugSystem());
+    dlog.setLogFlag(t, Logger::SENSOR, M_config.debugSensor());
+    dlog.setLogFlag(t, Logger::WORLD, M_config.debugWorld());
+    dlog.setLogFlag(t, Logger::ACTION, M_config.debugAction());
+    dlog.setLogFlag(t, Logger::INTERCEPT, M_config.debugIntercept());
+    dlog.setLogFlag(t, Logger::KICK, M_config.debugKick());
+    dlog.setLogFlag(t, Logger::DRIBBLE, M_config.debugDribble());
+    dlog.setLogFlag(t, Logger::PASS, M_config.debugPass());
+    dlog.setLogFlag(t, Logger::CROSS, M_config.debugCross());
+    dlog.setLogFlag(t, Logger::SHOOT, M_config.debugShoot());
+    dlog.setLogFlag(t, Logger::CLEAR, M_config.debugClear());
+    dlog.setLogFlag(t, Logger::TEAM, M_config.debugTeam());
+    dlog.setLogFlag(t, Logger::ROLE, M_config.debugRole());
+    dlog.setLogFlag(t, Logger::ANALYZER, M_config.debugAnalyzer());
+    dlog.setLogFlag(t, Logger::RECURSIVE, M_config.debugRecursive());
+  }
+
+  if (M_config.offlineClientMode() && M_client) {
+    M_client->setClientMode(BasicClient::OFFLINE);
+  }
+  return true;
+}
+
+bool CoachAgent::handleStart() {
+  if (!M_client) {
+    return false;
+  }
+  if (M_config.host().empty()) {
+    std::cerr << M_config.teamName() << " coach: ***ERROR*** coach: server host name is empty"
+              << std::endl;
+    clearServerAlive();
+    return false;
+  }
+  if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
+    std::cerr << M_config.teamName() << " coach: ***ERROR*** Failed to connect." << std::endl;
+    clearServerAlive();
+  }
+  if (M_config.offlineLogging() && !openOfflineLog()) {
+    return false;
+  }
+  sendInitCommand();
+  return true;
+}
+
+bool CoachAgent::handleStartOffline() {
+  if (!M_client || !openOfflineLog()) {
+    return false;
+  }
+  M_client->setServerAlive(true);
+  return true;
+}
+
+void CoachAgent::sendInitCommand() {
+  if (!M_client || !M_client->isServerAlive()) {
+    std::cerr << M_config.teamName() << " coach: server is not alive" << std::endl;
+    return;
+  }
+  const bool with_name = M_config.useCoachName() && !M_config.coachName().empty();
+  const CoachInitCommand com(M_config.teamName(), M_config.version(),
+                             with_name ? M_config.coachName() : std::string());
+  if (!sendCommand(com)) {
+    std::cerr << M_config.teamName() << " coach: Failed to init coach...\nExit ..." << std::endl;
+    clearServerAlive();
+  }
+}
+
+void CoachAgent::analyzeInit(const char* msg) {
+  char side = '?';
+  if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
+    clearServerAlive();
+    return;
+  }
+  if (side != 'l' && side != 'r') {
+    printHead(std::cerr) << " received unexpected init message. " << msg << std::endl;
+    clearServerAlive();
+    return;
+  }
+
+  M_worldmodel.init(side == 'l' ? LEFT : RIGHT, static_cast<int>(M_config.version()));
+
+  if (M_config.debug()) {
+    openDebugLog();
+  }
+  if (M_config.useEye()) {
+    doEye(true);
+  }
+  if (M_config.hearSay()) {
+    M_impl->M_audio_sensor.setTeamName(M_config.teamName());
+  }
+  if (1 <= M_config.compression() && M_config.compression() <= 9) {
+    // The client switches only when the server confirms.
+    sendCommand(CoachCompressionCommand(M_config.compression()));
+  }
+}
+
+void CoachAgent::handleTimeout(int, int waited_msec) {
+  if (!M_client) {
+    std::cerr << "CoachAgent::handleTimeout(). Client is not registered." << std::endl;
+    return;
+  }
+
+  // In 64 bits: the limit comes from the options and may be large.
+  const long long wait_limit_msec = static_cast<long long>(M_config.serverWaitSeconds()) * 1000;
+  if (waited_msec > wait_limit_msec) {
+    if (M_config.useEye() || waited_msec > wait_limit_msec * 2) {
+      std::cout << M_config.teamName() << " coach: waited " << waited_msec / 1000
+                << " seconds. server down??" << std::endl;
+      clearServerAlive();
+      return;
+    }
+    doCheckBall();
+  }
+
+  if (M_impl->M_last_decision_time != M_impl->M_current_time &&
+      (M_impl->M_visual_sensor.time() == M_impl->M_current_time ||
+       waited_msec >= static_cast<long long>(ServerParam::i().slowDownFactor()) * 20)) {
+    dlog.addText(Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
+    action();
+  }
+}
+
+void CoachAgent::handleExit() { finalize(); }
+
+void CoachAgent::finalize() {
+  if (M_client && M_client->isServerAlive()) {
+    sendByeCommand();
+  }
+  std::cout << M_config.teamName() << " coach: finished." << std::endl;
+}
+
+void CoachAgent::sendByeCommand() {
+  sendCommand(CoachByeCommand());
+  clearServerAlive();
+}
+
+std::string CoachAgent::logPath(const std::string& ext) const {
+  std::string path = M_config.logDir();
+  if (!path.empty() && path.back() != '/') {
+    path += '/';
+  }
+  return path + M_config.teamName() + "-coach" + ext;
+}
+
+std::string CoachAgent::debugLogPath() const { return logPath(M_config.debugLogExt()); }
+
+std::string CoachAgent::offlineLogPath() const { return logPath(M_config.offlineLogExt()); }
+
+bool CoachAgent::openDebugLog() {
+  const std::string path = debugLogPath();
+  dlog.open(path);
+  if (!dlog.isOpen()) {
+    std::cerr << M_config.teamName() << " coach: "
+              << " Failed to open the debug log file [" << path << "]" << std::endl;
+    clearServerAlive();
+    return false;
+  }
+  return true;
+}
+
+bool CoachAgent::openOfflineLog() {
+  const std::string path = offlineLogPath();
+  if (!M_client || !M_client->openOfflineLog(path)) {
+    std::cerr << "Failed to open the offline client log file [" << path << "]" << std::endl;
+    clearServerAlive();
+    return false;
+  }
+  return true;
+}
+
+//
+// Message dispatch
+//
+
+void CoachAgent::handleMessage() {
+  if (!M_client) {
+    std::cerr << "CoachAgent::handleMessage(). Client is not registered." << std::endl;
+    return;
+  }
+
+  const GameTime start_time = M_impl->M_current_time;
+  int count = 0;
+  while (M_client->recvMessage() > 0) {
+    ++count;
+    parse(M_client->message());
+  }
+
+  const GameTime& now = M_impl->M_current_time;
+  if (start_time.cycle() < LONG_MAX && now.cycle() > start_time.cycle() + 1 &&
+      start_time.stopped() == 0 && now.stopped() == 0) {
+    std::cerr << M_config.teamName() << " coach: parser used several steps -- missed an action!  "
+              << "received" << count << " messages     start time=" << start_time
+              << " end time=" << now << std::endl;
+  }
+
+  if (M_impl->M_think_received) {
+    action();
+  }
+}
+
+void CoachAgent::handleMessageOffline() {
+  if (!M_client) {
+    std::cerr << "CoachAgent::handleMessageOffline(). Client is not registered." << std::endl;
+    return;
+  }
+  if (M_client->recvMessage() > 0) {
+    parse(M_client->message());
+  }
+  if (M_impl->M_think_received) {
+    dlog.addText(Logger::SYSTEM, "coach_agent: Got think message: decide action");
+    action();
+  }
+}
+
+void CoachAgent::parse(const char* msg) {
+  if (startsWith(msg, "(see_global ")) {
+    analyzeSeeGlobal(msg);
+  } else if (startsWith(msg, "(hear ")) {
+    analyzeHear(msg);
+  } else if (startsWith(msg, "(think)")) {
+    M_impl->M_think_received = true;
+  } else if (startsWith(msg, "(change_player_type ")) {
+    analyzeChangePlayerType(msg);
+  } else if (startsWith(msg, "(clang ")) {
+    analyzeCLangVer(msg);
+  } else if (startsWith(msg, "(player_type ")) {
+    analyzePlayerType(msg);
+  } else if (startsWith(msg, "(player_param ")) {
+    analyzePlayerParam(msg);
+  } else if (startsWith(msg, "(server_param ")) {
+    analyzeServerParam(msg);
+  } else if (startsWith(msg, "(ok ")) {
+    analyzeOK(msg);
+  } else if (startsWith(msg, "(error ")) {
+    analyzeError(msg);
+  } else if (startsWith(msg, "(warning ")) {
+    analyzeWarning(msg);
+  } else if (startsWith(msg, "(score ")) {
+    analyzeScore(msg);
+  } else if (startsWith(msg, "(init ")) {
+    analyzeInit(msg);
+  } else if (startsWith(msg, "(include ")) {
+    analyzeInclude(msg);
+  } else {
+    printHead(std::cerr) << " received unsupported Message : [" << msg << "]" << std::endl;
+  }
+}
+
+bool CoachAgent::analyzeCycle(const char* msg, bool by_see_global) {
+  char keyword[16];
+  long cycle = 0;
+  if (std::sscanf(msg, "(%15s %ld ", keyword, &cycle) != 2) {
+    std::cerr << M_config.teamName() << " coach:" << M_worldmodel.time()
+              << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
+    return false;
+  }
+  M_impl->updateCurrentTime(cycle, by_see_global);
+  return true;
+}
+
+void CoachAgent::analyzeSeeGlobal(const char* msg) {
+  if (!analyzeCycle(msg, true)) {
+    return;
+  }
+  GlobalVisualSensor& sensor = M_impl->M_visual_sensor;
+  sensor.parse(msg, M_config.version(), M_impl->M_current_time);
+  if (sensor.time() == M_impl->M_current_time) {
+    M_worldmodel.updateAfterSeeGlobal(sensor, M_impl->M_current_time);
+  }
+}
+
+void CoachAgent::analyzeHear(const char* msg) {
+  if (!analyzeCycle(msg, false)) {
+    return;
+  }
+  long cycle = 0;
+  char sender[128];
+  if (std::sscanf(msg, "(hear %ld %127s ", &cycle, sender) != 2) {
+    printHead(std::cerr) << " Error. failed to parse audio sender. [" << msg << std::endl;
+    return;
+  }
+  if (std::strcmp(sender, "referee") == 0) {
+    analyzeHearReferee(msg);
+  } else if (startsWith(sender, "(p")) {
+    analyzeHearPlayer(msg);
+  }
+}
+
+void CoachAgent::analyzeHearReferee(const char* msg) {
+  long cycle = 0;
+  char mode[512];
+  if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, mode) != 2) {
+    printHead(std::cerr) << " ***ERROR*** Failed to scan playmode." << msg << std::endl;
+    return;
+  }
+  // Referee words that are not play modes (fouls, cards) are refused here.
+  if (!M_impl->M_game_mode.update(mode, M_impl->M_current_time)) {
+    return;
+  }
+  M_impl->updateServerStatus();
+  if (M_impl->M_game_mode.isGameEndMode()) {
+    sendByeCommand();
+    return;
+  }
+  M_worldmodel.updatePlayMode(M_impl->M_game_mode, M_impl->M_current_time);
+}
+
+void CoachAgent::analyzeHearPlayer(const char* msg) {
+  if (M_config.hearSay()) {
+    M_impl->M_audio_sensor.parsePlayerMessage(msg, M_impl->M_current_time);
+  }
+}
+
+void CoachAgent::analyzeServerParam(const char* msg) {
+  ServerParam::instance().parse(msg, M_config.version());
+  PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
+  M_worldmodel.initFreeformCount();
+  const ServerParam& sp = ServerParam::i();
+  if (!sp.synchMode() && sp.slowDownFactor() >= 2 && M_client) {
+    // In 64 bits: the factor comes from the network.
+    M_client->setIntervalMSec(static_cast<long>(M_config.intervalMSec()) * sp.slowDownFactor());
+  }
+}
+
+void CoachAgent::analyzePlayerParam(const char* msg) {
+  PlayerParam::instance().parse(msg, M_config.version());
+}
+
+void CoachAgent::analyzePlayerType(const char* msg) {
+  PlayerTypeSet::instance().insert(PlayerType(ServerParam::i(), msg, M_config.version()));
+}
+
+void CoachAgent::analyzeOK(const char* msg) {
+  if (startsWith(msg, "(ok say)")) {
+    return;
+  }
+  if (startsWith(msg, "(ok team_graphic ")) {
+    analyzeOKTeamGraphic(msg);
+  } else if (startsWith(msg, "(ok look ")) {
+    printHead(std::cout) << "recv (ok look ..." << std::endl;
+  } else if (startsWith(msg, "(ok check_ball ")) {
+    printHead(std::cout) << " recv (ok check_ball ..." << std::endl;
+  } else if (startsWith(msg, "(ok change_player_type ")) {
+    analyzeChangePlayerType(msg);
+  } else if (startsWith(msg, "(ok compression ")) {
+    int level = 0;
+    if (std::sscanf(msg, "(ok compression %d)", &level) == 1) {
+      printHead(std::cout) << " set compression level " << level << std::endl;
+      if (M_client) {
+        M_client->setCompressionLevel(level);
+      }
+    }
+  } else if (startsWith(msg, "(ok team_names ")) {
+    printHead(std::cout) << " recv " << msg << std::endl;
+    analyzeTeamNames(msg);
+  } else {
+    // "(ok eye ...)" and every other acknowledgement.
+    printHead(std::cout) << " recv " << msg << std::endl;
+  }
+}
+
+void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
+  int x = -1;
+  int y = -1;
+  if (std::sscanf(msg, "(ok team_graphic %d %d)", &x, &y) != 2 || x < 0 || y < 0) {
+    printHead(std::cout) << " recv illegal message. " << msg << std::endl;
+    return;
+  }
+  M_team_graphic_ok_set.insert(std::make_pair(x, y));
+}
+
+void CoachAgent::analyzeTeamNames(const char* msg) {
+  char left[32];
+  char right[32];
+  const int n = std::sscanf(msg, "(ok team_names (team l %31[^)]) (team r %31[^)]))", left, right);
+  if (n >= 1) {
+    M_worldmodel.setTeamName(LEFT, left);
+  }
+  if (n == 2) {
+    M_worldmodel.setTeamName(RIGHT, right);
+  }
+}
+
+void CoachAgent::analyzeChangePlayerType(const char* msg) {
+  int unum = -1;
+  int type = -1;
+  if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2) {
+    // Our own change confirmed; the server's broadcast before it already set it.
+    return;
+  }
+  if (std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
+    M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
+  } else if (std::sscanf(msg, " ( change_player_type %d ) ", &unum) == 1) {
+    M_worldmodel.setPlayerType(M_worldmodel.theirSide(), unum, -1);
+  } else {
+    std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
+  }
+}
+
+void CoachAgent::analyzeError(const char* msg) {
+  printHead(std::cerr) << " recv " << msg << std::endl;
+}
+
+void CoachAgent::analyzeWarning(const char* msg) {
+  printHead(std::cerr) << " recv " << msg << std::endl;
+}
+
+void CoachAgent::analyzeScore(const char* msg) {
+  printHead(std::cerr) << " recv " << msg << std::endl;
+}
+
+void CoachAgent::analyzeInclude(const char* msg) {
+  printHead(std::cerr) << " recv " << msg << std::endl;
+}
+
+// The coach language version the server announces is of no use to this coach.
+void CoachAgent::analyzeCLangVer(const char*) {}
+
+void CoachAgent::action() {
+  if (M_config.offlineLogging() && !ServerParam::i().synchMode() && M_client) {
+    // A synchronous server's own think messages are already in the log.
+    M_client->printOfflineThink();
+  }
+  if (M_impl->M_last_decision_time != M_impl->M_current_time) {
+    actionImpl();
+    M_impl->M_last_decision_time = M_impl->M_current_time;
+  }
+  if (M_impl->M_think_received) {
+    sendCommand(CoachDoneCommand());
+    M_impl->M_think_received = false;
+  }
+}
+
+//
+// Actions
+//
+
+bool CoachAgent::sendCommand(const CoachCommand& com) {
+  std::ostringstream os;
+  com.toStr(os);
+  const std::string text = os.str();
+  if (text.empty() || !M_client) {
+    return false;
+  }
+  return M_client->sendMessage(text.c_str()) > 0;
+}
+
+bool CoachAgent::doChangePlayerType(int unum, int type) {
+  if (unum < 1 || 11 < unum) {
+    std::cerr << M_config.teamName() << "coach: " << M_worldmodel.time()
+              << " doChangePlayerType. Illegal player number = " << unum << std::endl;
+    return false;
+  }
+  if (type < 0 || PlayerParam::i().playerTypes() <= type) {
+    printHead(std::cerr) << "doChangePlayerType. Illegal player type = " << type << std::endl;
+    return false;
+  }
+  return sendCommand(CoachChangePlayerTypeCommand(unum, type));
+}
+
+bool CoachAgent::doChangePlayerTypes(const PlayerTypeChanges& types) {
+  if (types.empty()) {
+    return false;
+  }
+  bool result = false;
+  for (const std::pair<int, int>& change : types) {
+    result = doChangePlayerType(change.first, change.second);
+  }
+  return result;
+}
+
+bool CoachAgent::doSayFreeform(const std::string& msg) {
+  if (msg.empty() || static_cast<long long>(msg.length()) > ServerParam::i().coachSayMsgSize()) {
+    printHead(std::cerr) << " ***WARNING** invalid free form message length = " << msg.length()
+                         << std::endl;
+    return false;
+  }
+
+  if (M_config.version() < 7.0) {
+    if (M_worldmodel.gameMode().type() == GameMode::PlayOn) {
+      printHead(std::cerr) << " ***WARNING*** cannot send message while playon. " << std::endl;
+      return false;
+    }
+    M_worldmodel.incFreeformSendCount();
+    return sendCommand(CoachSayCommand(msg));
+  }
+
+  if (!M_worldmodel.canSendFreeform()) {
+    printHead(std::cerr) << " ***WARNING*** cannot send freeform now. " << std::endl;
+    return false;
+  }
+  M_worldmodel.incFreeformSendCount();
+  if (!M_client) {
+    return false;
+  }
+  std::string text;
+  text.reserve(msg.length() + 32);
+  text += "(say (freeform \"";
+  text += msg;
+  text += "\"))";
+  return M_client->sendMessage(text.c_str()) > 0;
+}
+
+bool CoachAgent::doTeamGraphic(int x, int y, const TeamGraphic& team_graphic) {
+  if (M_impl->M_tile_send_time != M_impl->M_current_time) {
+    M_impl->M_tile_send_count = 0;
+  }
+  M_impl->M_tile_send_time = M_impl->M_current_time;
+  ++M_impl->M_tile_send_count;
+
+  if (M_config.maxTeamGraphicPerCycle() < M_impl->M_tile_send_count) {
+    return false;
+  }
+
+  const TeamGraphic::Map::const_iterator tile = team_graphic.tiles().find(TeamGraphic::Index(x, y));
+  if (tile == team_graphic.tiles().end()) {
+    printHead(std::cerr) << " ***WARNING*** The xpm tile (" << x << "," << y
+                         << ") does not found in the team graphic." << std::endl;
+    return false;
+  }
+  if (!M_client) {
+    return false;
+  }
+
+  std::ostringstream os;
+  os << "(team_graphic (" << x << " " << y << " ";
+  tile->second->print(os);
+  os << "))";
+  return M_client->sendMessage(os.str().c_str()) > 0;
+}
+
+bool CoachAgent::doEye(bool on) { return sendCommand(CoachEyeCommand(on)); }
+
+bool CoachAgent::doLook() { return sendCommand(CoachLookCommand()); }
+
+bool CoachAgent::doCheckBall() { return sendCommand(CoachCheckBallCommand()); }
+
+bool CoachAgent::doTeamNames() { return sendCommand(CoachTeamNamesCommand()); }
+
+}  // namespace vemo
