@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/gz/server_zlib.h"
+
 namespace {
 
 using vemo::GZCompressor;
 using vemo::GZDecompressor;
+using vemo_test::serverDeflate;
+using vemo_test::serverInflate;
 
 // A message text with its terminating NUL, as the client compresses it.
 std::string withNul(const std::string& text) { return text + '\0'; }
@@ -24,40 +28,6 @@ std::string noise(std::size_t size) {
     c = static_cast<char>(gen() & 0xff);
   }
   return bytes;
-}
-
-// Deflates text the way the server frames it: a fresh zlib stream, a sync
-// flush, no finish (so no trailer).
-std::string serverDeflate(const std::string& text) {
-  z_stream s;
-  std::memset(&s, 0, sizeof(s));
-  deflateInit(&s, Z_DEFAULT_COMPRESSION);
-  std::vector<unsigned char> out(deflateBound(&s, text.size()) + 64);
-  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  s.avail_in = static_cast<uInt>(text.size());
-  s.next_out = out.data();
-  s.avail_out = static_cast<uInt>(out.size());
-  deflate(&s, Z_SYNC_FLUSH);
-  const std::string block(reinterpret_cast<char*>(out.data()), s.total_out);
-  deflateEnd(&s);
-  return block;
-}
-
-// Inflates one block (of at most max_size bytes of text) with a fresh
-// stream, as the server does.
-std::string serverInflate(const std::string& block, std::size_t max_size) {
-  z_stream s;
-  std::memset(&s, 0, sizeof(s));
-  inflateInit(&s);
-  std::vector<unsigned char> out(max_size + 64);
-  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
-  s.avail_in = static_cast<uInt>(block.size());
-  s.next_out = out.data();
-  s.avail_out = static_cast<uInt>(out.size());
-  inflate(&s, Z_SYNC_FLUSH);
-  const std::string text(reinterpret_cast<char*>(out.data()), s.total_out);
-  inflateEnd(&s);
-  return text;
 }
 
 int call(GZCompressor& c, const std::string& src, std::string& dest) {
