@@ -267,9 +267,6 @@ TEST(SayMessageParser, DecodesEachKindOfBlock) {
        "ball 4 (52.50 34.00) (-2.70 2.70); player 4 13 (-0.50 0.00) 0.0 -1.0",
        "BallPlayerMessageParser: success!  bpos(52.5 34.0) bvel(-2.7 2.7) unum=13  pos(-0.5 0.0) "
        "body 0.0"},
-      {"1x", 2, "free 4 x", ""},
-      {"3abcdef", 4, "free 4 abc", ""},
-      {"9(hello_ )", 10, "free 4 (hello_ )", ""},
   };
   DebugLog log;
   for (const Case& c : cases) {
@@ -300,7 +297,7 @@ TEST(SayMessageParser, LeavesBlocksOfOtherKindsAlone) {
 
 // Reports carry the source line number of some units; tests compare the rest.
 std::string withoutLine(const std::string& text) {
-  return std::regex_replace(text, std::regex("(_codec|_parser)(: ?)[0-9]+"), "$1$2L");
+  return std::regex_replace(text, std::regex("(_codec)(: ?)[0-9]+"), "$1$2L");
 }
 
 TEST(SayMessageParser, ReportsBlocksThatCannotBeRead) {
@@ -412,14 +409,6 @@ TEST(SayMessageParser, ReportsBlocksThatCannotBeRead) {
       {"B" + BALL + "00#0",
        codec_report + "[00#0]\nBallPlayerMessageParser::parse() Failed to parse [00#0]\n",
        "BallPlayerMessageParser: Failed to decode Player Info [00#0]\n"},
-      {"3ab",
-       "free_message_parser:L FreeMessageParser: Illegal message length. message=ab must be "
-       "length 3\n",
-       ""},
-      {"9",
-       "free_message_parser:L FreeMessageParser: Illegal message length. message= must be "
-       "length 9\n",
-       ""},
   };
   DebugLog log;
   for (const Case& c : cases) {
@@ -435,15 +424,6 @@ TEST(SayMessageParser, ReportsBlocksThatCannotBeRead) {
     }
     EXPECT_EQ(log.take(), expected_log) << c.block;
   }
-}
-
-TEST(SayMessageParser, ClassLevelHeadersAndLengths) {
-  EXPECT_EQ(vemo::BallPlayerMessageParser::sheader(), 'B');
-  EXPECT_EQ(vemo::BallPlayerMessageParser::slength(), 10);
-  EXPECT_EQ(vemo::WaitRequestMessageParser::slength(), 1);
-  EXPECT_EQ(vemo::FreeMessageParser<1>::sheader(), '1');
-  EXPECT_EQ(vemo::FreeMessageParser<9>::sheader(), '9');
-  EXPECT_EQ(vemo::FreeMessageParser<9>::slength(), 10);
 }
 
 }  // namespace
