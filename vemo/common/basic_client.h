@@ -49,11 +49,13 @@ class BasicClient {
   void run(SoccerAgent* agent);
 
   // Starts the agent and waits on the socket while the server is alive:
-  // readiness calls handleMessage, an empty interval handleTimeout.
+  // readiness calls handleMessage, an empty interval handleTimeout. A refused
+  // start calls handleExit here already (run calls it once more).
   void runOnline(SoccerAgent* agent);
 
   // Starts the agent and calls handleMessageOffline while the server is
-  // alive (end of the offline log clears it).
+  // alive (end of the offline log clears it). A refused start calls
+  // handleExit here already (run calls it once more).
   void runOffline(SoccerAgent* agent);
 
   // Online: opens a socket to host:port, marks the server alive and sets
