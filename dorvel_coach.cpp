@@ -1,0 +1,313 @@
+#include "dorvel_coach.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "team_logo.xpm"
+#include "vemo/common/audio_memory.h"
+#include "vemo/common/free_message_parser.h"
+#include "vemo/common/player_param.h"
+#include "vemo/common/player_type.h"
+#include "vemo/common/say_message_parser.h"
+#include "vemo/common/server_param.h"
+#include "vemo/param/cmd_line_parser.h"
+#include "vemo/param/param_map.h"
+
+using namespace vemo;
+
+namespace {
+
+// True when the first type's real top speed is below the second's.
+struct RealSpeedMaxCmp {
+  bool operator()(const PlayerType* lhs, const PlayerType* rhs) const {
+    return lhs->realSpeedMax() < rhs->realSpeedMax();
+  }
+};
+
+// Cycles to top speed for comparing types; a type that never reaches its
+// top speed in the simulated dashes counts as the slowest to get there.
+int cyclesToTopSpeed(const PlayerType& type) {
+  const int cycles = type.cyclesToReachMaxSpeed();
+  return cycles < 0 ? INT_MAX : cycles;
+}
+
+// The field players in the order they get their types: forwards, then
+// midfielders, then the side backs, then the wide midfielders.
+const int S_substitution_order[] = {9, 10, 11, 2, 3, 6, 4, 5, 7, 8};
+
+}  // namespace
+
+DorvelCoach::DorvelCoach() : CoachAgent() {
+  std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
+  M_worldmodel.setAudioMemory(memory);
+
+  addSayMessageParser(std::make_shared<BallMessageParser>(memory));
+  addSayMessageParser(std::make_shared<PassMessageParser>(memory));
+  addSayMessageParser(std::make_shared<InterceptMessageParser>(memory));
+  addSayMessageParser(std::make_shared<GoalieMessageParser>(memory));
+  addSayMessageParser(std::make_shared<OffsideLineMessageParser>(memory));
+  addSayMessageParser(std::make_shared<DefenseLineMessageParser>(memory));
+  addSayMessageParser(std::make_shared<WaitRequestMessageParser>(memory));
+  addSayMessageParser(std::make_shared<PassRequestMessageParser>(memory));
+  addSayMessageParser(std::make_shared<DribbleMessageParser>(memory));
+  addSayMessageParser(std::make_shared<BallGoalieMessageParser>(memory));
+  addSayMessageParser(std::make_shared<OnePlayerMessageParser>(memory));
+  addSayMessageParser(std::make_shared<BallPlayerMessageParser>(memory));
+  addSayMessageParser(std::make_shared<FreeMessageParser<9>>(memory));
+  addSayMessageParser(std::make_shared<FreeMessageParser<8>>(memory));
+  addSayMessageParser(std::make_shared<FreeMessageParser<7>>(memory));
+  addSayMessageParser(std::make_shared<FreeMessageParser<6>>(memory));
+  addSayMessageParser(std::make_shared<FreeMessageParser<5>>(memory));
+  addSayMessageParser(std::make_shared<FreeMessageParser<4>>(memory));
+  addSayMessageParser(std::make_shared<FreeMessageParser<3>>(memory));
+  addSayMessageParser(std::make_shared<FreeMessageParser<2>>(memory));
+  addSayMessageParser(std::make_shared<FreeMessageParser<1>>(memory));
+
+  M_opponent_player_types.fill(0);
+}
+
+DorvelCoach::~DorvelCoach() = default;
+
+std::ostream& DorvelCoach::printHead(std::ostream& os) const {
+  return os << config().teamName() << " coach: ";
+}
+
+bool DorvelCoach::initImpl(CmdLineParser& cmd_parser) {
+  const bool ok = CoachAgent::initImpl(cmd_parser);
+
+  // The strategy has no options of its own; the map still shows in the help.
+  ParamMap strategy_options("Strategy options");
+  cmd_parser.parse(strategy_options);
+
+  if (cmd_parser.count("help") != 0) {
+    strategy_options.printHelp(std::cout, true);
+    return false;
+  }
+
+  if (cmd_parser.failed()) {
+    std::cerr << "coach: ***WARNING*** detected unsupported options: ";
+    cmd_parser.print(std::cerr);
+    std::cerr << std::endl;
+  }
+
+  if (!ok) {
+    return false;
+  }
+
+  if (config().useTeamGraphic()) {
+    if (config().teamGraphicFile().empty()) {
+      M_team_graphic.createXpmTiles(team_logo_xpm);
+    } else {
+      M_team_graphic.readXpmFile(config().teamGraphicFile().c_str());
+    }
+  }
+  return true;
+}
+
+void DorvelCoach::actionImpl() {
+  if (world().time().cycle() == 0 && config().useTeamGraphic() &&
+      M_team_graphic.tiles().size() != teamGraphicOKSet().size()) {
+    std::cerr << world().time() << "sendTeamGraphic " << std::endl;
+    sendTeamGraphic();
+  }
+
+  doSubstitute();
+  sayPlayerTypes();
+}
+
+void DorvelCoach::sendTeamGraphic() {
+  int count = 0;
+  const TeamGraphic::Map& tiles = M_team_graphic.tiles();
+  for (TeamGraphic::Map::const_reverse_iterator tile = tiles.rbegin(); tile != tiles.rend();
+       ++tile) {
+    if (teamGraphicOKSet().count(tile->first) != 0) {
+      continue;
+    }
+    if (!doTeamGraphic(tile->first.first, tile->first.second, M_team_graphic)) {
+      break;
+    }
+    ++count;
+  }
+
+  if (count > 0) {
+    printHead(std::cout) << world().time() << " send team_graphic " << count << " tiles"
+                         << std::endl;
+  }
+}
+
+void DorvelCoach::sayPlayerTypes() {
+  if (!config().useFreeform() || !world().canSendFreeform()) {
+    return;
+  }
+
+  int changes = 0;
+  for (int unum = 1; unum <= 11; ++unum) {
+    const int type = world().heteroID(world().theirSide(), unum);
+    if (type != M_opponent_player_types[unum - 1]) {
+      M_opponent_player_types[unum - 1] = type;
+      if (type != -1) {
+        ++changes;
+      }
+    }
+  }
+  if (changes == 0) {
+    return;
+  }
+
+  std::string msg;
+  msg.reserve(128);
+  msg += "(player_types ";
+  for (int unum = 1; unum <= 11; ++unum) {
+    char item[8];
+    std::snprintf(item, sizeof(item), "(%d %d)", unum, M_opponent_player_types[unum - 1]);
+    msg += item;
+  }
+  msg += ')';
+
+  doSayFreeform(msg);
+  printHead(std::cout) << world().time() << " send freeform " << msg << std::endl;
+}
+
+void DorvelCoach::doSubstitute() {
+  static bool S_first_substituted = false;
+
+  if (config().useHetero() && !S_first_substituted && world().time().cycle() == 0 &&
+      world().time().stopped() > 10) {
+    doFirstSubstitute();
+    S_first_substituted = true;
+  }
+}
+
+void DorvelCoach::doFirstSubstitute() {
+  const PlayerParam& player_param = PlayerParam::i();
+  const ServerParam& server_param = ServerParam::i();
+
+  std::cerr << "id speed step inc  power  stam decay moment dprate   karea  krand effmax effmin\n";
+
+  PlayerTypePtrCont candidates;
+  for (const PlayerTypeSet::PlayerTypeMap::value_type& entry : PlayerTypeSet::i().playerTypeMap()) {
+    const PlayerType& type = entry.second;
+    int copies = player_param.ptMax();
+    if (type.id() == 0) {
+      copies = player_param.allowMultDefaultType() ? 11 : player_param.ptMax() - 1;
+    }
+    for (int i = 0; i < copies; ++i) {
+      M_available_player_type_ids.push_back(type.id());
+      candidates.push_back(&type);
+    }
+
+    char line[256];
+    std::snprintf(line, sizeof(line),
+                  "%d  %.3f  %2d  %.1f %5.1f %5.1f %.3f  %4.1f  %.5f  %.3f  %.2f  %.3f  %.3f\n",
+                  type.id(), type.realSpeedMax(), type.cyclesToReachMaxSpeed(),
+                  type.staminaIncMax(), type.getDashPowerToKeepMaxSpeed(server_param),
+                  type.getOneStepStaminaComsumption(server_param), type.playerDecay(),
+                  type.inertiaMoment(), type.dashPowerRate(), type.kickableArea(), type.kickRand(),
+                  type.effortMax(), type.effortMin());
+    std::cerr << line;
+  }
+  std::cerr << std::flush;
+
+  if (player_param.allowMultDefaultType()) {
+    for (const int unum : S_substitution_order) {
+      const int type = getFastestType(candidates);
+      if (type != -1) {
+        substituteTo(unum, type);
+      }
+    }
+    return;
+  }
+
+  PlayerTypeChanges types;
+  types.reserve(10);
+  for (const int unum : S_substitution_order) {
+    const int type = getFastestType(candidates);
+    if (type != -1) {
+      types.emplace_back(unum, type);
+    }
+  }
+  substituteTo(types);
+}
+
+int DorvelCoach::getFastestType(PlayerTypePtrCont& candidates) {
+  if (candidates.empty()) {
+    return -1;
+  }
+
+  // Stable, so that types of exactly equal speed keep ascending id order.
+  std::stable_sort(
+      candidates.begin(), candidates.end(),
+      [](const PlayerType* lhs, const PlayerType* rhs) { return RealSpeedMaxCmp()(rhs, lhs); });
+
+  const ServerParam& param = ServerParam::i();
+  PlayerTypePtrCont::iterator best = candidates.begin();
+  double best_speed = (*best)->realSpeedMax();
+  int best_cycles = 100;
+
+  for (PlayerTypePtrCont::iterator it = candidates.begin(); it != candidates.end(); ++it) {
+    if ((*it)->realSpeedMax() < best_speed - 0.01) {
+      break;
+    }
+    const int cycles = cyclesToTopSpeed(**it);
+    if (cycles < best_cycles) {
+      best = it;
+      best_speed = (*it)->realSpeedMax();
+      best_cycles = cycles;
+    } else if (cycles == best_cycles && (*best)->getOneStepStaminaComsumption(param) >
+                                            (*it)->getOneStepStaminaComsumption(param)) {
+      best = it;
+      best_speed = (*it)->realSpeedMax();
+    }
+  }
+
+  const int id = (*best)->id();
+  candidates.erase(best);
+  return id;
+}
+
+void DorvelCoach::substituteTo(int unum, int type) {
+  std::vector<int>::iterator available =
+      std::find(M_available_player_type_ids.begin(), M_available_player_type_ids.end(), type);
+  if (available == M_available_player_type_ids.end()) {
+    std::cerr << "***ERROR*** " << config().teamName() << " coach: "
+              << " cannot change the player " << unum << " to type " << type << std::endl;
+    return;
+  }
+
+  M_available_player_type_ids.erase(available);
+  printHead(std::cout) << "change player " << unum << " to type " << type << std::endl;
+  doChangePlayerType(unum, type);
+}
+
+void DorvelCoach::substituteTo(const PlayerTypeChanges& types) {
+  if (types.empty()) {
+    std::cerr << "***WARNING*** " << config().teamName() << " coach: "
+              << " empty player type assignment." << std::endl;
+    return;
+  }
+
+  std::map<int, int> wanted;
+  for (const PlayerTypeChanges::value_type& change : types) {
+    const int type = change.second;
+    const long available =
+        std::count(M_available_player_type_ids.begin(), M_available_player_type_ids.end(), type);
+    if (++wanted[type] > available) {
+      std::cerr << "***ERROR*** " << config().teamName() << " coach: "
+                << " cannot change the player " << change.first << " to type " << type << std::endl;
+      return;
+    }
+  }
+
+  for (const PlayerTypeChanges::value_type& change : types) {
+    M_available_player_type_ids.erase(std::find(M_available_player_type_ids.begin(),
+                                                M_available_player_type_ids.end(), change.second));
+    printHead(std::cout) << "change player " << change.first << " to type " << change.second
+                         << std::endl;
+  }
+  doChangePlayerTypes(types);
+}

@@ -1,0 +1,77 @@
+#ifndef DORVEL_COACH_H
+#define DORVEL_COACH_H
+
+#include <array>
+#include <vector>
+
+#include "vemo/coach/coach_agent.h"
+#include "vemo/common/team_graphic.h"
+
+namespace vemo {
+class CmdLineParser;
+class PlayerType;
+}  // namespace vemo
+
+// The team's coach: it uploads the team graphic before kick-off, gives the
+// field players the fastest heterogeneous types once before kick-off, and
+// tells its players the opponents' player types whenever new ones are
+// identified. The process holds exactly one.
+class DorvelCoach : public vemo::CoachAgent {
+ public:
+  // Candidate types for a substitution; the pointers belong to the player
+  // type set.
+  typedef std::vector<const vemo::PlayerType*> PlayerTypePtrCont;
+
+  // Shares one audio memory between the world model and the decoders of our
+  // players' say messages, which it registers.
+  DorvelCoach();
+  ~DorvelCoach() override;
+
+  // Reads the options, prints the strategy's help when asked (false), warns
+  // about options nobody knows, and loads the team graphic (a failure is
+  // reported and leaves the graphic empty).
+  bool initImpl(vemo::CmdLineParser& cmd_parser) override;
+
+  // Sends the graphic tiles the server has not confirmed, largest index
+  // first, as many as the per-time limit lets through.
+  void sendTeamGraphic();
+  // Announces all opponents' types in one freeform message when an
+  // identification changed and the server allows a message now.
+  void sayPlayerTypes();
+
+  // Runs the first substitution once, at the eleventh view before kick-off.
+  void doSubstitute();
+  // Prints the offered types on standard error and gives the ten field
+  // players the fastest available ones, in the order of their roles.
+  void doFirstSubstitute();
+  // Sorts candidates fastest first and removes and returns the id of the best
+  // one: within 0.01 of the top speed, the fewest cycles to reach it, then the
+  // lowest stamina use. -1 for an empty list.
+  int getFastestType(PlayerTypePtrCont& candidates);
+  // Gives our player unum the type when a copy of it is still available;
+  // otherwise reports on standard error and changes nothing.
+  void substituteTo(int unum, int type);
+  // The same for several players at once; nothing changes unless every
+  // assignment is available.
+  void substituteTo(const PlayerTypeChanges& types);
+
+  // The graphic loaded by initImpl.
+  const vemo::TeamGraphic& teamGraphic() const { return M_team_graphic; }
+  // Type ids still assignable, one entry per copy the server allows.
+  const std::vector<int>& availablePlayerTypeIds() const { return M_available_player_type_ids; }
+
+ protected:
+  // Tiles before kick-off, the substitution, then the announcement.
+  void actionImpl() override;
+
+ private:
+  // Writes the team name and " coach: " to os.
+  std::ostream& printHead(std::ostream& os) const;
+
+  std::vector<int> M_available_player_type_ids;
+  // The type last announced (or last seen) per opponent uniform number - 1.
+  std::array<int, 11> M_opponent_player_types;
+  vemo::TeamGraphic M_team_graphic;
+};
+
+#endif
