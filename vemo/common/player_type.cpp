@@ -413,18 +413,18 @@ std::string PlayerType::toStr() const {
 }
 
 std::ostream& PlayerType::print(std::ostream& os) const {
-  os << "player_type id : " << M_id                      //
-     << "\n  player_speed_max : " << M_player_speed_max  //
-     << "\n  stamina_inc_max :  " << M_stamina_inc_max   //
-     << "\n  player_decay : " << M_player_decay          //
-     << "\n  inertia_moment : " << M_inertia_moment      //
-     << "\n  dash_power_rate : " << M_dash_power_rate    //
-     << "\n  player_size : " << M_player_size            //
-     << "\n  kickable_margin : " << M_kickable_margin    //
-     << "\n  kick_rand : " << M_kick_rand                //
-     << "\n  extra_stamina : " << M_extra_stamina        //
-     << "\n  effort_max : " << M_effort_max              //
-     << "\n  effort_min : " << M_effort_min << std::endl;
+  os << "player_type id : " << M_id;
+  os << "\n  player_speed_max : " << M_player_speed_max;
+  os << "\n  stamina_inc_max :  " << M_stamina_inc_max;
+  os << "\n  player_decay : " << M_player_decay;
+  os << "\n  inertia_moment : " << M_inertia_moment;
+  os << "\n  dash_power_rate : " << M_dash_power_rate;
+  os << "\n  player_size : " << M_player_size;
+  os << "\n  kickable_margin : " << M_kickable_margin;
+  os << "\n  kick_rand : " << M_kick_rand;
+  os << "\n  extra_stamina : " << M_extra_stamina;
+  os << "\n  effort_max : " << M_effort_max;
+  os << "\n  effort_min : " << M_effort_min << std::endl;
   return os;
 }
 
