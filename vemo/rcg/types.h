@@ -89,7 +89,7 @@ struct server_params_t {
   Int16 send_step;
   Int16 recv_step;
   Int16 sense_body_step;
-  Int16 lcm_step;
+  Int16 lcm_step;  // carried only by the positional message form
   Int16 say_msg_size;
   Int16 hear_max;
   Int16 hear_inc;
@@ -102,6 +102,7 @@ struct server_params_t {
   Int32 audio_cut_dist;
   Int32 quantize_step;
   Int32 quantize_step_l;
+  // Seven quantize steps carried only by the positional message form.
   Int32 dir_quantize_step;
   Int32 dist_quantize_step_l;
   Int32 dist_quantize_step_r;
@@ -179,6 +180,9 @@ struct player_type_t {
   Int32 effort_max;
   Int32 effort_min;
 };
+
+static_assert(sizeof(server_params_t) == 396, "server parameter record layout");
+static_assert(sizeof(player_type_t) == 48, "player type record layout");
 
 }  // namespace rcg
 }  // namespace vemo
