@@ -1,0 +1,383 @@
+#include "vemo/coach/coach_audio_sensor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/support/capture.h"
+#include "vemo/common/free_message_parser.h"
+#include "vemo/common/logger.h"
+
+namespace {
+
+using vemo::AudioMemory;
+using vemo::CoachAudioSensor;
+using vemo::GameTime;
+using vemo::Logger;
+
+// Sends the debug log, SENSOR and WORLD levels, to a file for one test.
+class DebugLog {
+ public:
+  DebugLog() : M_path(testing::TempDir() + "coach_audio_sensor_test.log") {
+    vemo::dlog.open(M_path);
+    vemo::dlog.setLogFlag(&S_time, Logger::SENSOR | Logger::WORLD, true);
+  }
+  ~DebugLog() {
+    vemo::dlog.setLogFlag(&S_time, -1, false);
+    vemo::dlog.clear();
+  }
+
+  // The lines written since the last call.
+  std::string take() {
+    vemo::dlog.flush();
+    std::ifstream in(M_path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    vemo::dlog.open(M_path);
+    return text.str();
+  }
+
+ private:
+  static const GameTime S_time;
+  std::string M_path;
+};
+
+const GameTime DebugLog::S_time(7, 0);
+
+// A sensor of team "TeamA" with the parsers the coach registers.
+struct Listener {
+  std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
+  CoachAudioSensor sensor;
+
+  explicit Listener(bool named = true) {
+    sensor.addParser(std::make_shared<vemo::BallMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::PassMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::InterceptMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::GoalieMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::OffsideLineMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::DefenseLineMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::WaitRequestMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::PassRequestMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::DribbleMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::BallGoalieMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::OnePlayerMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::BallPlayerMessageParser>(memory));
+    sensor.addParser(std::make_shared<vemo::FreeMessageParser<1>>(memory));
+    sensor.addParser(std::make_shared<vemo::FreeMessageParser<2>>(memory));
+    sensor.addParser(std::make_shared<vemo::FreeMessageParser<3>>(memory));
+    sensor.addParser(std::make_shared<vemo::FreeMessageParser<4>>(memory));
+    sensor.addParser(std::make_shared<vemo::FreeMessageParser<5>>(memory));
+    sensor.addParser(std::make_shared<vemo::FreeMessageParser<6>>(memory));
+    sensor.addParser(std::make_shared<vemo::FreeMessageParser<7>>(memory));
+    sensor.addParser(std::make_shared<vemo::FreeMessageParser<8>>(memory));
+    sensor.addParser(std::make_shared<vemo::FreeMessageParser<9>>(memory));
+    if (named) {
+      sensor.setTeamName("TeamA");
+    }
+  }
+
+  // The held teammate messages as "unum:text", blank separated.
+  std::string messages() const {
+    std::string text;
+    for (const vemo::HearMessage& message : sensor.teammateMessages()) {
+      text += (text.empty() ? "" : " ") + std::to_string(message.unum) + ":" + message.str;
+    }
+    return text;
+  }
+
+  std::string heard() const {
+    std::ostringstream os;
+    memory->printDebug(os);
+    return os.str();
+  }
+};
+
+long cycleOf(const std::string& line) {
+  long cycle = -1;
+  std::sscanf(line.c_str(), "(hear %ld", &cycle);
+  return cycle;
+}
+
+TEST(CoachAudioSensor, KeepsAndDecodesTheOwnTeamsRealMessages) {
+  // Lines of a real match, in order, as the left team's coach heard them.
+  struct Case {
+    const char* line;
+    const char* messages;  // held after the line
+    const char* heard;     // the memory's print after the line
+  };
+  const Case cases[] = {
+      {"(hear 3 (p \"TeamA\" 7) \"4DK7z\")", "7:4DK7z", "(7 \"FreeMessage\")"},
+      {"(hear 5 (p \"TeamB\" 10) \"pBZxSM9GVJ\")", "7:4DK7z", "(7 \"FreeMessage\")"},
+      {"(hear 5 (p \"TeamA\" 4) \"Dcwu\")", "4:Dcwu", "(4 \"Dribble\")"},
+      {"(hear 6 (p \"TeamA\" 6) \"poRsz3E1Ey\")", "6:poRsz3E1Ey", "(6 \"Ball\")(6 \"Pass\")"},
+      {"(hear 9 (p \"TeamA\" 1 goalie) \"hZBv4XXXQ\")", "1:hZBv4XXXQ",
+       "(1 \"PassRequest\")(1 \"FreeMessage\")"},
+      {"(hear 9 (p \"TeamB\" 1 goalie) \"hhZkguxfz\")", "1:hZBv4XXXQ",
+       "(1 \"PassRequest\")(1 \"FreeMessage\")"},
+      {"(hear 10 (p \"TeamA\" 3) \"1J4sVJU\")", "3:1J4sVJU",
+       "(3 \"FreeMessage\")(3 \"FreeMessage\")"},
+      {"(hear 10 (p \"TeamA\" 6) \"4ZU7zgomNQ\")", "3:1J4sVJU 6:4ZU7zgomNQ",
+       "(6 \"Goalie\")(3 \"FreeMessage\")(3 \"FreeMessage\")(6 \"FreeMessage\")"},
+      {"(hear 21 (p \"TeamA\" 11) \"imnDzNW\")", "11:imnDzNW",
+       "(11 \"OppIntercept:11\")(11 \"Dribble\")"},
+  };
+  Listener listener;
+  vemo_test::CaptureStderr err;
+  for (const Case& c : cases) {
+    listener.sensor.parsePlayerMessage(c.line, GameTime(cycleOf(c.line), 0));
+    EXPECT_EQ(listener.messages(), c.messages) << c.line;
+    EXPECT_EQ(listener.heard(), c.heard) << c.line;
+    EXPECT_EQ(listener.sensor.teammateMessageTime(), listener.memory->time()) << c.line;
+
+    const std::string line = c.line;
+    if (line.find("\"Dcwu\"") != std::string::npos) {
+      // "cwu" is 68110: count 1, y index 11, x index 50.
+      ASSERT_EQ(listener.memory->dribble().size(), 1u);
+      EXPECT_EQ(listener.memory->dribble()[0].queue_count, 1);
+      EXPECT_DOUBLE_EQ(listener.memory->dribble()[0].target.x, -27.5);
+      EXPECT_DOUBLE_EQ(listener.memory->dribble()[0].target.y, -28.5);
+    }
+    if (line.find("goalie) \"hZBv") != std::string::npos) {
+      // "ZBv" is 336805: x index 145, y index 421 of the 18-bit form.
+      ASSERT_EQ(listener.memory->passRequest().size(), 1u);
+      EXPECT_EQ(listener.memory->passRequest()[0].sender, 1);
+      EXPECT_NEAR(listener.memory->passRequest()[0].pos.x, 145 * 104.0 / 511 - 52, 1e-9);
+      EXPECT_NEAR(listener.memory->passRequest()[0].pos.y, 421 * 68.0 / 511 - 34, 1e-9);
+      EXPECT_EQ(listener.memory->freeMessage().back().message, "XXXQ");
+    }
+  }
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(CoachAudioSensor, DecodesAWholeRealMatchWithoutComplaint) {
+  std::ifstream in(vemo_test::testDataPath("audio/hear-seed7-left.txt"));
+  ASSERT_TRUE(in) << "missing test data";
+  Listener listener;
+  DebugLog log;
+  vemo_test::CaptureStderr err;
+  std::string line;
+  int own = 0;
+  while (std::getline(in, line)) {
+    listener.sensor.parsePlayerMessage(line.c_str(), GameTime(cycleOf(line), 0));
+    if (line.find("(p \"TeamA\"") != std::string::npos) {
+      ++own;
+      ASSERT_FALSE(listener.sensor.teammateMessages().empty()) << line;
+      EXPECT_EQ(listener.sensor.teammateMessages().back().str,
+                line.substr(line.find(") \"") + 3, line.size() - line.find(") \"") - 5))
+          << line;
+    }
+    for (const vemo::HearMessage& message : listener.sensor.teammateMessages()) {
+      EXPECT_NE(message.str, "") << line;
+    }
+  }
+  EXPECT_GT(own, 0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(log.take().find("unsupported"), std::string::npos);
+}
+
+TEST(CoachAudioSensor, IgnoresEverythingBeforeItsTeamIsNamed) {
+  Listener listener(false);
+  vemo_test::CaptureStderr err;
+  listener.sensor.parsePlayerMessage("(hear 5 (p \"TeamA\" 7) \"w\")", GameTime(5, 0));
+  listener.sensor.parsePlayerMessage("garbage", GameTime(5, 0));
+  EXPECT_TRUE(listener.sensor.teammateMessages().empty());
+  EXPECT_TRUE(listener.memory->waitRequest().empty());
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(CoachAudioSensor, DropsWhatItCannotRead) {
+  struct Case {
+    const char* msg;
+    const char* report;  // empty: dropped silently
+  };
+  const Case cases[] = {
+      {"(hear 5 (p \"TeamB\" 7) \"w\")", ""},
+      {"(hear 5 (p \"TeamA\" 7) \"\")", ""},
+      {"(hear 5 (p \"TeamA\" 7) )", ""},
+      {"(hear 5 (p \"TeamA\" 12) \"w\")",
+       "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal player number = 12\n"},
+      {"(hear 5 (p \"TeamA\" 0 goalie) \"w\")",
+       "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal player number = 0\n"},
+      {"(hear 5 (p \"TeamA\" 7) \"wb000",
+       "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal quated message. "
+       "[wb000]\n"},
+      {"(hear 5 (p \"TeamA\" 7)",
+       "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal quated message. []\n"},
+      {"(hear 5 referee kick_off_l)",
+       "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. "
+       "[(hear 5 referee kick_off_l)]\n"},
+      {"(hear 5 (c \"TeamA\" 7) \"w\")",
+       "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. "
+       "[(hear 5 (c \"TeamA\" 7) \"w\")]\n"},
+      {"(hear x (p \"TeamA\" 7) \"w\")",
+       "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. "
+       "[(hear x (p \"TeamA\" 7) \"w\")]\n"},
+      {"(hear 5 (p \"TeamA\" seven) \"w\")",
+       "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. "
+       "[(hear 5 (p \"TeamA\" seven) \"w\")]\n"},
+      {"(hear 5 (p \"TeamAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\" 7) \"w\")",
+       "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. "
+       "[(hear 5 (p \"TeamAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\" 7) \"w\")]\n"},
+      {"",
+       "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. "
+       "[]\n"},
+  };
+  for (const Case& c : cases) {
+    Listener listener;
+    vemo_test::CaptureStderr err;
+    listener.sensor.parsePlayerMessage(c.msg, GameTime(5, 0));
+    EXPECT_TRUE(listener.sensor.teammateMessages().empty()) << c.msg;
+    EXPECT_TRUE(listener.memory->waitRequest().empty()) << c.msg;
+    EXPECT_EQ(err.str(), c.report) << c.msg;
+  }
+}
+
+TEST(CoachAudioSensor, CutsTheMessageAtItsEndMark) {
+  struct Case {
+    const char* msg;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"(hear 5 (p \"TeamA\" 7) \"w3abc\")", "w3abc"},
+      {"(hear 5 (p \"TeamA\" 7) w3abc)", "w3abc"},
+      {"(hear 5 (p \"TeamA\" 1 goalie) w3abc)", "w3abc"},
+      {"(hear 5 (p \"TeamA\" 1 goalie) \"w3abc\")", "w3abc"},
+      {"  (  hear 5  ( p \"TeamA\"  7 )   \"w3abc\" ) ", "w3abc"},
+      // The free text may hold the closing parenthesis of a bare message.
+      {"(hear 5 (p \"TeamA\" 7) w3a)c)", "w3a)c"},
+  };
+  for (const Case& c : cases) {
+    Listener listener;
+    vemo_test::CaptureStderr err;
+    listener.sensor.parsePlayerMessage(c.msg, GameTime(5, 0));
+    ASSERT_EQ(listener.sensor.teammateMessages().size(), 1u) << c.msg;
+    EXPECT_EQ(listener.sensor.teammateMessages().front().str, c.text) << c.msg;
+    EXPECT_EQ(listener.sensor.teammateMessages().front().dir, 0.0) << c.msg;
+    EXPECT_EQ(listener.memory->waitRequest().size(), 1u) << c.msg;
+    EXPECT_EQ(err.str(), "") << c.msg;
+  }
+}
+
+TEST(CoachAudioSensor, WalksTheBlocksInOrderUntilOneFails) {
+  // The 31-bit form of position index 0, velocity indices 0 and 0.
+  const std::string ball = "00000";
+  struct Case {
+    std::string text;
+    std::string heard;
+    std::string log;  // after the new-cycle line
+  };
+  const Case cases[] = {
+      {"wb" + ball, "(7 \"Ball\")(7 \"Wait\")",
+       "7 4 M audio_memory: set heard wait request. sender=7\n"
+       "7 2 M BallMessageParser::parse() success! pos(-52.5 -34.0) vel(-2.7 -2.7)\n"
+       "7 4 M audio_memory: set heard ball: sender=7 pos=(-52.500, -34.000) vel=(-2.70, -2.70)\n"},
+      {"xyz", "", "7 2 M CoachAudioSensor: unsupported message [xyz] in [xyz]\n"},
+      {"wxyz", "(7 \"Wait\")",
+       "7 4 M audio_memory: set heard wait request. sender=7\n"
+       "7 2 M CoachAudioSensor: unsupported message [xyz] in [wxyz]\n"},
+      {"wb00#00", "(7 \"Wait\")",
+       "7 4 M audio_memory: set heard wait request. sender=7\n"
+       "7 2 M BallMessageParser: Failed to decode Ball Info [00#00]\n"},
+      // After a failed block nothing further is read, even a good block.
+      {"b00#00w", "", "7 2 M BallMessageParser: Failed to decode Ball Info [00#00w]\n"},
+  };
+  for (const Case& c : cases) {
+    Listener listener;
+    DebugLog log;
+    vemo_test::CaptureStderr err;
+    const std::string msg = "(hear 5 (p \"TeamA\" 7) \"" + c.text + "\")";
+    listener.sensor.parsePlayerMessage(msg.c_str(), GameTime(5, 0));
+    EXPECT_EQ(listener.heard(), c.heard) << c.text;
+    EXPECT_EQ(log.take(), "7 2 M CoachAudioSensor: new cycle teammate audio [5,0]\n" + c.log)
+        << c.text;
+  }
+}
+
+TEST(CoachAudioSensor, HoldsTheMessagesOfTheLatestTime) {
+  Listener listener;
+  DebugLog log;
+  listener.sensor.parsePlayerMessage("(hear 5 (p \"TeamA\" 7) \"w\")", GameTime(5, 0));
+  listener.sensor.parsePlayerMessage("(hear 5 (p \"TeamB\" 8) \"w\")", GameTime(5, 0));
+  listener.sensor.parsePlayerMessage("(hear 5 (p \"TeamA\" 9) \"w\")", GameTime(5, 0));
+  EXPECT_EQ(listener.messages(), "7:w 9:w");
+  EXPECT_EQ(listener.sensor.teammateMessageTime(), GameTime(5, 0));
+
+  // Another stopped count is another time.
+  listener.sensor.parsePlayerMessage("(hear 5 (p \"TeamA\" 2) \"w\")", GameTime(5, 1));
+  EXPECT_EQ(listener.messages(), "2:w");
+  EXPECT_EQ(listener.sensor.teammateMessageTime(), GameTime(5, 1));
+  EXPECT_EQ(listener.memory->waitRequest().size(), 1u);
+
+  const std::string lines = log.take();
+  const std::regex new_cycle("CoachAudioSensor: new cycle teammate audio \\[5,([01])\\]");
+  EXPECT_EQ(std::distance(std::sregex_iterator(lines.begin(), lines.end(), new_cycle),
+                          std::sregex_iterator()),
+            2)
+      << lines;
+}
+
+TEST(CoachAudioSensor, RegistersOneParserPerHeader) {
+  Listener listener;
+  const auto other = std::make_shared<AudioMemory>();
+  std::string report;
+  {
+    vemo_test::CaptureStderr err;
+    listener.sensor.addParser(std::make_shared<vemo::WaitRequestMessageParser>(other));
+    listener.sensor.addParser(nullptr);
+    listener.sensor.removeParser('#');
+    report = err.str();
+  }
+  EXPECT_EQ(
+      std::regex_replace(report, std::regex("coach_audio_sensor:[0-9]+"), "coach_audio_sensor:L"),
+      "coach_audio_sensor:L  ***ERROR*** CoachAudioSensor::addParser() parser for [w] is "
+      "already registered.\n"
+      "coach_audio_sensor:L  ***ERROR*** CoachAudioSensor::addParser() NULL parser "
+      "object.\n"
+      " ***WARNING*** CoachAudioSensor::removeParser() header [#] is not registered.\n");
+
+  // The first parser stays in use.
+  listener.sensor.parsePlayerMessage("(hear 5 (p \"TeamA\" 7) \"w\")", GameTime(5, 0));
+  EXPECT_EQ(listener.memory->waitRequest().size(), 1u);
+  EXPECT_TRUE(other->waitRequest().empty());
+
+  listener.sensor.removeParser('w');
+  EXPECT_EQ(listener.sensor.parsers().count('w'), 0u);
+  listener.sensor.parsePlayerMessage("(hear 6 (p \"TeamA\" 7) \"w\")", GameTime(6, 0));
+  EXPECT_EQ(listener.memory->waitRequestTime(), GameTime(5, 0));
+}
+
+TEST(CoachAudioSensor, StoresTrainerMessages) {
+  struct Case {
+    const char* msg;
+    const char* text;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"(hear 30 coach \"go (left)\")", "go (left)", ""},
+      {"(hear 30 coach go (left))", "go (left)", ""},
+      {"(hear 30 coach \"go", "go",
+       "[30, 0] ***ERROR*** CoachAudioSensor::parseTrainerMessage. Illegal quated message. "
+       "[go]\n"},
+  };
+  for (const Case& c : cases) {
+    CoachAudioSensor sensor;
+    vemo_test::CaptureStderr err;
+    sensor.parseTrainerMessage(c.msg, GameTime(30, 0));
+    EXPECT_EQ(sensor.trainerMessage(), c.text) << c.msg;
+    EXPECT_EQ(sensor.trainerMessageTime(), GameTime(30, 0)) << c.msg;
+    EXPECT_EQ(err.str(), c.report) << c.msg;
+  }
+
+  CoachAudioSensor sensor;
+  vemo_test::CaptureStderr err;
+  sensor.parseTrainerMessage("(say 30 coach)", GameTime(30, 0));
+  EXPECT_EQ(sensor.trainerMessageTime(), GameTime(-1, 0));
+  EXPECT_EQ(err.str(), "[30, 0] ***ERRORR*** failed to parse trainer message. [(say 30 coach)]\n");
+}
+
+}  // namespace
