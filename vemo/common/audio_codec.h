@@ -71,9 +71,9 @@ class AudioCodec {
   // Uniform number of the characters "1".."9", "A", "B"; -1 for any other.
   static int hex2unum(char ch);
 
-  // Appends value written with exactly length characters, most significant
-  // first, to; false after a report (nothing appended) when the value
-  // needs more characters or has no digits (negative).
+  // Appends value, written with exactly length characters most significant
+  // first, to the string to (not cleared). False after a report, nothing
+  // appended, when the value needs more characters or has no digits (negative).
   bool encodeInt64ToStr(std::int64_t value, int length, std::string& to) const;
   // Appends the 3-character 18-bit form of pos.
   bool encodePosToStr3(const Vector2D& pos, std::string& to) const;
