@@ -530,6 +530,7 @@ class RegistrationTest(unittest.TestCase):
         self.assertEqual(coach.register('(init Tester Boss (version 13))'),
                          '(init l ok)')
         self.assertNotEqual(coach.server[1], run.port)
+        coach.send('(eye on)')
         coach.send('(init Tester (version 13))', to=coach.well_known)
         self.assertEqual(coach.play(), 'bye')
         self.assertIn('(error no_more_team_or_player)', coach.received)

@@ -123,9 +123,6 @@ class Match:
     # ----------------------------------------------------------------
     # What the coach sees
 
-    def team(self, side):
-        return self.players[side]
-
     def view_players(self):
         listed = []
         for side in 'lr':
@@ -158,9 +155,6 @@ class Match:
     def team_names_text(self):
         return '(ok team_names (team l %s) (team r %s))' % (self.names['l'],
                                                           self.names['r'])
-
-    def game_running(self):
-        return self.phase == 'play'
 
     # ----------------------------------------------------------------
     # Heterogeneous types

@@ -30,6 +30,7 @@ import match as match_module  # noqa: E402
 import messages  # noqa: E402
 
 RECV_SIZE = 65536
+MAX_COMMAND = 65536  # bound on an inflated command
 MISSED_THINKS_GIVE_UP = 3
 GARBAGE_KINDS = ('binary', 'empty', 'no_nul', 'overlong', 'truncated_view',
                  'third_team', 'bad_hear', 'bad_zlib')
@@ -266,6 +267,9 @@ class Server:
         self.private.bind((self.args.host, 0))
         self.private.setblocking(False)
         self.args.team = team
+        if self.args.opponent == team:
+            # Two teams of one name could not be told apart in the views.
+            self.args.opponent = team + '2'
         self.match = match_module.Match(self.args, self.rng, self.types,
                                         self.sp)
         self.session = commands.CoachSession(self.match)
@@ -286,7 +290,8 @@ class Server:
         is on (commands already on their way when it was switched on)."""
         if self.session.compression > 0 and not data.startswith(b'('):
             try:
-                return zlib.decompressobj().decompress(data), True
+                return (zlib.decompressobj().decompress(data, MAX_COMMAND),
+                        True)
             except zlib.error:
                 return None, False
         return data, False
