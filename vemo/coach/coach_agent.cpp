@@ -112,10 +112,6 @@ const GameTime& CoachAgent::currentTime() const { return M_impl->M_current_time;
 
 const GameTime& CoachAgent::lastDecisionTime() const { return M_impl->M_last_decision_time; }
 
-bool CoachAgent::isServerCycleStopped() const { return M_impl->M_server_cycle_stopped; }
-
-bool CoachAgent::thinkReceived() const { return M_impl->M_think_received; }
-
 const GameMode& CoachAgent::gameMode() const { return M_impl->M_game_mode; }
 
 void CoachAgent::addSayMessageParser(std::shared_ptr<SayMessageParser> parser) {

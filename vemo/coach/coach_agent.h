@@ -143,8 +143,6 @@ class CoachAgent : public SoccerAgent {
   // The coach's clock and the referee's play mode as the dispatcher keeps them.
   const GameTime& currentTime() const;
   const GameTime& lastDecisionTime() const;
-  bool isServerCycleStopped() const;
-  bool thinkReceived() const;
   const GameMode& gameMode() const;
 
   std::unique_ptr<CoachAgentImpl> M_impl;

@@ -1,0 +1,950 @@
+#include "vemo/coach/coach_agent.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/net/udp_peer.h"
+#include "tests/support/capture.h"
+#include "vemo/coach/global_visual_sensor.h"
+#include "vemo/common/basic_client.h"
+#include "vemo/common/game_time.h"
+#include "vemo/common/player_param.h"
+#include "vemo/common/server_param.h"
+#include "vemo/common/team_graphic.h"
+#include "vemo/gz/gzcompressor.h"
+
+namespace {
+
+using vemo::BasicClient;
+using vemo::GameTime;
+using vemo::ServerParam;
+using vemo_test::CaptureStderr;
+using vemo_test::CaptureStdout;
+using vemo_test::UdpPeer;
+
+// A coach whose strategy only records the server times it ran at.
+class TestCoach : public vemo::CoachAgent {
+ public:
+  using CoachAgent::action;
+  using CoachAgent::currentTime;
+  using CoachAgent::gameMode;
+  using CoachAgent::lastDecisionTime;
+  using CoachAgent::parse;
+
+  std::vector<GameTime> decisions;
+
+ protected:
+  void actionImpl() override { decisions.push_back(currentTime()); }
+};
+
+// A global view with no players stamped with cycle.
+std::string view(long cycle) {
+  return "(see_global " + std::to_string(cycle) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))";
+}
+
+std::string timesOf(const std::vector<GameTime>& times) {
+  std::ostringstream os;
+  for (const GameTime& t : times) {
+    os << t;
+  }
+  return os.str();
+}
+
+// Puts the process-wide server parameters back to the values the tests
+// assume once the test that changed them ends.
+struct ServerParamRestorer {
+  ~ServerParamRestorer() {
+    ServerParam::instance().parse(
+        "(server_param (synch_mode 0)(slow_down_factor 1)(say_coach_cnt_max 128)"
+        "(say_coach_msg_size 128))",
+        13.0);
+  }
+};
+
+// A coach bound to its client by init with the given options. The client
+// has no socket: sends fail, which the parse-level tests do not look at.
+class Agent {
+ public:
+  explicit Agent(const std::vector<std::string>& options = {}, const std::string& host = "") {
+    std::vector<std::string> args = {"coach"};
+    if (!host.empty()) {
+      args.insert(args.end(), {"--host", host});
+    }
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<const char*> argv;
+    for (const std::string& a : args) {
+      argv.push_back(a.c_str());
+    }
+    CaptureStdout banner;
+    init_ok = coach.init(&client, static_cast<int>(argv.size()), argv.data());
+    init_out = banner.str();
+    if (init_ok) {
+      client.setServerAlive(true);
+    }
+  }
+
+  BasicClient client;
+  TestCoach coach;
+  bool init_ok = false;
+  std::string init_out;  // what init wrote to standard output
+};
+
+// A coach registered with a loopback stand-in for the server: the
+// registration goes to the well-known port, the reply and everything after
+// come from the session's own port, as the real server does it.
+struct ServerPeers {
+  UdpPeer M_welcome;  // the well-known port the registration goes to
+  UdpPeer M_server;   // the session's own port
+};
+
+class Session : private ServerPeers, public Agent {
+ public:
+  explicit Session(const std::vector<std::string>& options = {})
+      : Agent(withPort(options, M_welcome.port()), "127.0.0.1") {}
+
+  // Starts the coach and takes its registration; true when it arrived.
+  bool start() {
+    if (!coach.handleStart()) {
+      return false;
+    }
+    registration = M_welcome.receive(&M_coach_port);
+    return M_coach_port > 0;
+  }
+
+  // Starts and answers the registration with reply; everything the coach
+  // sent in answer is taken.
+  bool registerAs(const std::string& reply = "(init l ok)") {
+    if (!start()) {
+      return false;
+    }
+    deliver(reply);
+    return true;
+  }
+
+  // Sends bytes as one datagram from the session port and lets the coach
+  // read everything waiting.
+  void deliverRaw(const std::string& bytes) {
+    M_server.sendTo(M_coach_port, bytes);
+    waitReadable();
+    coach.handleMessage();
+  }
+  void deliver(const std::string& msg) { deliverRaw(msg + '\0'); }
+
+  // Every datagram the coach sent to the session port since the last call,
+  // in order, inflated when the coach's compression is on now, without the
+  // closing NUL. A "(look)" sent now marks the end.
+  std::vector<std::string> sent() {
+    coach.doLook();
+    std::vector<std::string> texts;
+    for (;;) {
+      const std::string datagram = M_server.receive();
+      if (datagram.empty()) {
+        ADD_FAILURE() << "the coach's datagrams stopped before the marker";
+        return texts;
+      }
+      std::string text = datagram;
+      if (client.compressionLevel() > 0) {
+        vemo::GZDecompressor inflater;
+        text.clear();
+        inflater.decompress(datagram.data(), static_cast<int>(datagram.size()), text);
+      }
+      if (text.empty() || text.back() != '\0') {
+        ADD_FAILURE() << "datagram without its NUL: " << text;
+        return texts;
+      }
+      text.pop_back();
+      if (text == "(look)") {
+        return texts;
+      }
+      texts.push_back(text);
+    }
+  }
+
+  // Sends msg with its NUL compressed at level as one datagram.
+  void deliverCompressed(const std::string& msg, int level) {
+    vemo::GZCompressor deflater(level);
+    std::string block;
+    const std::string text = msg + '\0';
+    deflater.compress(text.data(), static_cast<int>(text.size()), block);
+    deliverRaw(block);
+  }
+
+  std::string registration;
+
+ private:
+  static std::vector<std::string> withPort(std::vector<std::string> options, int port) {
+    options.insert(options.begin(), {"--port", std::to_string(port)});
+    return options;
+  }
+
+  // Waits until the coach's socket has a datagram, so that a datagram still
+  // in flight on loopback is not taken for none.
+  void waitReadable() const {
+    for (int fd = 0; fd < 1024; ++fd) {
+      sockaddr_in addr;
+      socklen_t len = sizeof(addr);
+      if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0 &&
+          addr.sin_family == AF_INET && ntohs(addr.sin_port) == M_coach_port) {
+        pollfd ready{fd, POLLIN, 0};
+        ::poll(&ready, 1, 5000);
+        return;
+      }
+    }
+  }
+
+  int M_coach_port = -1;
+};
+
+// A fresh directory under the system's temporary directory, removed with
+// its files at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/coach_agent_test_XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    M_path = made ? made : "";
+  }
+  ~TempDir() {
+    if (!M_path.empty()) {
+      std::system(("rm -rf '" + M_path + "'").c_str());
+    }
+  }
+  const std::string& path() const { return M_path; }
+
+ private:
+  std::string M_path;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+//
+// Options and log files
+//
+
+TEST(CoachAgent, InitReadsFileThenCommandLineAndRefusesVersions) {
+  TempDir dir;
+  const std::string conf = dir.path() + "/coach.conf";
+  std::ofstream(conf) << "team_name: FromFile\nport = 7000\n";
+
+  Agent layered({"--coach-config", conf, "--port", "7001"});
+  EXPECT_TRUE(layered.init_ok);
+  EXPECT_EQ(layered.coach.config().teamName(), "FromFile");
+  EXPECT_EQ(layered.coach.config().port(), 7001);
+
+  struct Case {
+    const char* version;
+    bool ok;
+  };
+  const Case cases[] = {{"0.9", false}, {"1", true}, {"13.9", true}, {"14", false}};
+  for (const Case& c : cases) {
+    CaptureStderr err;
+    Agent agent({"--version", c.version});
+    EXPECT_EQ(agent.init_ok, c.ok) << c.version;
+    EXPECT_EQ(err.str(), c.ok ? "" : "Unsupported client version: " + std::string(c.version) + "\n")
+        << c.version;
+  }
+
+  Agent offline({"--offline_client_mode"});
+  EXPECT_EQ(offline.client.clientMode(), BasicClient::OFFLINE);
+}
+
+TEST(CoachAgent, HelpPrintsBothOptionGroupsAndStops) {
+  Agent agent({"--help"});
+  EXPECT_FALSE(agent.init_ok);
+  EXPECT_FALSE(agent.client.isServerAlive());
+  const std::string& text = agent.init_out;
+  EXPECT_NE(text.find("System options"), std::string::npos) << text;
+  EXPECT_NE(text.find("coach-config"), std::string::npos) << text;
+  EXPECT_LT(text.find("System options"), text.find("Coach options")) << text;
+  EXPECT_NE(text.find("server_wait_seconds"), std::string::npos) << text;
+}
+
+TEST(CoachAgent, LogPathsJoinDirectoryTeamAndExtension) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* debug_log;
+    const char* offline_log;
+  };
+  const Case cases[] = {
+      {{}, "/tmp/KORVAN_base-coach.log", "/tmp/KORVAN_base-coach.ocl"},
+      {{"--log_dir", ""}, "KORVAN_base-coach.log", "KORVAN_base-coach.ocl"},
+      {{"--log_dir", "/var/log/"},
+       "/var/log/KORVAN_base-coach.log",
+       "/var/log/KORVAN_base-coach.ocl"},
+      {{"--team_name", "T", "--debug_log_ext", ".txt", "--offline_log_ext", ".rcl"},
+       "/tmp/T-coach.txt",
+       "/tmp/T-coach.rcl"},
+  };
+  for (const Case& c : cases) {
+    Agent agent(c.options);
+    EXPECT_EQ(agent.coach.debugLogPath(), c.debug_log) << ::testing::PrintToString(c.options);
+    EXPECT_EQ(agent.coach.offlineLogPath(), c.offline_log) << ::testing::PrintToString(c.options);
+  }
+}
+
+TEST(CoachAgent, UnopenableLogsStopTheRun) {
+  {
+    // The debug log opens when the registration is answered.
+    Agent agent({"--debug", "--log_dir", "/nonexistent/dir"});
+    CaptureStderr err;
+    agent.coach.parse("(init l ok)");
+    EXPECT_EQ(err.str(),
+              "KORVAN_base coach:  Failed to open the debug log file "
+              "[/nonexistent/dir/KORVAN_base-coach.log]\n");
+    EXPECT_FALSE(agent.client.isServerAlive());
+  }
+  {
+    Session session({"--offline_logging", "--log_dir", "/nonexistent/dir"});
+    CaptureStderr err;
+    EXPECT_FALSE(session.coach.handleStart());
+    EXPECT_EQ(err.str(),
+              "Failed to open the offline client log file "
+              "[/nonexistent/dir/KORVAN_base-coach.ocl]\n");
+  }
+}
+
+//
+// Registration
+//
+
+TEST(CoachAgent, RegistersWithTeamVersionAndOptionalCoachName) {
+  Session plain;
+  ASSERT_TRUE(plain.start());
+  EXPECT_EQ(plain.registration, std::string("(init KORVAN_base (version 13))") + '\0');
+
+  Session named({"--use_coach_name", "on"});
+  ASSERT_TRUE(named.start());
+  EXPECT_EQ(named.registration, std::string("(init KORVAN_base Coach_base (version 13))") + '\0');
+}
+
+TEST(CoachAgent, StartWithoutHostFails) {
+  Agent agent({"--host", ""});
+  CaptureStderr err;
+  EXPECT_FALSE(agent.coach.handleStart());
+  EXPECT_EQ(err.str(), "KORVAN_base coach: ***ERROR*** coach: server host name is empty\n");
+  EXPECT_FALSE(agent.client.isServerAlive());
+
+  CaptureStderr err2;
+  agent.coach.sendInitCommand();
+  EXPECT_EQ(err2.str(), "KORVAN_base coach: server is not alive\n");
+}
+
+TEST(CoachAgent, RegistrationReplySetsSideAndAsksForViewAndCompression) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* reply;
+    vemo::SideID side;
+    std::vector<std::string> requests;
+  };
+  const Case cases[] = {
+      {{}, "(init l ok)", vemo::LEFT, {"(eye on)"}},
+      {{"--compression", "6"}, "(init r ok)", vemo::RIGHT, {"(eye on)", "(compression 6)"}},
+      {{"--compression", "0"}, "(init l ok)", vemo::LEFT, {"(eye on)"}},
+      {{"--compression", "10"}, "(init l ok)", vemo::LEFT, {"(eye on)"}},
+      {{"--use_eye", "off", "--compression", "1"}, "(init l ok)", vemo::LEFT, {"(compression 1)"}},
+  };
+  for (const Case& c : cases) {
+    Session session(c.options);
+    ASSERT_TRUE(session.registerAs(c.reply)) << c.reply;
+    EXPECT_EQ(session.coach.world().ourSide(), c.side) << c.reply;
+    EXPECT_EQ(session.coach.world().clientVersion(), 13);
+    EXPECT_EQ(session.sent(), c.requests) << ::testing::PrintToString(c.options);
+    EXPECT_TRUE(session.client.isServerAlive());
+    // The compression switches only when the server confirms it.
+    EXPECT_EQ(session.client.compressionLevel(), 0);
+  }
+}
+
+TEST(CoachAgent, BadRegistrationReplyEndsTheRun) {
+  struct Case {
+    const char* reply;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"(init x ok)", "KORVAN_base coach: [-1, 0] received unexpected init message. (init x ok)\n"},
+      {"(init )", "KORVAN_base coach: [-1, 0] received unexpected init message. (init )\n"},
+      {"(init ", ""},
+  };
+  for (const Case& c : cases) {
+    Agent agent;
+    CaptureStderr err;
+    agent.coach.parse(c.reply);
+    EXPECT_EQ(err.str(), c.report) << c.reply;
+    EXPECT_FALSE(agent.client.isServerAlive()) << c.reply;
+    EXPECT_EQ(agent.coach.world().ourSide(), vemo::NEUTRAL) << c.reply;
+  }
+}
+
+//
+// Timeouts and the end of the run
+//
+
+TEST(CoachAgent, SilentServerIsProvokedThenGivenUp) {
+  struct Case {
+    const char* use_eye;
+    int waited_msec;
+    bool alive;
+    std::vector<std::string> sent;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"on", 5000, true, {}, ""},
+      {"on", 5050, false, {}, "KORVAN_base coach: waited 5 seconds. server down??\n"},
+      {"off", 5050, true, {"(check_ball)"}, ""},
+      {"off", 10000, true, {"(check_ball)"}, ""},
+      {"off", 10050, false, {}, "KORVAN_base coach: waited 10 seconds. server down??\n"},
+  };
+  for (const Case& c : cases) {
+    Session session({"--use_eye", c.use_eye});
+    ASSERT_TRUE(session.registerAs());
+    session.sent();
+    CaptureStdout out;
+    session.coach.handleTimeout(1, c.waited_msec);
+    EXPECT_EQ(session.client.isServerAlive(), c.alive) << c.use_eye << " " << c.waited_msec;
+    EXPECT_EQ(out.str(), c.out) << c.use_eye << " " << c.waited_msec;
+    EXPECT_EQ(session.sent(), c.sent) << c.use_eye << " " << c.waited_msec;
+  }
+}
+
+TEST(CoachAgent, TimeoutDecidesOncePerTimeAfterViewOrShortWait) {
+  Agent agent;
+  // No view for [0, 0]: a wait of slow_down_factor x 20 ms is needed.
+  agent.coach.handleTimeout(1, 10);
+  EXPECT_TRUE(agent.coach.decisions.empty());
+  agent.coach.handleTimeout(2, 20);
+  agent.coach.handleTimeout(3, 30);
+  EXPECT_EQ(timesOf(agent.coach.decisions), "[0, 0]");
+  EXPECT_EQ(agent.coach.lastDecisionTime(), GameTime(0, 0));
+
+  // The view of the current time lets the first empty interval decide.
+  agent.coach.parse(view(0).c_str());
+  agent.coach.handleTimeout(1, 10);
+  agent.coach.handleTimeout(2, 20);
+  EXPECT_EQ(timesOf(agent.coach.decisions), "[0, 0][0, 1]");
+}
+
+TEST(CoachAgent, EndOfGameSaysByeOnce) {
+  Session session;
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  {
+    CaptureStderr gap;
+    session.deliver("(hear 100 referee time_over)");
+  }
+  EXPECT_FALSE(session.client.isServerAlive());
+  CaptureStdout out;
+  session.coach.handleExit();
+  EXPECT_EQ(out.str(), "KORVAN_base coach: finished.\n");
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(bye)"});
+
+  // Leaving while the server is alive says goodbye too.
+  Session quitting;
+  ASSERT_TRUE(quitting.registerAs());
+  quitting.sent();
+  CaptureStdout out2;
+  quitting.coach.finalize();
+  EXPECT_EQ(quitting.sent(), std::vector<std::string>{"(bye)"});
+  EXPECT_FALSE(quitting.client.isServerAlive());
+}
+
+//
+// The clock and the decision step
+//
+
+TEST(CoachAgent, StoppedClockCountsEveryViewOfTheSameCycle) {
+  Agent agent;
+  CaptureStderr err;
+  agent.coach.parse(view(0).c_str());
+  EXPECT_EQ(agent.coach.currentTime(), GameTime(0, 1));
+  agent.coach.parse("(hear 0 (p \"TeamB\" 10) \"G7v3dNi8Lf\")");
+  EXPECT_EQ(agent.coach.currentTime(), GameTime(0, 1));
+  agent.coach.parse(view(0).c_str());
+  EXPECT_EQ(agent.coach.currentTime(), GameTime(0, 2));
+  EXPECT_EQ(agent.coach.world().time(), GameTime(0, 2));
+  EXPECT_EQ(agent.coach.visualSensor().time(), GameTime(0, 2));
+
+  // Kick-off runs the clock: the same cycle is the same time.
+  agent.coach.parse("(hear 0 referee kick_off_l)");
+  agent.coach.parse(view(0).c_str());
+  EXPECT_EQ(agent.coach.currentTime(), GameTime(0, 0));
+  agent.coach.parse(view(1).c_str());
+  agent.coach.parse(view(1).c_str());
+  EXPECT_EQ(agent.coach.currentTime(), GameTime(1, 0));
+}
+
+TEST(CoachAgent, LeavingStoppedModeWithAGapIsReported) {
+  Agent agent;
+  CaptureStderr err;
+  agent.coach.parse("(hear 1 referee play_on)");
+  agent.coach.parse("(hear 3 referee offside_l)");
+  agent.coach.parse(view(3).c_str());
+  EXPECT_EQ(err.str(), "");
+  agent.coach.parse(view(5).c_str());
+  EXPECT_NE(err.str().find("coach: server cycle stopped mode: previous server time is incorrect?? "
+                           "[3, 1] -> 5\n"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(agent.coach.currentTime(), GameTime(5, 0));
+}
+
+TEST(CoachAgent, ExtremeCycleNumbersKeepTheClockSound) {
+  Session session;
+  ASSERT_TRUE(session.registerAs());
+  CaptureStderr err;
+  const std::string player = " (p \"TeamB\" 10) \"G7v3dNi8Lf\")";
+  session.deliver("(hear 9223372036854775807" + player);
+  EXPECT_EQ(session.coach.currentTime(), GameTime(9223372036854775807L, 0));
+  session.deliver("(hear -9223372036854775807" + player);
+  EXPECT_EQ(session.coach.currentTime(), GameTime(-9223372036854775807L, 0));
+  session.deliver("(hear 5" + player);
+  EXPECT_EQ(session.coach.currentTime(), GameTime(5, 0));
+  EXPECT_TRUE(session.client.isServerAlive());
+}
+
+TEST(CoachAgent, MissedActionWarningCoversTheBatch) {
+  Session session;
+  ASSERT_TRUE(session.registerAs());
+  CaptureStderr err;
+  session.coach.parse("(hear 55 referee play_on)");
+  ASSERT_EQ(session.coach.currentTime(), GameTime(55, 0));
+
+  CaptureStderr batch;
+  session.deliver(view(57));
+  EXPECT_NE(batch.str().find("\nKORVAN_base coach: parser used several steps -- missed an action!  "
+                             "received1 messages     start time=[55, 0] end time=[57, 0]\n"),
+            std::string::npos)
+      << batch.str();
+  CaptureStderr next;
+  session.deliver(view(58));
+  EXPECT_EQ(next.str(), "");
+}
+
+TEST(CoachAgent, EveryThinkIsAnsweredWithDoneButDecidesOncePerTime) {
+  Session session;
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  session.deliver(view(0));
+  EXPECT_TRUE(session.coach.decisions.empty());
+  session.deliver("(think)");
+  EXPECT_EQ(timesOf(session.coach.decisions), "[0, 1]");
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(done)"});
+  session.deliver("(think)");
+  EXPECT_EQ(timesOf(session.coach.decisions), "[0, 1]");
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(done)"});
+
+  // A later timeout at the same time does not decide again.
+  session.coach.handleTimeout(1, 1000);
+  EXPECT_EQ(session.coach.decisions.size(), 1u);
+}
+
+TEST(CoachAgent, ConfirmedCompressionAppliesToTheNextDatagramBothWays) {
+  Session session({"--compression", "1"});
+  ASSERT_TRUE(session.registerAs());
+  EXPECT_EQ(session.sent(), (std::vector<std::string>{"(eye on)", "(compression 1)"}));
+
+  CaptureStdout out;
+  session.deliver("(ok compression 1)");
+  EXPECT_EQ(out.str(), "KORVAN_base coach: [-1, 0] set compression level 1\n");
+  EXPECT_EQ(session.client.compressionLevel(), 1);
+
+  // The server's next datagram is compressed and so is the coach's answer.
+  session.deliverCompressed("(think)", 1);
+  EXPECT_EQ(session.coach.decisions.size(), 1u);
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(done)"});
+
+  session.deliverCompressed("(ok compression 0)", 1);
+  EXPECT_EQ(session.client.compressionLevel(), 0);
+  session.deliver("(think)");
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(done)"});
+}
+
+TEST(CoachAgent, ServerParamsLengthenTheIntervalOfASlowServer) {
+  ServerParamRestorer restore;
+  struct Case {
+    const char* msg;
+    long interval;
+  };
+  const Case cases[] = {
+      {"(server_param (synch_mode 0)(slow_down_factor 2))", 100},
+      {"(server_param (synch_mode 1)(slow_down_factor 2))", 50},
+      {"(server_param (synch_mode 0)(slow_down_factor 1))", 50},
+  };
+  for (const Case& c : cases) {
+    Agent agent;
+    agent.client.setIntervalMSec(50);
+    agent.coach.parse(c.msg);
+    EXPECT_EQ(agent.client.intervalMSec(), c.interval) << c.msg;
+  }
+}
+
+//
+// Acknowledgements, team names and player types
+//
+
+TEST(CoachAgent, TileAcknowledgementsFillTheSet) {
+  Agent agent;
+  CaptureStdout out;
+  agent.coach.parse("(ok team_graphic 3 1)");
+  agent.coach.parse("(ok team_graphic 3 1)");
+  agent.coach.parse("(ok team_graphic 0 0)");
+  EXPECT_EQ(agent.coach.teamGraphicOKSet(),
+            (vemo::CoachAgent::TileSet{std::make_pair(0, 0), std::make_pair(3, 1)}));
+  EXPECT_EQ(out.str(), "");
+
+  const char* const illegal[] = {"(ok team_graphic -1 1)", "(ok team_graphic 2)",
+                                 "(ok team_graphic x y)"};
+  for (const char* msg : illegal) {
+    CaptureStdout line;
+    agent.coach.parse(msg);
+    EXPECT_EQ(line.str(),
+              "KORVAN_base coach: [-1, 0] recv illegal message. " + std::string(msg) + "\n");
+  }
+  EXPECT_EQ(agent.coach.teamGraphicOKSet().size(), 2u);
+}
+
+TEST(CoachAgent, TeamNamesReplySetsTheNamesGiven) {
+  struct Case {
+    std::string msg;
+    const char* left;
+    const char* right;
+  };
+  const Case cases[] = {
+      {"(ok team_names (team l alpha) (team r beta))", "alpha", "beta"},
+      {"(ok team_names (team l TeamA) (team r TeamB))\n", "TeamA", "TeamB"},
+      {"(ok team_names (team l alpha))", "alpha", ""},
+      {"(ok team_names)", "", ""},
+      {"(ok team_names (team l " + std::string(40, 'a') + ") (team r beta))",
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", ""},
+  };
+  for (const Case& c : cases) {
+    Agent agent;
+    CaptureStdout out;
+    CaptureStderr err;
+    agent.coach.parse(c.msg.c_str());
+    EXPECT_EQ(agent.coach.world().teamNameLeft(), c.left) << c.msg;
+    EXPECT_EQ(agent.coach.world().teamNameRight(), c.right) << c.msg;
+    EXPECT_EQ(out.str(), "KORVAN_base coach: [-1, 0] recv " + c.msg + "\n");
+  }
+}
+
+TEST(CoachAgent, PlayerTypeChangesReachTheWorldModel) {
+  Agent agent;
+  agent.coach.parse("(init r ok)");
+  agent.coach.parse("(change_player_type 7 3)");
+  agent.coach.parse("(ok change_player_type 7 5)");
+  agent.coach.parse("(change_player_type 4 2)");
+  agent.coach.parse("(change_player_type 4)");
+  EXPECT_EQ(agent.coach.world().heteroID(vemo::RIGHT, 7), 3);
+  EXPECT_EQ(agent.coach.world().heteroID(vemo::RIGHT, 4), 2);
+  EXPECT_EQ(agent.coach.world().heteroID(vemo::LEFT, 4), -1);
+  EXPECT_EQ(agent.coach.world().heteroID(vemo::LEFT, 7), 0);
+
+  CaptureStderr err;
+  agent.coach.parse("(change_player_type x)");
+  EXPECT_EQ(err.str(), " ***ERROR*** parse error. (change_player_type x)\n");
+}
+
+TEST(CoachAgent, RealServerRepliesAreAcceptedQuietly) {
+  ServerParamRestorer restore;
+  Agent agent;
+  std::ifstream replies(vemo_test::testDataPath("agent/command-replies.txt"));
+  ASSERT_TRUE(replies.is_open());
+  CaptureStdout out;
+  CaptureStderr err;
+  std::string line;
+  while (std::getline(replies, line)) {
+    agent.coach.parse(line.c_str());
+  }
+  EXPECT_EQ(err.str(), "");
+  EXPECT_TRUE(agent.client.isServerAlive());
+  EXPECT_EQ(agent.coach.world().ourSide(), vemo::LEFT);
+  EXPECT_EQ(agent.coach.world().heteroID(vemo::LEFT, 1), 3);
+  EXPECT_EQ(agent.coach.teamGraphicOKSet().count(std::make_pair(0, 0)), 1u);
+  EXPECT_EQ(agent.coach.world().teamNameRight(), "TeamB");
+  EXPECT_EQ(out.str(),
+            "KORVAN_base coach: [-1, 0] recv (ok eye on)\n"
+            "KORVAN_base coach: [-1, 0] recv (ok team_names (team l TeamA) (team r TeamB))\n"
+            "KORVAN_base coach: [-1, 0] recv (ok check_ball ...\n"
+            "KORVAN_base coach: [-1, 0]recv (ok look ...\n"
+            "KORVAN_base coach: [-1, 0] set compression level 6\n");
+}
+
+// Whatever bytes arrive, the coach reports or drops them and keeps running
+// (the sanitizers catch any read past a message).
+TEST(CoachAgent, AnyServerMessageIsReportedOrDropped) {
+  const std::string head = "KORVAN_base coach: [-1, 0]";
+  struct Case {
+    std::string msg;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"(foo 1)", head + " received unsupported Message : [(foo 1)]\n"},
+      {"", head + " received unsupported Message : []\n"},
+      {"see_global 1", head + " received unsupported Message : [see_global 1]\n"},
+      {"(see_global )",
+       "KORVAN_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[(see_global )]\n"},
+      {"(see_global x 1)",
+       "KORVAN_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[(see_global x 1)]\n"},
+      {"(hear )", "KORVAN_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[(hear )]\n"},
+      {"(hear 0 ", head + " Error. failed to parse audio sender. [(hear 0 \n"},
+      {"(hear 0 referee", head + " ***ERROR*** Failed to scan playmode.(hear 0 referee\n"},
+      {"(hear 0 referee )", head + " ***ERROR*** Failed to scan playmode.(hear 0 referee )\n"},
+      {"(hear 0 referee " + std::string(3000, 'x') + ")", ""},
+      {"(hear 0 " + std::string(500, 'p') + " x)", ""},
+      {"(hear 0 referee foul_charge_l)", ""},
+      {"(hear 0 referee yellow_card_l_5)", ""},
+      {"(hear 0 self 1)", ""},
+      {"(clang (ver 7 8))", ""},
+      {"(error no_such_team)", head + " recv (error no_such_team)\n"},
+      {"(warning no_such_command)", head + " recv (warning no_such_command)\n"},
+      {"(score 10 0 1)", head + " recv (score 10 0 1)\n"},
+      {"(include \"x\")", head + " recv (include \"x\")\n"},
+      {"(change_player_type )", " ***ERROR*** parse error. (change_player_type )\n"},
+      {"(change_player_type)", head + " received unsupported Message : [(change_player_type)]\n"},
+      {"(ok compression x)", ""},
+      {"(ok say)", ""},
+  };
+  for (const Case& c : cases) {
+    Agent agent;
+    CaptureStderr err;
+    CaptureStdout out;
+    agent.coach.parse(c.msg.c_str());
+    EXPECT_EQ(err.str(), c.err) << c.msg.substr(0, 80);
+    EXPECT_TRUE(agent.client.isServerAlive()) << c.msg.substr(0, 80);
+    EXPECT_EQ(agent.coach.currentTime(), GameTime(0, 0)) << c.msg.substr(0, 80);
+    EXPECT_EQ(agent.coach.gameMode().type(), vemo::GameMode::BeforeKickOff) << c.msg.substr(0, 80);
+    EXPECT_EQ(agent.client.compressionLevel(), 0) << c.msg.substr(0, 80);
+  }
+}
+
+TEST(CoachAgent, DatagramIsReadOnlyUpToItsFirstNul) {
+  Session session;
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  CaptureStdout out;
+  session.deliverRaw(std::string("(ok team_graphic 1\0 2)", 22));
+  EXPECT_EQ(out.str(), "KORVAN_base coach: [-1, 0] recv illegal message. (ok team_graphic 1\n");
+  session.deliverRaw(std::string("(think)\0(bye)", 13));
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(done)"});
+  EXPECT_TRUE(session.client.isServerAlive());
+}
+
+//
+// Actions
+//
+
+TEST(CoachAgent, ChangePlayerTypeChecksNumberAndType) {
+  Session session;
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  const int types = vemo::PlayerParam::i().playerTypes();
+  struct Case {
+    int unum;
+    int type;
+    bool ok;
+    std::string err;
+  };
+  const Case cases[] = {
+      {0, 1, false, "KORVAN_basecoach: [-1, 0] doChangePlayerType. Illegal player number = 0\n"},
+      {12, 1, false, "KORVAN_basecoach: [-1, 0] doChangePlayerType. Illegal player number = 12\n"},
+      {3, -1, false, "KORVAN_base coach: [-1, 0]doChangePlayerType. Illegal player type = -1\n"},
+      {3, types, false,
+       "KORVAN_base coach: [-1, 0]doChangePlayerType. Illegal player type = " +
+           std::to_string(types) + "\n"},
+      {1, 0, true, ""},
+      {11, types - 1, true, ""},
+  };
+  for (const Case& c : cases) {
+    CaptureStderr err;
+    EXPECT_EQ(session.coach.doChangePlayerType(c.unum, c.type), c.ok) << c.unum << " " << c.type;
+    EXPECT_EQ(err.str(), c.err);
+    const std::vector<std::string> expected =
+        c.ok ? std::vector<std::string>{"(change_player_type " + std::to_string(c.unum) + " " +
+                                        std::to_string(c.type) + ")"}
+             : std::vector<std::string>{};
+    EXPECT_EQ(session.sent(), expected) << c.unum << " " << c.type;
+  }
+}
+
+TEST(CoachAgent, ChangePlayerTypesSendsOneCommandPerPair) {
+  Session session;
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  CaptureStderr err;
+  EXPECT_FALSE(session.coach.doChangePlayerTypes({}));
+  EXPECT_FALSE(session.coach.doChangePlayerTypes({{2, 4}, {13, 1}}));
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(change_player_type 2 4)"});
+  EXPECT_TRUE(session.coach.doChangePlayerTypes({{13, 1}, {5, 2}, {6, 3}}));
+  EXPECT_EQ(session.sent(),
+            (std::vector<std::string>{"(change_player_type 5 2)", "(change_player_type 6 3)"}));
+}
+
+TEST(CoachAgent, FreeformKeepsTheSizeLimitAndSendsExactSize) {
+  Session session;
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  const std::size_t size = static_cast<std::size_t>(ServerParam::i().coachSayMsgSize());
+  const std::string exact(size, 'm');
+
+  EXPECT_TRUE(session.coach.doSayFreeform(exact));
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(say (freeform \"" + exact + "\"))"});
+
+  struct Case {
+    std::string msg;
+  };
+  const Case refused[] = {{exact + "m"}, {""}};
+  for (const Case& c : refused) {
+    CaptureStderr err;
+    EXPECT_FALSE(session.coach.doSayFreeform(c.msg)) << c.msg.size();
+    EXPECT_EQ(err.str(),
+              "KORVAN_base coach: [-1, 0] ***WARNING** invalid free form message "
+              "length = " +
+                  std::to_string(c.msg.size()) + "\n");
+  }
+  EXPECT_EQ(session.sent(), std::vector<std::string>{});
+}
+
+TEST(CoachAgent, FreeformAllowanceIsCountedBeforeSending) {
+  ServerParamRestorer restore;
+  // No socket: the first send fails, but still uses the allowance of one.
+  Agent agent;
+  agent.coach.parse("(server_param (say_coach_cnt_max 1))");
+  EXPECT_FALSE(agent.coach.doSayFreeform("hello"));
+  CaptureStderr err;
+  EXPECT_FALSE(agent.coach.doSayFreeform("hello"));
+  EXPECT_EQ(err.str(), "KORVAN_base coach: [-1, 0] ***WARNING*** cannot send freeform now. \n");
+}
+
+TEST(CoachAgent, OldProtocolSaysOnlyOutsidePlayOn) {
+  Session session({"--version", "6"});
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  session.coach.parse("(hear 1 referee play_on)");
+  CaptureStderr err;
+  EXPECT_FALSE(session.coach.doSayFreeform("hello"));
+  EXPECT_EQ(err.str(),
+            "KORVAN_base coach: [1, 0] ***WARNING*** cannot send message while playon. \n");
+  session.coach.parse("(hear 2 referee kick_in_l)");
+  EXPECT_TRUE(session.coach.doSayFreeform("hello"));
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(say hello)"});
+}
+
+// A 16x8 picture of one colour: the tiles (0, 0) and (1, 0).
+vemo::TeamGraphic twoTilePicture() {
+  const char* const xpm[] = {"16 8 1 1",         "a c #FF0000",      "aaaaaaaaaaaaaaaa",
+                             "aaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaa",
+                             "aaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaa",
+                             "aaaaaaaaaaaaaaaa"};
+  vemo::TeamGraphic picture;
+  EXPECT_TRUE(picture.createXpmTiles(xpm));
+  return picture;
+}
+
+TEST(CoachAgent, TeamGraphicTilesAreLimitedPerServerTime) {
+  const vemo::TeamGraphic picture = twoTilePicture();
+  const std::string tile =
+      "\"8 8 1 1\" \"a c #FF0000\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" "
+      "\"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\"";
+
+  Session session;
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_TRUE(session.coach.doTeamGraphic(1, 0, picture)) << i;
+  }
+  EXPECT_FALSE(session.coach.doTeamGraphic(1, 0, picture));
+  const std::vector<std::string> sent = session.sent();
+  ASSERT_EQ(sent.size(), 32u);
+  EXPECT_EQ(sent.front(), "(team_graphic (1 0 " + tile + "))");
+
+  // The next server time (a view while the cycle stands still) allows more.
+  session.coach.parse(view(0).c_str());
+  EXPECT_TRUE(session.coach.doTeamGraphic(0, 0, picture));
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(team_graphic (0 0 " + tile + "))"});
+}
+
+TEST(CoachAgent, MissingTileUsesUpASend) {
+  const vemo::TeamGraphic picture = twoTilePicture();
+  Session session({"--max_team_graphic_per_cycle", "2"});
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  CaptureStderr err;
+  EXPECT_FALSE(session.coach.doTeamGraphic(5, 5, picture));
+  EXPECT_EQ(err.str(),
+            "KORVAN_base coach: [-1, 0] ***WARNING*** The xpm tile (5,5) does not found in the "
+            "team graphic.\n");
+  EXPECT_TRUE(session.coach.doTeamGraphic(0, 0, picture));
+  EXPECT_FALSE(session.coach.doTeamGraphic(1, 0, picture));
+  EXPECT_EQ(session.sent().size(), 1u);
+}
+
+TEST(CoachAgent, RequestsHaveTheirTexts) {
+  Session session;
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  EXPECT_TRUE(session.coach.doEye(false));
+  EXPECT_TRUE(session.coach.doCheckBall());
+  EXPECT_TRUE(session.coach.doTeamNames());
+  EXPECT_EQ(session.sent(),
+            (std::vector<std::string>{"(eye off)", "(check_ball)", "(team_names)"}));
+}
+
+//
+// Offline client log
+//
+
+TEST(CoachAgent, OnlineRunWritesTheOfflineLogWithItsThinkLines) {
+  TempDir dir;
+  Session session({"--offline_logging", "--log_dir", dir.path()});
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  session.deliver(view(0));
+  session.coach.handleTimeout(1, 10);
+  EXPECT_EQ(session.coach.decisions.size(), 1u);
+  EXPECT_EQ(readFile(dir.path() + "/KORVAN_base-coach.ocl"),
+            "(init l ok)\n" + view(0) + "\n(think)\n");
+}
+
+TEST(CoachAgent, ReplaysARealMatchOffline) {
+  TempDir dir;
+  {
+    std::ifstream in(vemo_test::testDataPath("agent/seed7-left-replay.ocl"));
+    std::ofstream out(dir.path() + "/TeamA-coach.ocl");
+    out << in.rdbuf();
+  }
+  ServerParamRestorer restore;
+  Agent agent({"--offline_client_mode", "--team_name", "TeamA", "--log_dir", dir.path()});
+  ASSERT_TRUE(agent.init_ok);
+  CaptureStdout out;
+  CaptureStderr err;
+  agent.client.run(&agent.coach);
+
+  EXPECT_EQ(timesOf(agent.coach.decisions),
+            "[0, 1][0, 2][0, 3][0, 0][1, 0][2, 0][3, 0][4, 0][5, 0][599, 0]");
+  EXPECT_FALSE(agent.client.isServerAlive());
+  EXPECT_EQ(agent.coach.world().ourSide(), vemo::LEFT);
+  EXPECT_EQ(agent.coach.gameMode().type(), vemo::GameMode::TimeOver);
+  EXPECT_EQ(agent.coach.currentTime(), GameTime(600, 0));
+  for (int unum = 2; unum <= 11; ++unum) {
+    EXPECT_EQ(agent.coach.world().heteroID(vemo::LEFT, unum), unum - 1) << unum;
+  }
+  EXPECT_EQ(vemo::PlayerParam::i().playerTypes(), 18);
+  EXPECT_EQ(out.str().find("TeamA coach: finished.\n"), out.str().size() - 23) << out.str();
+}
+
+}  // namespace
