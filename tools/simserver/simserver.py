@@ -70,9 +70,12 @@ def parse_args(argv):
                     help="the coach's side (default l)")
     ap.add_argument('--opponent', default='SimRivals',
                     help="the opponent team's name (default SimRivals)")
-    ap.add_argument('--player-types', type=int, default=18)
-    ap.add_argument('--pt-max', type=int, default=1)
-    ap.add_argument('--subs-max', type=int, default=3)
+    ap.add_argument('--player-types', type=int, default=18,
+                    help='number of heterogeneous types (default 18)')
+    ap.add_argument('--pt-max', type=int, default=1,
+                    help='players of one type per team (default 1)')
+    ap.add_argument('--subs-max', type=int, default=3,
+                    help='substitutions per team after kick-off (default 3)')
     ap.add_argument('--allow-mult-default-type', action='store_true',
                     help='the default type may be used by any number of '
                     'players (default: once, so kick-off assigns types)')
