@@ -1,0 +1,218 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/capture.h"
+#include "tests/top/loopback_server.h"
+
+namespace {
+
+using vemo_test::LoopbackServer;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A scratch directory for one test, removed with the files the test names.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char pattern[] = "/tmp/dorvel_coach_test.XXXXXX";
+    M_path = ::mkdtemp(pattern);
+  }
+  ~ScratchDir() {
+    for (const std::string& file : M_files) {
+      ::unlink(file.c_str());
+    }
+    ::rmdir(M_path.c_str());
+  }
+  const std::string& path() const { return M_path; }
+  // The path of name in the directory, removed at the end.
+  std::string file(const std::string& name) {
+    M_files.push_back(M_path + "/" + name);
+    return M_files.back();
+  }
+
+ private:
+  std::string M_path;
+  std::vector<std::string> M_files;
+};
+
+// The coach program running as a child process, its standard output and
+// error going to files.
+class CoachProcess {
+ public:
+  CoachProcess(ScratchDir& dir, const std::vector<std::string>& options)
+      : M_out(dir.file("stdout")), M_err(dir.file("stderr")) {
+    std::vector<std::string> args = {VEMO_BINARY_DIR "/dorvel_coach"};
+    args.insert(args.end(), options.begin(), options.end());
+    M_pid = ::fork();
+    if (M_pid == 0) {
+      redirect(M_out, STDOUT_FILENO);
+      redirect(M_err, STDERR_FILENO);
+      std::vector<char*> argv;
+      for (std::string& arg : args) {
+        argv.push_back(&arg[0]);
+      }
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+  }
+
+  void kill(int signal) const { ::kill(M_pid, signal); }
+
+  // Waits for the end; the exit status, or -1 when killed by a signal.
+  int wait() const {
+    int status = 0;
+    ::waitpid(M_pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string out() const { return readFile(M_out); }
+  std::string err() const { return readFile(M_err); }
+
+ private:
+  static void redirect(const std::string& path, int fd) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, fd);
+    ::close(file);
+  }
+
+  std::string M_out;
+  std::string M_err;
+  pid_t M_pid;
+};
+
+std::vector<std::string> serverOptions(const LoopbackServer& server) {
+  return {"-h", "127.0.0.1", "-p", std::to_string(server.port())};
+}
+
+std::string::size_type count(const std::string& text, const std::string& part) {
+  std::string::size_type n = 0;
+  for (std::string::size_type pos = text.find(part); pos != std::string::npos;
+       pos = text.find(part, pos + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The program under test is a build product of its own; say so plainly when
+// it is missing rather than failing on odd statuses.
+class MainCoach : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, ::access(VEMO_BINARY_DIR "/dorvel_coach", X_OK))
+        << "build the dorvel_coach target before this test";
+  }
+};
+
+const std::string LIBRARY_RULE = std::string(66, '*') + "\n";
+const std::string PROGRAM_RULE = "\n" + std::string(65, '*') + "\n";
+
+TEST_F(MainCoach, HelpPrintsBannersAndThreeSectionsAndEndsWithoutConnecting) {
+  LoopbackServer server;
+  ScratchDir dir;
+  std::vector<std::string> options = serverOptions(server);
+  options.push_back("--help");
+  CoachProcess coach(dir, options);
+  EXPECT_EQ(1, coach.wait());
+
+  const std::string out = coach.out();
+  // The library banner at start and again above the help.
+  EXPECT_EQ(0u, out.find(LIBRARY_RULE)) << out;
+  EXPECT_EQ(4u, count(out, LIBRARY_RULE)) << out;
+  const std::string::size_type system = out.find("\n System options:\n");
+  const std::string::size_type coach_options = out.find("\n Coach options:\n");
+  const std::string::size_type strategy = out.find("\n Strategy options:\n");
+  EXPECT_NE(std::string::npos, system) << out;
+  EXPECT_LT(system, coach_options) << out;
+  EXPECT_LT(coach_options, strategy) << out;
+  EXPECT_NE(std::string::npos, out.find("  --team_name [ -t ] <Value> (=\"KORVAN_base\")")) << out;
+  EXPECT_EQ(std::string::npos, out.find(PROGRAM_RULE)) << out;
+  EXPECT_EQ("", coach.err());
+  EXPECT_EQ(std::vector<std::string>(), server.drain());
+}
+
+TEST_F(MainCoach, GivesUpOnASilentServerWithStatusZero) {
+  LoopbackServer server;
+  ScratchDir dir;
+  std::vector<std::string> options = serverOptions(server);
+  options.insert(options.end(), {"--server_wait_seconds", "0"});
+  CoachProcess coach(dir, options);
+  EXPECT_EQ(0, coach.wait());
+
+  const std::string out = coach.out();
+  EXPECT_NE(std::string::npos, out.find(PROGRAM_RULE)) << out;
+  EXPECT_TRUE(endsWith(out,
+                       "KORVAN_base coach: waited 0 seconds. server down??\n"
+                       "KORVAN_base coach: finished.\n"))
+      << out;
+  // Registered, then silent itself: a server gone gets no goodbye.
+  EXPECT_EQ(std::vector<std::string>{"(init KORVAN_base (version 13))"}, server.drain());
+}
+
+TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    LoopbackServer server;
+    ScratchDir dir;
+    const std::string offline_log = dir.file("Dorvel-coach.ocl");
+    std::vector<std::string> options = serverOptions(server);
+    options.insert(options.end(), {"-t", "Dorvel", "--offline_logging", "--log_dir", dir.path(),
+                                   "--no_such_option"});
+    CoachProcess coach(dir, options);
+
+    // Running: registered, and the reply has been read.
+    ASSERT_EQ("(init Dorvel (version 13))", server.receive()) << signal;
+    server.send("(init l ok)");
+    ASSERT_EQ("(eye on)", server.receive()) << signal;
+
+    coach.kill(signal);
+    EXPECT_EQ(1, coach.wait()) << signal;
+    EXPECT_EQ(std::vector<std::string>{"(bye)"}, server.drain()) << signal;
+    EXPECT_EQ(
+        "coach: ***WARNING*** detected unsupported options: --no_such_option \n"
+        "Killed. Exiting...\n",
+        coach.err())
+        << signal;
+    EXPECT_TRUE(endsWith(coach.out(), PROGRAM_RULE + "Dorvel coach: finished.\n")) << coach.out();
+    // Every received message is in the offline log, however the run ended.
+    EXPECT_EQ("(init l ok)\n", readFile(offline_log)) << signal;
+  }
+}
+
+TEST_F(MainCoach, OfflineReplayMakesTheSameSubstitution) {
+  ScratchDir dir;
+  {
+    std::ifstream in(vemo_test::testDataPath("top/seed7-before-kickoff.ocl"));
+    std::ofstream log(dir.file("Dorvel-coach.ocl"));
+    log << in.rdbuf();
+  }
+  CoachProcess coach(dir, {"-t", "Dorvel", "--offline_client_mode", "--log_dir", dir.path()});
+  EXPECT_EQ(0, coach.wait());
+
+  const std::string out = coach.out();
+  EXPECT_NE(std::string::npos, out.find("Dorvel coach: change player 9 to type 8\n"
+                                        "Dorvel coach: change player 10 to type 11\n"))
+      << out;
+  EXPECT_EQ(10u, count(out, "Dorvel coach: change player ")) << out;
+  EXPECT_TRUE(endsWith(out, "Dorvel coach: finished.\n")) << out;
+}
+
+}  // namespace
