@@ -4,10 +4,9 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -216,7 +215,8 @@ class TempDir {
   }
   ~TempDir() {
     if (!M_path.empty()) {
-      std::system(("rm -rf '" + M_path + "'").c_str());
+      std::error_code ignored;
+      std::filesystem::remove_all(M_path, ignored);
     }
   }
   const std::string& path() const { return M_path; }
@@ -804,17 +804,14 @@ TEST(CoachAgent, FreeformKeepsTheSizeLimitAndSendsExactSize) {
   EXPECT_TRUE(session.coach.doSayFreeform(exact));
   EXPECT_EQ(session.sent(), std::vector<std::string>{"(say (freeform \"" + exact + "\"))"});
 
-  struct Case {
-    std::string msg;
-  };
-  const Case refused[] = {{exact + "m"}, {""}};
-  for (const Case& c : refused) {
+  const std::string refused[] = {exact + "m", ""};
+  for (const std::string& msg : refused) {
     CaptureStderr err;
-    EXPECT_FALSE(session.coach.doSayFreeform(c.msg)) << c.msg.size();
+    EXPECT_FALSE(session.coach.doSayFreeform(msg)) << msg.size();
     EXPECT_EQ(err.str(),
               "KORVAN_base coach: [-1, 0] ***WARNING** invalid free form message "
               "length = " +
-                  std::to_string(c.msg.size()) + "\n");
+                  std::to_string(msg.size()) + "\n");
   }
   EXPECT_EQ(session.sent(), std::vector<std::string>{});
 }

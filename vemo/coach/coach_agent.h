@@ -145,7 +145,10 @@ class CoachAgent : public SoccerAgent {
   const GameTime& lastDecisionTime() const;
   const GameMode& gameMode() const;
 
+ private:
   std::unique_ptr<CoachAgentImpl> M_impl;
+
+ protected:
   CoachConfig M_config;
   GlobalWorldModel M_worldmodel;
   TileSet M_team_graphic_ok_set;
