@@ -149,6 +149,8 @@ class CoachAgent : public SoccerAgent {
   std::unique_ptr<CoachAgentImpl> M_impl;
 
  protected:
+  // Open to subclasses so that a strategy can, for instance, hand the world
+  // model the audio memory its say message parsers share.
   CoachConfig M_config;
   GlobalWorldModel M_worldmodel;
   TileSet M_team_graphic_ok_set;
