@@ -1,0 +1,231 @@
+// Per-cycle cost of one global view: the visual sensor reads it, the world
+// model merges it and the player type analyzer checks every opponent. The
+// baseline converts the same message's numbers with std::strtod and nothing
+// else, so the ratio of the two says what the model adds to bare reading.
+//
+// The views are 99 consecutive play-on views of a real server's match, so the
+// analyzer sees real motion; they are replayed in a loop with a clock that
+// always advances by one cycle.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench/support/bench_data.h"
+#include "vemo/coach/global_visual_sensor.h"
+#include "vemo/coach/global_world_model.h"
+#include "vemo/common/game_mode.h"
+#include "vemo/common/game_time.h"
+#include "vemo/common/side_id.h"
+
+namespace {
+
+const double VERSION = 13.0;
+
+// Opponents (the right team, the coach being left) kept under analysis.
+const std::array<int, 4> ANALYSED_OPPONENTS = {3, 5, 8, 10};
+
+const std::vector<std::string>& playOnViews() {
+  static const std::vector<std::string> S_views =
+      vemo_bench::readDataLines("seed7-playon-views.txt");
+  return S_views;
+}
+
+// A coach's world model in play on from cycle 100, the seed-7 parameters and
+// types loaded, several opponents reported as substituted.
+class CycleSetup {
+ public:
+  CycleSetup() : M_now(100, 0) {
+    M_world.init(vemo::LEFT, static_cast<int>(VERSION));
+    vemo::GameMode mode;
+    mode.update("play_on", M_now);
+    M_world.updatePlayMode(mode, M_now);
+    restartAnalysis();
+  }
+
+  // Substitutes the analysed opponents again, so that they stay open.
+  void restartAnalysis() {
+    for (int unum : ANALYSED_OPPONENTS) {
+      M_world.setPlayerType(vemo::RIGHT, unum, -1);
+    }
+  }
+
+  // Takes over view at the next cycle.
+  void step(const std::string& view) {
+    M_now.assign(M_now.cycle() + 1, 0);
+    M_sensor.parse(view.c_str(), VERSION, M_now);
+    M_world.updateAfterSeeGlobal(M_sensor, M_now);
+  }
+
+  const vemo::GlobalVisualSensor& sensor() const { return M_sensor; }
+  vemo::GlobalWorldModel& world() { return M_world; }
+  vemo::GameTime& now() { return M_now; }
+
+ private:
+  vemo::GameTime M_now;
+  vemo::GlobalVisualSensor M_sensor;
+  vemo::GlobalWorldModel M_world;
+};
+
+bool haveData(benchmark::State& state) {
+  if (playOnViews().empty() || !vemo_bench::loadRealServerParams()) {
+    state.SkipWithError("bench/data is missing");
+    return false;
+  }
+  return true;
+}
+
+void setAllocationCounter(benchmark::State& state, std::size_t before) {
+  state.counters["allocs_per_cycle"] =
+      benchmark::Counter(static_cast<double>(vemo_bench::allocationCount() - before) /
+                         static_cast<double>(state.iterations() ? state.iterations() : 1));
+}
+
+// Sensor, world model merge and analyzer, as the coach runs them per view.
+void BM_CycleSeeGlobal(benchmark::State& state) {
+  if (!haveData(state)) {
+    return;
+  }
+  const std::vector<std::string>& views = playOnViews();
+  vemo_bench::SilenceStream quiet(std::cout);
+  CycleSetup setup;
+  {
+    // The first pass builds the player records; later cycles reuse them. Its
+    // first view follows no other, which the world model reports.
+    vemo_bench::SilenceStream quiet_errors(std::cerr);
+    for (const std::string& view : views) {
+      setup.step(view);
+    }
+  }
+
+  std::size_t i = 0;
+  const std::size_t allocations = vemo_bench::allocationCount();
+  for (auto _ : state) {
+    setup.step(views[i]);
+    if (i == 0) {
+      // The jump back to the first view is no real motion: what it ruled out
+      // is forgotten, like after a fresh substitution.
+      setup.restartAnalysis();
+    }
+    if (++i == views.size()) {
+      i = 0;
+    }
+  }
+  setAllocationCounter(state, allocations);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(views[0].size()));
+}
+BENCHMARK(BM_CycleSeeGlobal);
+
+// The visual sensor alone.
+void BM_CycleSensorOnly(benchmark::State& state) {
+  if (!haveData(state)) {
+    return;
+  }
+  const std::vector<std::string>& views = playOnViews();
+  vemo::GlobalVisualSensor sensor;
+  vemo::GameTime now(100, 0);
+  for (const std::string& view : views) {
+    sensor.parse(view.c_str(), VERSION, now);
+  }
+  std::size_t i = 0;
+  const std::size_t allocations = vemo_bench::allocationCount();
+  for (auto _ : state) {
+    now.assign(now.cycle() + 1, 0);
+    sensor.parse(views[i].c_str(), VERSION, now);
+    benchmark::DoNotOptimize(sensor.players().data());
+    if (++i == views.size()) {
+      i = 0;
+    }
+  }
+  setAllocationCounter(state, allocations);
+}
+BENCHMARK(BM_CycleSensorOnly);
+
+// The world model merge and the analyzer alone, from views read beforehand.
+void BM_CycleWorldOnly(benchmark::State& state) {
+  if (!haveData(state)) {
+    return;
+  }
+  const std::vector<std::string>& views = playOnViews();
+  std::vector<vemo::GlobalVisualSensor> sensors(views.size());
+  {
+    vemo::GameTime at(100, 0);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      sensors[i].parse(views[i].c_str(), VERSION, at);
+    }
+  }
+  vemo_bench::SilenceStream quiet(std::cout);
+  CycleSetup setup;
+  {
+    vemo_bench::SilenceStream quiet_errors(std::cerr);
+    for (const vemo::GlobalVisualSensor& sensor : sensors) {
+      setup.now().assign(setup.now().cycle() + 1, 0);
+      setup.world().updateAfterSeeGlobal(sensor, setup.now());
+    }
+  }
+
+  std::size_t i = 0;
+  const std::size_t allocations = vemo_bench::allocationCount();
+  for (auto _ : state) {
+    setup.now().assign(setup.now().cycle() + 1, 0);
+    setup.world().updateAfterSeeGlobal(sensors[i], setup.now());
+    if (i == 0) {
+      setup.restartAnalysis();
+    }
+    if (++i == sensors.size()) {
+      i = 0;
+    }
+  }
+  setAllocationCounter(state, allocations);
+}
+BENCHMARK(BM_CycleWorldOnly);
+
+// Every number of the view converted with std::strtod: the floor that any
+// reader of this text has to pay.
+double convertNumbers(const char* message, int* count) {
+  double sum = 0.0;
+  int n = 0;
+  const char* p = message;
+  while (*p != '\0') {
+    const char c = p[1];
+    if (*p == ' ' && ((c >= '0' && c <= '9') || c == '-' || c == '.')) {
+      char* end = nullptr;
+      const double value = std::strtod(p + 1, &end);
+      if (end != p + 1) {
+        sum += value;
+        ++n;
+        p = end;
+        continue;
+      }
+    }
+    ++p;
+  }
+  *count = n;
+  return sum;
+}
+
+void BM_CycleStrtodBaseline(benchmark::State& state) {
+  if (!haveData(state)) {
+    return;
+  }
+  const std::vector<std::string>& views = playOnViews();
+  std::size_t i = 0;
+  int numbers = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(convertNumbers(views[i].c_str(), &numbers));
+    if (++i == views.size()) {
+      i = 0;
+    }
+  }
+  state.counters["numbers_per_view"] = numbers;
+}
+BENCHMARK(BM_CycleStrtodBaseline);
+
+}  // namespace
+
+BENCHMARK_MAIN();

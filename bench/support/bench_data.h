@@ -1,0 +1,47 @@
+#ifndef VEMO_BENCH_SUPPORT_BENCH_DATA_H
+#define VEMO_BENCH_SUPPORT_BENCH_DATA_H
+
+#include <cstddef>
+#include <iostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace vemo_bench {
+
+// Every line of bench/data/<name>, without line ends; empty when the file is
+// missing (the benchmark then reports an error and skips).
+std::vector<std::string> readDataLines(const std::string& name);
+
+// Fills the process-wide server parameters, player parameters and player
+// types from the real server's messages in bench/data/seed7-params.txt.
+// False when the file is missing.
+bool loadRealServerParams();
+
+// Number of heap allocations made by this process so far (every global
+// operator new counts one).
+std::size_t allocationCount();
+
+// Discards everything written to a stream while alive, so that the coach's
+// progress lines do not reach the benchmark's output.
+class SilenceStream {
+ public:
+  explicit SilenceStream(std::ostream& os) : M_os(os), M_saved(os.rdbuf(&M_null)) {}
+  ~SilenceStream() { M_os.rdbuf(M_saved); }
+  SilenceStream(const SilenceStream&) = delete;
+  SilenceStream& operator=(const SilenceStream&) = delete;
+
+ private:
+  class NullBuffer : public std::streambuf {
+   protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+  };
+  NullBuffer M_null;
+  std::ostream& M_os;
+  std::streambuf* M_saved;
+};
+
+}  // namespace vemo_bench
+
+#endif
