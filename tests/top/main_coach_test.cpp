@@ -169,19 +169,29 @@ TEST_F(MainCoach, GivesUpOnASilentServerWithStatusZero) {
 }
 
 TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
+  std::string view;
+  {
+    std::ifstream in(vemo_test::testDataPath("top/seed7-before-kickoff.ocl"));
+    while (std::getline(in, view) && view.compare(0, 12, "(see_global ") != 0) {
+    }
+  }
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     LoopbackServer server;
     ScratchDir dir;
     const std::string offline_log = dir.file("Dorvel-coach.ocl");
+    const std::string debug_log = dir.file("Dorvel-coach.log");
     std::vector<std::string> options = serverOptions(server);
-    options.insert(options.end(), {"-t", "Dorvel", "--offline_logging", "--log_dir", dir.path(),
-                                   "--no_such_option"});
+    options.insert(options.end(), {"-t", "Dorvel", "--offline_logging", "--debug", "--debug_system",
+                                   "--log_dir", dir.path(), "--no_such_option"});
     CoachProcess coach(dir, options);
 
     // Running: registered, and the reply has been read.
     ASSERT_EQ("(init Dorvel (version 13))", server.receive()) << signal;
     server.send("(init l ok)");
     ASSERT_EQ("(eye on)", server.receive()) << signal;
+    server.send(view);
+    server.send("(think)");
+    ASSERT_EQ("(done)", server.receive()) << signal;
 
     coach.kill(signal);
     EXPECT_EQ(1, coach.wait()) << signal;
@@ -193,7 +203,11 @@ TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
         << signal;
     EXPECT_TRUE(endsWith(coach.out(), PROGRAM_RULE + "Dorvel coach: finished.\n")) << coach.out();
     // Every received message is in the offline log, however the run ended.
-    EXPECT_EQ("(init l ok)\n", readFile(offline_log)) << signal;
+    // The server's think, then the coach's own mark of its decision (a server
+    // that has not said it is synchronous).
+    EXPECT_EQ("(init l ok)\n" + view + "\n(think)\n(think)\n", readFile(offline_log)) << signal;
+    EXPECT_NE(std::string::npos, readFile(debug_log).find("stopped time was updated by see_global"))
+        << readFile(debug_log);
   }
 }
 
