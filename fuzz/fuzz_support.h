@@ -1,0 +1,127 @@
+#ifndef VEMO_FUZZ_FUZZ_SUPPORT_H
+#define VEMO_FUZZ_FUZZ_SUPPORT_H
+
+// Helpers shared by the fuzz targets: quiet standard streams, input split into
+// lines, a private temporary file for readers that take a path.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace vemo_fuzz {
+
+// Swallows everything written to it.
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// Reports and progress lines would slow the fuzzer down and drown its own
+// output, so std::cout, std::cerr and std::clog go nowhere unless
+// VEMO_FUZZ_VERBOSE is set (useful when replaying one crashing input).
+inline void silenceStandardStreams() {
+  if (std::getenv("VEMO_FUZZ_VERBOSE") != nullptr) {
+    return;
+  }
+  static NullBuffer S_null;
+  std::cout.rdbuf(&S_null);
+  std::cerr.rdbuf(&S_null);
+  std::clog.rdbuf(&S_null);
+}
+
+// A stream that discards what it is given, for print operations.
+inline std::ostream& nullStream() {
+  static NullBuffer S_null;
+  static std::ostream S_os(&S_null);
+  return S_os;
+}
+
+inline std::string toString(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// The input cut at line feeds, without them; a last line without a line feed
+// counts too. Lines keep any NUL bytes (callers using c_str() see the text up
+// to the first one, as a reader of a NUL-terminated message would).
+inline std::vector<std::string> splitLines(const uint8_t* data, size_t size) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line.push_back(static_cast<char>(data[i]));
+    }
+  }
+  if (!line.empty()) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A file of this process in the temporary directory, rewritten for every
+// input and removed at exit; never inside the source tree.
+class TempFile {
+ public:
+  TempFile() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/vemo-fuzz-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    int fd = ::mkstemp(buf.data());
+    if (fd < 0) {
+      std::perror("mkstemp");
+      std::abort();
+    }
+    ::close(fd);
+    M_path = buf.data();
+  }
+  ~TempFile() { std::remove(M_path.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  // Replaces the file's content with data[0, size).
+  void write(const uint8_t* data, size_t size) const {
+    std::ofstream out(M_path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+
+  const std::string& path() const { return M_path; }
+
+ private:
+  std::string M_path;
+};
+
+// The lines of a file under fuzz/data (the real server's parameter messages),
+// read once at start-up.
+inline std::vector<std::string> readDataLines(const std::string& name) {
+  std::ifstream in(std::string(VEMO_FUZZ_DATA_DIR) + "/" + name);
+  if (!in) {
+    std::fprintf(stderr, "cannot read fuzz data file %s\n", name.c_str());
+    std::abort();
+  }
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty()) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+}  // namespace vemo_fuzz
+
+#endif
