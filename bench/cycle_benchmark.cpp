@@ -79,12 +79,6 @@ bool haveData(benchmark::State& state) {
   return true;
 }
 
-void setAllocationCounter(benchmark::State& state, std::size_t before) {
-  state.counters["allocs_per_cycle"] =
-      benchmark::Counter(static_cast<double>(vemo_bench::allocationCount() - before) /
-                         static_cast<double>(state.iterations() ? state.iterations() : 1));
-}
-
 // Sensor, world model merge and analyzer, as the coach runs them per view.
 void BM_CycleSeeGlobal(benchmark::State& state) {
   if (!haveData(state)) {
@@ -115,7 +109,7 @@ void BM_CycleSeeGlobal(benchmark::State& state) {
       i = 0;
     }
   }
-  setAllocationCounter(state, allocations);
+  vemo_bench::setAllocationCounter(state, allocations);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(views[0].size()));
 }
@@ -142,7 +136,7 @@ void BM_CycleSensorOnly(benchmark::State& state) {
       i = 0;
     }
   }
-  setAllocationCounter(state, allocations);
+  vemo_bench::setAllocationCounter(state, allocations);
 }
 BENCHMARK(BM_CycleSensorOnly);
 
@@ -181,7 +175,7 @@ void BM_CycleWorldOnly(benchmark::State& state) {
       i = 0;
     }
   }
-  setAllocationCounter(state, allocations);
+  vemo_bench::setAllocationCounter(state, allocations);
 }
 BENCHMARK(BM_CycleWorldOnly);
 

@@ -1,5 +1,7 @@
 #include "bench/support/bench_data.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -70,5 +72,10 @@ bool loadRealServerParams() {
 }
 
 std::size_t allocationCount() { return S_allocation_count; }
+
+void setAllocationCounter(benchmark::State& state, std::size_t before) {
+  const double iterations = static_cast<double>(state.iterations() ? state.iterations() : 1);
+  state.counters["allocs_per_cycle"] = static_cast<double>(allocationCount() - before) / iterations;
+}
 
 }  // namespace vemo_bench

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace benchmark {
+class State;
+}
+
 namespace vemo_bench {
 
 // Every line of bench/data/<name>, without line ends; empty when the file is
@@ -21,6 +25,10 @@ bool loadRealServerParams();
 // Number of heap allocations made by this process so far (every global
 // operator new counts one).
 std::size_t allocationCount();
+
+// Reports the allocations made since before (an allocationCount() taken just
+// before the timed loop) per iteration, as the counter "allocs_per_cycle".
+void setAllocationCounter(benchmark::State& state, std::size_t before);
 
 // Discards everything written to a stream while alive, so that the coach's
 // progress lines do not reach the benchmark's output.
