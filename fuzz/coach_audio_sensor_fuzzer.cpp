@@ -1,0 +1,84 @@
+// Heard messages: each input line is one server hear message, handed to a
+// coach audio sensor of team "TeamA" with a parser for every block kind, and
+// to its trainer message reader. The time is the message's own cycle when it
+// can be read, so same-time and new-time handling both occur.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "vemo/coach/coach_audio_sensor.h"
+#include "vemo/common/audio_memory.h"
+#include "vemo/common/free_message_parser.h"
+#include "vemo/common/game_time.h"
+#include "vemo/common/player_param.h"
+#include "vemo/common/say_message_parser.h"
+#include "vemo/common/server_param.h"
+
+namespace {
+
+void addAllParsers(vemo::CoachAudioSensor& sensor, const std::shared_ptr<vemo::AudioMemory>& m) {
+  sensor.addParser(std::make_shared<vemo::BallMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::PassMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::InterceptMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::GoalieMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::OffsideLineMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::DefenseLineMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::WaitRequestMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::PassRequestMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::StaminaMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::RecoveryMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::DribbleMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::BallGoalieMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::OnePlayerMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::TwoPlayerMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::ThreePlayerMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::SelfMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::TeammateMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::OpponentMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::BallPlayerMessageParser>(m));
+  sensor.addParser(std::make_shared<vemo::FreeMessageParser<1>>(m));
+  sensor.addParser(std::make_shared<vemo::FreeMessageParser<2>>(m));
+  sensor.addParser(std::make_shared<vemo::FreeMessageParser<3>>(m));
+  sensor.addParser(std::make_shared<vemo::FreeMessageParser<4>>(m));
+  sensor.addParser(std::make_shared<vemo::FreeMessageParser<5>>(m));
+  sensor.addParser(std::make_shared<vemo::FreeMessageParser<6>>(m));
+  sensor.addParser(std::make_shared<vemo::FreeMessageParser<7>>(m));
+  sensor.addParser(std::make_shared<vemo::FreeMessageParser<8>>(m));
+  sensor.addParser(std::make_shared<vemo::FreeMessageParser<9>>(m));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vemo_fuzz::silenceStandardStreams();
+  // The decoders scale by the server's speed and stamina limits.
+  const std::vector<std::string> lines = vemo_fuzz::readDataLines("real_server_params.txt");
+  vemo::ServerParam::instance().parse(lines.at(0).c_str(), 13.0);
+  vemo::PlayerParam::instance().parse(lines.at(1).c_str(), 13.0);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::shared_ptr<vemo::AudioMemory> memory = std::make_shared<vemo::AudioMemory>();
+  vemo::CoachAudioSensor sensor;
+  addAllParsers(sensor, memory);
+  sensor.setTeamName("TeamA");
+
+  long cycle = 0;
+  for (const std::string& line : vemo_fuzz::splitLines(data, size)) {
+    long stamped = 0;
+    if (std::sscanf(line.c_str(), "(hear %ld", &stamped) == 1) {
+      cycle = stamped;
+    }
+    const vemo::GameTime current(cycle, 0);
+    sensor.parsePlayerMessage(line.c_str(), current);
+    sensor.parseTrainerMessage(line.c_str(), current);
+  }
+  memory->printDebug(vemo_fuzz::nullStream());
+  return 0;
+}
