@@ -40,6 +40,9 @@ int cyclesToTopSpeed(const PlayerType& type) {
 // midfielders, then the side backs, then the wide midfielders.
 const int S_substitution_order[] = {9, 10, 11, 2, 3, 6, 4, 5, 7, 8};
 
+// Players of one team on the field.
+const int S_team_size = 11;
+
 }  // namespace
 
 DorvelCoach::DorvelCoach() : CoachAgent() {
@@ -189,12 +192,17 @@ void DorvelCoach::doFirstSubstitute() {
 
   std::cerr << "id speed step inc  power  stam decay moment dprate   karea  krand effmax effmin\n";
 
+  // pt_max comes from the server and may be anything; no type can go to
+  // more than the eleven players, so larger counts would change nothing but
+  // the memory used.
+  const int pt_max = std::max(0, std::min(player_param.ptMax(), S_team_size));
+
   PlayerTypePtrCont candidates;
   for (const PlayerTypeSet::PlayerTypeMap::value_type& entry : PlayerTypeSet::i().playerTypeMap()) {
     const PlayerType& type = entry.second;
-    int copies = player_param.ptMax();
+    int copies = pt_max;
     if (type.id() == 0) {
-      copies = player_param.allowMultDefaultType() ? 11 : player_param.ptMax() - 1;
+      copies = player_param.allowMultDefaultType() ? S_team_size : pt_max - 1;
     }
     for (int i = 0; i < copies; ++i) {
       M_available_player_type_ids.push_back(type.id());

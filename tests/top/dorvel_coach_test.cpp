@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -213,6 +214,70 @@ TEST(DorvelCoach, RefusesAssignmentsOfTypesNoLongerAvailable) {
   run.coach.substituteTo(3, 17);
   EXPECT_EQ(changeLine(3, 17) + "\n", out.str());
   EXPECT_EQ(std::vector<std::string>{changeCommand(3, 17)}, run.commands());
+}
+
+TEST(DorvelCoach, WildTypeLimitsFromTheServerAreHarmless) {
+  std::vector<std::string> log;
+  {
+    std::ifstream in(vemo_test::testDataPath(SEED7));
+    for (std::string line;
+         static_cast<int>(log.size()) < SEED7_TYPES_END && std::getline(in, line);) {
+      log.push_back(line);
+    }
+  }
+  std::string* player_param = nullptr;
+  for (std::string& line : log) {
+    if (line.rfind("(player_param ", 0) == 0) {
+      player_param = &line;
+    }
+  }
+  ASSERT_NE(nullptr, player_param);
+  const std::string server_player_param = *player_param;
+  const std::string::size_type pt_max = player_param->find("(pt_max ");
+  ASSERT_NE(std::string::npos, pt_max);
+  const std::string::size_type pt_max_end = player_param->find(')', pt_max) + 1;
+
+  struct Case {
+    const char* pt_max;
+    std::vector<std::string> out;
+    std::string err_end;
+    long fastest_left;  // copies of the fastest type (8) still available
+  };
+  const std::vector<Case> cases = {
+      // Every type may go to every player: the fastest goes to all ten, and
+      // no type is held in more copies than there are players.
+      {"1000",
+       {changeLine(9, 8), changeLine(10, 8), changeLine(11, 8), changeLine(2, 8), changeLine(3, 8),
+        changeLine(6, 8), changeLine(4, 8), changeLine(5, 8), changeLine(7, 8), changeLine(8, 8)},
+       "",
+       1},
+      {"-2147483648", {}, "***WARNING*** KORVAN_base coach:  empty player type assignment.\n", 0},
+  };
+  for (const Case& c : cases) {
+    CoachRun run({});
+    *player_param = server_player_param;
+    player_param->replace(pt_max, pt_max_end - pt_max, std::string("(pt_max ") + c.pt_max + ")");
+    {
+      CaptureStdout quiet;
+      for (const std::string& line : log) {
+        run.replay(line);
+      }
+    }
+    CaptureStdout out;
+    CaptureStderr err;
+    run.coach.doFirstSubstitute();
+    EXPECT_EQ(c.out, lines(out.str())) << c.pt_max;
+    const std::string text = err.str();
+    EXPECT_EQ(c.err_end, text.substr(text.size() - std::min(text.size(), c.err_end.size())))
+        << c.pt_max;
+    EXPECT_EQ(c.out.size(), run.commands().size()) << c.pt_max;
+    const std::vector<int>& left = run.coach.availablePlayerTypeIds();
+    EXPECT_EQ(c.fastest_left, std::count(left.begin(), left.end(), 8)) << c.pt_max;
+  }
+  // Later tests read the server's own limits again.
+  CaptureStderr quiet;
+  CoachRun restore({});
+  restore.replay(server_player_param);
 }
 
 // A type built from its figures; the rest of the figures are the default
