@@ -1,0 +1,583 @@
+#!/usr/bin/env python3
+"""Plays one match of the coach program against the simulated server and
+judges what the coach did against the server's ground truth.
+
+The end-to-end tests import it; run as a program it plays a short match and
+prints a report (the demo does this):
+
+    python3 tests/e2e/coach_match.py --coach build/release/dorvel_coach \
+        --server tools/simserver/simserver.py
+
+Exit status 0 when every check passed, 1 otherwise.  Standard library only.
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TEAM = 'Dorvel'
+HOST = '127.0.0.1'
+# A few hundred cycles in synchronous mode: about a second of wall time.
+SHORT_MATCH = ['--half-time', '15']
+BUILT_IN_TILES = 92  # the built-in logo is 184 x 32 pixels in 8 x 8 tiles
+COACH_TIMEOUT = 60.0  # seconds; a hard stop so that nothing can hang CI
+SERVER_TIMEOUT = 20.0
+
+# Evidence the server's motion gives about a type: a type whose player decay
+# stands apart from every other candidate's by this fraction shows in the
+# velocity of every turn (no dash) that the opponent makes.
+DECAY_GAP = 0.03
+TURNS_NEEDED = 25
+
+DETERMINED = re.compile(r'^\[(\d+), (\d+)\] (\S+) Coach: determined opponent '
+                        r'(\d+) type = (-?\d+)$', re.M)
+CHANGED = re.compile(r'^(\S+) coach: change player (\d+) to type (\d+)$', re.M)
+SENT_FREEFORM = re.compile(r'^(\S+) coach: \[(\d+), (\d+)\] send freeform '
+                           r'(.*)$', re.M)
+TYPE_TABLE_HEAD = 'id speed step inc  power  stam decay moment dprate'
+TYPE_TABLE_ROW = re.compile(r'^\d+  \d+\.\d{3}  [ \d]\d  ')
+ANNOUNCEMENT = re.compile(r'^\(say \(freeform "(\(player_types ((?:\(\d+ -?\d+\))'
+                          r'{11})\))"\)\)$')
+TILE_OK = re.compile(r'\(ok team_graphic (\d+) (\d+)\)')
+ITEM = re.compile(r'\((\d+) (-?\d+)\)')
+
+
+class MatchError(Exception):
+    """A run that could not be completed (a process hung or never started)."""
+
+
+def read_text(path):
+    try:
+        with open(path, encoding='latin-1') as f:
+            return f.read()
+    except OSError:
+        return ''
+
+
+def wait_for_port(server, out_path, deadline):
+    """The port from the server's first line "simserver: listening on port N"."""
+    while time.monotonic() < deadline:
+        first = read_text(out_path).split('\n', 1)
+        if len(first) == 2:
+            found = re.match(r'simserver: listening on port (\d+)$', first[0])
+            if not found:
+                raise MatchError('unexpected server banner: ' + first[0])
+            return int(found.group(1))
+        if server.poll() is not None:
+            raise MatchError('the server stopped at start, status %d'
+                             % server.returncode)
+        time.sleep(0.02)
+    raise MatchError('the server did not report its port')
+
+
+def stop(process):
+    """Kills a child left running after a failure."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+class Match:
+    """One run: the simulated server and the coach program as child
+    processes in a scratch directory, with their output and the truth."""
+
+    def __init__(self, coach, server, workdir, server_args=(), coach_args=()):
+        self.coach_path = coach
+        self.server_path = server
+        self.workdir = workdir
+        self.server_args = (['--host', HOST, '--port', '0',
+                             '--register-timeout', str(SERVER_TIMEOUT),
+                             '--truth-json', self.path('truth.json'),
+                             '--ocl', self.path('server.ocl')] +
+                            SHORT_MATCH + list(server_args))
+        self.coach_args = ['-t', TEAM, '-h', HOST, '--log_dir', workdir,
+                           '--offline_logging', '--use_team_graphic', 'true']
+        self.coach_args += list(coach_args)
+        self.server = None
+        self.coach = None
+        self.outputs = []
+        self.port = None
+        self.truth = None
+
+    def path(self, name):
+        return os.path.join(self.workdir, name)
+
+    @property
+    def coach_ocl(self):
+        return self.path(TEAM + '-coach.ocl')
+
+    def start(self):
+        """Starts the server and then the coach against it."""
+        self.server_command = ([sys.executable, self.server_path] +
+                               self.server_args)
+        self.server = subprocess.Popen(
+            self.server_command,
+            stdout=self.output('server.out'), stderr=self.output('server.err'))
+        try:
+            self.port = wait_for_port(self.server, self.path('server.out'),
+                                      time.monotonic() + SERVER_TIMEOUT)
+        except MatchError:
+            stop(self.server)
+            raise
+        self.coach_command = ([self.coach_path] + self.coach_args +
+                              ['-p', str(self.port)])
+        self.coach = subprocess.Popen(
+            self.coach_command, stdout=self.output('coach.out'),
+            stderr=self.output('coach.err'))
+
+    def output(self, name):
+        self.outputs.append(open(self.path(name), 'w'))
+        return self.outputs[-1]
+
+    def close(self):
+        """Kills what still runs and closes the output files."""
+        for process in (self.coach, self.server):
+            if process is not None:
+                stop(process)
+        for f in self.outputs:
+            f.close()
+
+    def finish(self):
+        """Waits for both processes and reads the truth; kills what hangs."""
+        try:
+            self.coach.wait(COACH_TIMEOUT)
+            self.server.wait(SERVER_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            stop(self.coach)
+            stop(self.server)
+            raise MatchError('a process did not end in time; coach status '
+                             '%s, server status %s' % (self.coach.returncode,
+                                                       self.server.returncode))
+        try:
+            with open(self.path('truth.json')) as f:
+                self.truth = json.load(f)
+        except (OSError, ValueError) as e:
+            raise MatchError('no ground truth from the server: %s' % e)
+        return self
+
+    def play(self):
+        self.start()
+        return self.finish()
+
+    @property
+    def out(self):
+        return read_text(self.path('coach.out'))
+
+    @property
+    def err(self):
+        return read_text(self.path('coach.err'))
+
+    def diagnosis(self):
+        """The end of the coach's output, for failure messages."""
+        return ('\n--- coach exit status %s, server exit status %s\n'
+                '--- coach stdout (end):\n%s\n--- coach stderr (end):\n%s'
+                % (self.coach.returncode, self.server.returncode,
+                   self.out[-2000:], self.err[-2000:]))
+
+
+# ----------------------------------------------------------------------
+# What the coach printed and sent
+
+
+def determinations(stdout):
+    """The coach's "determined opponent" lines as dicts, in order."""
+    return [{'cycle': int(c), 'stopped': int(s), 'team': team,
+             'unum': int(u), 'type': int(t)}
+            for c, s, team, u, t in DETERMINED.findall(stdout)]
+
+
+def substitution_lines(stdout):
+    return [(int(u), int(t)) for _, u, t in CHANGED.findall(stdout)]
+
+
+def freeform_lines(stdout):
+    return [m[3] for m in SENT_FREEFORM.findall(stdout)]
+
+
+def type_table(stderr):
+    """The table of offered types that the coach prints before it
+    substitutes."""
+    lines = stderr.split('\n')
+    for i, line in enumerate(lines):
+        if line.startswith(TYPE_TABLE_HEAD):
+            rows = [line]
+            for row in lines[i + 1:]:
+                if not TYPE_TABLE_ROW.match(row):
+                    break
+                rows.append(row)
+            return rows
+    return []
+
+
+def commands(truth, head):
+    """The coach's commands to the server beginning with "(head"."""
+    return [c for c in truth['commands']
+            if c.get('text') and re.match(r'\(%s[ )]' % head, c['text'])]
+
+
+def announcements(truth):
+    """(command, {unum: type}) for every (player_types ...) freeform say;
+    None for a say that is not such an announcement."""
+    out = []
+    for command in commands(truth, 'say'):
+        found = ANNOUNCEMENT.match(command['text'])
+        items = ({int(u): int(t) for u, t in ITEM.findall(found.group(2))}
+                 if found else None)
+        out.append((command, items))
+    return out
+
+
+# ----------------------------------------------------------------------
+# The ground truth
+
+
+def kick_off_step(truth):
+    return next(m['step'] for m in truth['play_modes']
+                if m['mode'].startswith('kick_off'))
+
+
+def opponent_side(truth):
+    return 'r' if truth['coach_side'] == 'l' else 'l'
+
+
+def type_periods(truth):
+    """Every stretch of an opponent player's true type: (unum, entry, end
+    cycle or None); entry holds the type, when it began and the player's
+    actions while it lasted."""
+    periods = []
+    history = truth['type_history'][opponent_side(truth)]
+    for unum in range(1, 12):
+        entries = history[str(unum)]
+        for i, entry in enumerate(entries):
+            end = entries[i + 1]['cycle'] if i + 1 < len(entries) else None
+            periods.append((unum, entry, end))
+    return periods
+
+
+def type_before_cycle(truth, unum, cycle):
+    """The opponent's true type in the motion that led to the view of
+    cycle: the last change made before that cycle."""
+    found = None
+    for entry in truth['type_history'][opponent_side(truth)][str(unum)]:
+        if entry['cycle'] < cycle or found is None:
+            found = entry
+    return found['type']
+
+
+def changes_until_step(truth, unum, step):
+    """The opponent's type changes made up to and including step."""
+    return [e for e in truth['type_history'][opponent_side(truth)][str(unum)]
+            if e['step'] <= step]
+
+
+def candidate_types(truth):
+    """The types an opponent field player may have: the default type is
+    ruled out by the server's rules when only one player may use it."""
+    params = truth['player_param']
+    default_ruled_out = (not params['allow_mult_default_type'] and
+                         params['pt_max'] == 1)
+    return [t for t in truth['player_types']
+            if not (default_ruled_out and t['id'] == 0)]
+
+
+def decay_gap(truth, type_id):
+    """The smallest relative difference in player decay between the type and
+    any other candidate type."""
+    own = truth['player_types'][type_id]['player_decay']
+    others = [abs(t['player_decay'] / own - 1.0)
+              for t in candidate_types(truth) if t['id'] != type_id]
+    return min(others) if others else float('inf')
+
+
+def motion_tells(truth, entry):
+    """Whether the opponent's motion while it had the type must let an
+    observer single the type out."""
+    return (entry['by'] != 'initial' and entry['turn'] >= TURNS_NEEDED and
+            decay_gap(truth, entry['type']) >= DECAY_GAP)
+
+
+# ----------------------------------------------------------------------
+# Checks: each answers the list of what went wrong (empty when fine)
+
+
+def check_exit(match):
+    problems = []
+    if match.coach.returncode != 0:
+        problems.append('coach exit status %d' % match.coach.returncode)
+    if match.server.returncode != 0:
+        problems.append('server exit status %d' % match.server.returncode)
+    if '%s coach: finished.' % TEAM not in match.out.split('\n'):
+        problems.append('no finish line from the coach')
+    return problems
+
+
+def check_registration(match):
+    truth = match.truth
+    first = truth['commands'][0] if truth['commands'] else {}
+    problems = []
+    if first.get('text') != '(init %s (version 13))' % TEAM or \
+            first.get('replies') != ['(init %s ok)' % truth['coach_side']]:
+        problems.append('registration: %s' % first)
+    strays = [c['text'] for c in truth['commands'][1:]
+              if c['port'] != 'coach']
+    if strays:
+        problems.append('commands sent to the well-known port after '
+                        'registration: %s' % strays[:3])
+    return problems
+
+
+def check_eye(match):
+    eyes = commands(match.truth, 'eye')
+    start = kick_off_step(match.truth)
+    if not match.truth['eye'] or not eyes or \
+            eyes[0]['replies'] != ['(ok eye on)'] or \
+            eyes[0]['step'] >= start:
+        return ['global view not asked for before kick-off: %s' % eyes]
+    return []
+
+
+def check_substitution(match):
+    """Ten field players changed, each change accepted before kick-off, and
+    the coach's own account of them agrees."""
+    start = kick_off_step(match.truth)
+    changes = commands(match.truth, 'change_player_type')
+    problems = []
+    pairs = []
+    for c in changes:
+        unum, type_id = (int(x) for x in c['text'][1:-1].split()[1:])
+        pairs.append((unum, type_id))
+        if c['step'] >= start or '(ok change_player_type %d %d)' % (
+                unum, type_id) not in c['replies']:
+            problems.append('change not accepted before kick-off: %s' % c)
+    if sorted(u for u, _ in pairs) != list(range(2, 12)):
+        problems.append('changed players %s, not the ten field players'
+                        % [u for u, _ in pairs])
+    if substitution_lines(match.out) != pairs:
+        problems.append('coach printed %s but sent %s'
+                        % (substitution_lines(match.out), pairs))
+    return problems
+
+
+def check_tiles(match):
+    start = kick_off_step(match.truth)
+    acknowledged = set()
+    for c in commands(match.truth, 'team_graphic'):
+        if c['step'] < start:
+            acknowledged.update(TILE_OK.findall(' '.join(c['replies'])))
+        else:
+            return ['tile sent after kick-off: %s' % c['text'][:40]]
+    if len(acknowledged) != BUILT_IN_TILES:
+        return ['%d tiles acknowledged before kick-off, not %d'
+                % (len(acknowledged), BUILT_IN_TILES)]
+    return []
+
+
+def check_think_done(match):
+    t = match.truth
+    if t['thinks'] == 0 or t['dones'] != t['thinks'] or t['extra_dones'] or \
+            t['missed_dones']:
+        return ['(think) %d, (done) %d, extra (done) %d, missed %d'
+                % (t['thinks'], t['dones'], t['extra_dones'],
+                   t['missed_dones'])]
+    return []
+
+
+def check_bye(match):
+    byes = commands(match.truth, 'bye')
+    if not match.truth['bye'] or match.truth['end'] != 'bye' or not byes or \
+            any(c['mode'] != 'time_over' for c in byes):
+        return ['(bye) not at time over: end %s, %s'
+                % (match.truth['end'], byes)]
+    return []
+
+
+def wrong_determinations(truth, found):
+    return ['opponent %d determined as type %d at cycle %d, but it is type %d'
+            % (d['unum'], d['type'], d['cycle'],
+               type_before_cycle(truth, d['unum'], d['cycle']))
+            for d in found
+            if d['type'] != type_before_cycle(truth, d['unum'], d['cycle'])]
+
+
+def missed_determinations(truth, found):
+    problems = []
+    for unum, entry, end in type_periods(truth):
+        if not motion_tells(truth, entry):
+            continue
+        hit = [d for d in found if d['unum'] == unum and
+               d['type'] == entry['type'] and d['cycle'] > entry['cycle'] and
+               (end is None or d['cycle'] < end)]
+        if not hit:
+            problems.append('opponent %d of type %d from cycle %d (%d turns, '
+                            'decay %.1f%% apart) never determined'
+                            % (unum, entry['type'], entry['cycle'],
+                               entry['turn'],
+                               100 * decay_gap(truth, entry['type'])))
+    return problems
+
+
+def check_determinations(match):
+    found = determinations(match.out)
+    problems = ['determination printed under team %s' % d['team']
+                for d in found if d['team'] != TEAM]
+    problems += wrong_determinations(match.truth, found)
+    problems += missed_determinations(match.truth, found)
+    return problems
+
+
+def expected_announcement(truth, found, command):
+    """What the coach knows of each opponent's type when it speaks: 0 for
+    one never substituted, else its last determination since the last
+    substitution, or -1."""
+    expected = {}
+    for unum in range(1, 12):
+        changes = changes_until_step(truth, unum, command['step'])
+        if len(changes) == 1:
+            expected[unum] = 0
+            continue
+        since = [d['type'] for d in found
+                 if d['unum'] == unum and
+                 changes[-1]['cycle'] < d['cycle'] <= command['cycle']]
+        expected[unum] = since[-1] if since else -1
+    return expected
+
+
+def check_announcements(match):
+    """Every (player_types ...) message accepted by the server, holding what
+    the coach had determined, and said only when something changed."""
+    found = determinations(match.out)
+    problems = []
+    previous = None
+    for command, items in announcements(match.truth):
+        if items is None:
+            problems.append('not a type announcement: %s' % command['text'])
+            continue
+        if command['replies'] != ['(ok say)']:
+            problems.append('announcement refused: %s -> %s'
+                            % (command['text'], command['replies']))
+        expected = expected_announcement(match.truth, found, command)
+        if items != expected:
+            problems.append('announced %s at cycle %d, expected %s'
+                            % (items, command['cycle'], expected))
+        if items == previous:
+            problems.append('announcement repeated at cycle %d'
+                            % command['cycle'])
+        previous = items
+    sent = [c['text'] for c, _ in announcements(match.truth)]
+    printed = ['(say (freeform "%s"))' % m for m in freeform_lines(match.out)]
+    if sent != printed:
+        problems.append('coach printed %s but sent %s' % (printed, sent))
+    return problems
+
+
+CHECKS = [
+    ('exit', check_exit),
+    ('registration', check_registration),
+    ('eye', check_eye),
+    ('substitution', check_substitution),
+    ('tiles', check_tiles),
+    ('think and done', check_think_done),
+    ('bye', check_bye),
+    ('determinations', check_determinations),
+    ('announcements', check_announcements),
+]
+
+
+# ----------------------------------------------------------------------
+# The report the demo prints
+
+
+def report(match, out):
+    truth = match.truth
+    w = out.write
+    w('Match: seed %d, %d cycles, %s; coach %s on the %s side against %s.\n'
+      % (truth['seed'], truth['last_cycle'],
+         'synchronous' if truth['sync'] else 'real time', TEAM,
+         'left' if truth['coach_side'] == 'l' else 'right',
+         truth['team_names'][opponent_side(truth)]))
+    w('Server: %s\n' % ' '.join(match.server_command))
+    w('Coach:  %s\n' % ' '.join(match.coach_command))
+
+    w('\nPlayer types offered, as the coach rated them:\n')
+    for row in type_table(match.err):
+        w('  %s\n' % row)
+    w('\nThe coach\'s substitution before kick-off:\n')
+    for c in commands(truth, 'change_player_type'):
+        w('  %-28s -> %s\n' % (c['text'], ', '.join(c['replies'])))
+
+    w('\nOpponent types the coach determined, against the truth:\n')
+    found = determinations(match.out)
+    for d in found:
+        real = type_before_cycle(truth, d['unum'], d['cycle'])
+        w('  [%d, %d] opponent %2d: type %2d   true type %2d   %s\n'
+          % (d['cycle'], d['stopped'], d['unum'], d['type'], real,
+             'right' if real == d['type'] else 'WRONG'))
+    for unum, entry, end in type_periods(truth):
+        if entry['by'] == 'initial' or any(
+                d['unum'] == unum and d['type'] == entry['type'] and
+                d['cycle'] > entry['cycle'] and
+                (end is None or d['cycle'] < end) for d in found):
+            continue
+        w('  opponent %2d of type %2d from cycle %d not determined '
+          '(%d turns, decay %.1f%% from the nearest other type)\n'
+          % (unum, entry['type'], entry['cycle'], entry['turn'],
+             100 * decay_gap(truth, entry['type'])))
+
+    w('\nAnnouncements to the coach\'s players:\n')
+    for command, _ in announcements(truth):
+        w('  [%d] %s -> %s\n' % (command['cycle'], command['text'],
+                                 ', '.join(command['replies'])))
+    if not announcements(truth):
+        w('  none\n')
+
+    problems = [(name, p) for name, check in CHECKS for p in check(match)]
+    w('\nChecks: %s\n' % ('all passed' if not problems else
+                          '%d failed' % len(problems)))
+    for name, problem in problems:
+        w('  %s: %s\n' % (name, problem))
+    return not problems
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(
+        description='Play one short match of the coach against the simulated '
+        'server and report what it did.')
+    ap.add_argument('--coach', required=True, help='the dorvel_coach program')
+    ap.add_argument('--server', required=True, help='simserver.py')
+    ap.add_argument('--seed', type=int, default=13,
+                    help='the match and its player types (default 13)')
+    ap.add_argument('--keep', metavar='DIR',
+                    help='keep the logs and the truth in DIR')
+    args = ap.parse_args(argv)
+    workdir = args.keep or tempfile.mkdtemp(prefix='coach_match.')
+    os.makedirs(workdir, exist_ok=True)
+    match = Match(os.path.abspath(args.coach), os.path.abspath(args.server),
+                  os.path.abspath(workdir), ['--seed', str(args.seed)])
+    # Stopping the demo stops both children.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    try:
+        match.play()
+        ok = report(match, sys.stdout)
+    except MatchError as e:
+        print('match failed: %s' % e, file=sys.stderr)
+        ok = False
+    except KeyboardInterrupt:
+        ok = False
+    finally:
+        match.close()
+        if args.keep:
+            print('Logs and ground truth kept in %s' % workdir)
+        else:
+            shutil.rmtree(workdir, ignore_errors=True)
+    return 0 if ok else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
