@@ -57,7 +57,8 @@ class DorvelCoach : public vemo::CoachAgent {
 
   // The graphic loaded by initImpl.
   const vemo::TeamGraphic& teamGraphic() const { return M_team_graphic; }
-  // Type ids still assignable, one entry per copy the server allows.
+  // Type ids still assignable, one entry per copy the server allows (no more
+  // copies of one type than there are players).
   const std::vector<int>& availablePlayerTypeIds() const { return M_available_player_type_ids; }
 
  protected:
