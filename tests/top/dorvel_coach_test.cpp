@@ -216,7 +216,17 @@ TEST(DorvelCoach, RefusesAssignmentsOfTypesNoLongerAvailable) {
   EXPECT_EQ(std::vector<std::string>{changeCommand(3, 17)}, run.commands());
 }
 
-TEST(DorvelCoach, WildTypeLimitsFromTheServerAreHarmless) {
+// Lines "change player UNUM to type TYPE" for the role order, the first
+// player getting first_type and the others rest_type.
+std::vector<std::string> roleOrderChanges(int first_type, int rest_type) {
+  std::vector<std::string> result;
+  for (const int unum : {9, 10, 11, 2, 3, 6, 4, 5, 7, 8}) {
+    result.push_back(changeLine(unum, result.empty() ? first_type : rest_type));
+  }
+  return result;
+}
+
+TEST(DorvelCoach, ServerTypeLimitsShapeTheCandidates) {
   std::vector<std::string> log;
   {
     std::ifstream in(vemo_test::testDataPath(SEED7));
@@ -233,30 +243,35 @@ TEST(DorvelCoach, WildTypeLimitsFromTheServerAreHarmless) {
   }
   ASSERT_NE(nullptr, player_param);
   const std::string server_player_param = *player_param;
-  const std::string::size_type pt_max = player_param->find("(pt_max ");
-  ASSERT_NE(std::string::npos, pt_max);
-  const std::string::size_type pt_max_end = player_param->find(')', pt_max) + 1;
 
   struct Case {
-    const char* pt_max;
+    const char* name;
+    const char* value;
     std::vector<std::string> out;
     std::string err_end;
     long fastest_left;  // copies of the fastest type (8) still available
   };
   const std::vector<Case> cases = {
+      // The default type (second fastest) in eleven copies: after the
+      // fastest type, it goes to every other player.
+      {"allow_mult_default_type", "1", roleOrderChanges(8, 0), "", 0},
       // Every type may go to every player: the fastest goes to all ten, and
       // no type is held in more copies than there are players.
-      {"1000",
-       {changeLine(9, 8), changeLine(10, 8), changeLine(11, 8), changeLine(2, 8), changeLine(3, 8),
-        changeLine(6, 8), changeLine(4, 8), changeLine(5, 8), changeLine(7, 8), changeLine(8, 8)},
-       "",
-       1},
-      {"-2147483648", {}, "***WARNING*** KORVAN_base coach:  empty player type assignment.\n", 0},
+      {"pt_max", "1000", roleOrderChanges(8, 8), "", 1},
+      {"pt_max",
+       "-2147483648",
+       {},
+       "***WARNING*** KORVAN_base coach:  empty player type assignment.\n",
+       0},
   };
   for (const Case& c : cases) {
-    CoachRun run({});
+    const std::string field = std::string("(") + c.name + " ";
     *player_param = server_player_param;
-    player_param->replace(pt_max, pt_max_end - pt_max, std::string("(pt_max ") + c.pt_max + ")");
+    const std::string::size_type at = player_param->find(field);
+    ASSERT_NE(std::string::npos, at) << c.name;
+    player_param->replace(at, player_param->find(')', at) + 1 - at, field + c.value + ")");
+
+    CoachRun run({});
     {
       CaptureStdout quiet;
       for (const std::string& line : log) {
@@ -266,13 +281,20 @@ TEST(DorvelCoach, WildTypeLimitsFromTheServerAreHarmless) {
     CaptureStdout out;
     CaptureStderr err;
     run.coach.doFirstSubstitute();
-    EXPECT_EQ(c.out, lines(out.str())) << c.pt_max;
+    EXPECT_EQ(c.out, lines(out.str())) << c.name << " " << c.value;
     const std::string text = err.str();
     EXPECT_EQ(c.err_end, text.substr(text.size() - std::min(text.size(), c.err_end.size())))
-        << c.pt_max;
-    EXPECT_EQ(c.out.size(), run.commands().size()) << c.pt_max;
+        << c.name << " " << c.value;
+    std::vector<std::string> sent;
+    for (const std::string& line : c.out) {
+      int unum = 0;
+      int type = 0;
+      std::sscanf(line.c_str(), "KORVAN_base coach: change player %d to type %d", &unum, &type);
+      sent.push_back(changeCommand(unum, type));
+    }
+    EXPECT_EQ(sent, run.commands()) << c.name << " " << c.value;
     const std::vector<int>& left = run.coach.availablePlayerTypeIds();
-    EXPECT_EQ(c.fastest_left, std::count(left.begin(), left.end(), 8)) << c.pt_max;
+    EXPECT_EQ(c.fastest_left, std::count(left.begin(), left.end(), 8)) << c.name << " " << c.value;
   }
   // Later tests read the server's own limits again.
   CaptureStderr quiet;
