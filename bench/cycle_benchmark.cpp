@@ -98,6 +98,7 @@ void BM_CycleSeeGlobal(benchmark::State& state) {
 
   std::size_t i = 0;
   const std::size_t allocations = vemo_bench::allocationCount();
+  vemo_bench::beginCollect();
   for (auto _ : state) {
     setup.step(views[i]);
     if (i == 0) {
@@ -109,11 +110,13 @@ void BM_CycleSeeGlobal(benchmark::State& state) {
       i = 0;
     }
   }
+  vemo_bench::endCollect();
   vemo_bench::setAllocationCounter(state, allocations);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(views[0].size()));
 }
 BENCHMARK(BM_CycleSeeGlobal);
+BENCHMARK(BM_CycleSeeGlobal)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
 
 // The visual sensor alone.
 void BM_CycleSensorOnly(benchmark::State& state) {
@@ -128,6 +131,7 @@ void BM_CycleSensorOnly(benchmark::State& state) {
   }
   std::size_t i = 0;
   const std::size_t allocations = vemo_bench::allocationCount();
+  vemo_bench::beginCollect();
   for (auto _ : state) {
     now.assign(now.cycle() + 1, 0);
     sensor.parse(views[i].c_str(), VERSION, now);
@@ -136,9 +140,11 @@ void BM_CycleSensorOnly(benchmark::State& state) {
       i = 0;
     }
   }
+  vemo_bench::endCollect();
   vemo_bench::setAllocationCounter(state, allocations);
 }
 BENCHMARK(BM_CycleSensorOnly);
+BENCHMARK(BM_CycleSensorOnly)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
 
 // The world model merge and the analyzer alone, from views read beforehand.
 void BM_CycleWorldOnly(benchmark::State& state) {
@@ -165,6 +171,7 @@ void BM_CycleWorldOnly(benchmark::State& state) {
 
   std::size_t i = 0;
   const std::size_t allocations = vemo_bench::allocationCount();
+  vemo_bench::beginCollect();
   for (auto _ : state) {
     setup.now().assign(setup.now().cycle() + 1, 0);
     setup.world().updateAfterSeeGlobal(sensors[i], setup.now());
@@ -175,9 +182,11 @@ void BM_CycleWorldOnly(benchmark::State& state) {
       i = 0;
     }
   }
+  vemo_bench::endCollect();
   vemo_bench::setAllocationCounter(state, allocations);
 }
 BENCHMARK(BM_CycleWorldOnly);
+BENCHMARK(BM_CycleWorldOnly)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
 
 // Every number of the view converted with std::strtod: the floor that any
 // reader of this text has to pay.
@@ -210,15 +219,18 @@ void BM_CycleStrtodBaseline(benchmark::State& state) {
   const std::vector<std::string>& views = playOnViews();
   std::size_t i = 0;
   int numbers = 0;
+  vemo_bench::beginCollect();
   for (auto _ : state) {
     benchmark::DoNotOptimize(convertNumbers(views[i].c_str(), &numbers));
     if (++i == views.size()) {
       i = 0;
     }
   }
+  vemo_bench::endCollect();
   state.counters["numbers_per_view"] = numbers;
 }
 BENCHMARK(BM_CycleStrtodBaseline);
+BENCHMARK(BM_CycleStrtodBaseline)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
 
 }  // namespace
 

@@ -120,12 +120,15 @@ void BM_DispatchCycle(benchmark::State& state) {
   }
 
   const std::size_t allocations = vemo_bench::allocationCount();
+  vemo_bench::beginCollect();
   for (auto _ : state) {
     runCycle();
   }
+  vemo_bench::endCollect();
   vemo_bench::setAllocationCounter(state, allocations);
 }
 BENCHMARK(BM_DispatchCycle);
+BENCHMARK(BM_DispatchCycle)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
 
 }  // namespace
 

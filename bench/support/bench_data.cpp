@@ -6,6 +6,13 @@
 #include <fstream>
 #include <new>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VEMO_BENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define VEMO_BENCH_TOGGLE_COLLECT()
+#endif
+
 #include "vemo/common/player_param.h"
 #include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
@@ -77,5 +84,9 @@ void setAllocationCounter(benchmark::State& state, std::size_t before) {
   const double iterations = static_cast<double>(state.iterations() ? state.iterations() : 1);
   state.counters["allocs_per_cycle"] = static_cast<double>(allocationCount() - before) / iterations;
 }
+
+void beginCollect() { VEMO_BENCH_TOGGLE_COLLECT(); }
+
+void endCollect() { VEMO_BENCH_TOGGLE_COLLECT(); }
 
 }  // namespace vemo_bench

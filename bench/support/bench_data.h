@@ -30,6 +30,16 @@ std::size_t allocationCount();
 // before the timed loop) per iteration, as the counter "allocs_per_cycle".
 void setAllocationCounter(benchmark::State& state, std::size_t before);
 
+// Under valgrind's callgrind started with --collect-atstart=no, instructions
+// are counted only between beginCollect() and endCollect(): put them around
+// a timed loop. Natively (or built without valgrind's header) they do nothing.
+void beginCollect();
+void endCollect();
+
+// Iterations of the variants registered for instruction counts: ten passes
+// over the 99 views of the data, so that every view weighs the same.
+const int INSTRUCTION_ITERATIONS = 990;
+
 // Discards everything written to a stream while alive, so that the coach's
 // progress lines do not reach the benchmark's output.
 class SilenceStream {
