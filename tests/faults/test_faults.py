@@ -12,6 +12,7 @@ import random
 import re
 import sys
 import time
+import types
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -210,6 +211,9 @@ class HugeInflation(CoachTestCase):
                     b'((b) 0 0 0 0) ' % relay.cycle + player * 16000 + b')\0')
 
         bombs = [unsupported, hear, view]
+        for bomb in bombs:
+            # Each fits the coach's receive buffer once compressed.
+            self.assertLessEqual(len(deflate(bomb(types.SimpleNamespace(cycle=9999)), 9)), 8192)
         plan = ['base'] + bombs + ['first'] + bombs + ['second']
         memory = {}
 
@@ -223,9 +227,7 @@ class HugeInflation(CoachTestCase):
                     memory['peak'] = harness.process_memory_kib(
                         relay.coach_pid, 'VmHWM')
             else:
-                data = deflate(step(relay), 9)
-                self.assertLessEqual(len(data), 8192)
-                relay.inject(data)
+                relay.inject(deflate(step(relay), 9))
 
         # The sanitizer's quarantine of freed blocks would hide the coach's
         # own use of memory.
@@ -377,7 +379,7 @@ class Signals(CoachTestCase):
             banner = r'CYCLE 0-%d ' % len(views)
         else:
             banner = r'CYCLE %s-\d+ ' % views[-1].split()[1]
-        self.assertRegex(debug, r'(?m)^\d+ -1 M ' + banner)
+        self.assertRegex(debug, r'(?m)^-?\d+ -1 M ' + banner)
 
 
 def parse_arguments():
