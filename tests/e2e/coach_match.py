@@ -28,6 +28,7 @@ HOST = '127.0.0.1'
 SHORT_MATCH = ['--half-time', '15']
 BUILT_IN_TILES = 92  # the built-in logo is 184 x 32 pixels in 8 x 8 tiles
 COACH_TIMEOUT = 60.0  # seconds; a hard stop so that nothing can hang CI
+REGISTER_TIMEOUT = 10.0  # the server gives up on a coach that never comes
 SERVER_TIMEOUT = 20.0
 
 # Evidence the server's motion gives about a type: a type whose player decay
@@ -93,7 +94,7 @@ class Match:
         self.server_path = server
         self.workdir = workdir
         self.server_args = (['--host', HOST, '--port', '0',
-                             '--register-timeout', str(SERVER_TIMEOUT),
+                             '--register-timeout', str(REGISTER_TIMEOUT),
                              '--truth-json', self.path('truth.json'),
                              '--ocl', self.path('server.ocl')] +
                             SHORT_MATCH + list(server_args))
@@ -497,6 +498,10 @@ CHECKS = [
 def report(match, out):
     truth = match.truth
     w = out.write
+    if 'play_modes' not in truth:
+        w('No match: the server ended with "%s".%s\n'
+          % (truth['end'], match.diagnosis()))
+        return False
     w('Match: seed %d, %d cycles, %s; coach %s on the %s side against %s.\n'
       % (truth['seed'], truth['last_cycle'],
          'synchronous' if truth['sync'] else 'real time', TEAM,
