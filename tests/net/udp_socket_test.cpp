@@ -101,6 +101,29 @@ TEST(UDPSocket, SendsFollowTheServersReplyPort) {
   EXPECT_EQ(server_reply.receive(), "(eye on)");
 }
 
+// A server addressed by another loopback address, or by the any-address,
+// answers from 127.0.0.1: that is still the server.
+TEST(UDPSocket, LocalServerAddressedByAnAliasIsHeard) {
+  for (const char* host : {"127.0.1.1", "0.0.0.0"}) {
+    UdpPeer server("0.0.0.0");
+    UdpPeer server_reply("0.0.0.0");
+    UDPSocket sock(host, server.port());
+    ASSERT_NE(sock.fd(), -1) << host;
+
+    vemo_test::CaptureStderr err;
+    ASSERT_EQ(sock.send("(init)", 6), 6) << host;
+    int client_port = 0;
+    EXPECT_EQ(server.receive(&client_port), "(init)") << host;
+    server_reply.sendTo(client_port, "(init l ok)");
+    char buf[64] = {};
+    ASSERT_EQ(receiveWaiting(sock, buf, sizeof(buf)), 11) << host;
+    EXPECT_EQ(std::string(buf, 11), "(init l ok)") << host;
+    ASSERT_EQ(sock.send("(eye on)", 8), 8) << host;
+    EXPECT_EQ(server_reply.receive(), "(eye on)") << host;
+    EXPECT_EQ(err.str(), "") << host;
+  }
+}
+
 TEST(UDPSocket, DatagramFromPortZeroKeepsThePort) {
   UdpPeer server;
   UDPSocket sock("127.0.0.1", server.port());

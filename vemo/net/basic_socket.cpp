@@ -32,6 +32,19 @@ std::string senderText(const sockaddr_in& addr) {
   return std::string(host) + ":" + std::to_string(ntohs(addr.sin_port));
 }
 
+// Whether a datagram from sender comes from the server at server. The
+// system answers for every local address from 127.0.0.1, so a server
+// addressed by another loopback address (a host name mapped to 127.0.1.1)
+// or by the any-address speaks from there.
+bool fromServer(const in_addr& sender, const in_addr& server) {
+  if (sender.s_addr == server.s_addr) {
+    return true;
+  }
+  const std::uint32_t host = ntohl(server.s_addr);
+  const bool local_alias = (host >> 24) == 127 || host == INADDR_ANY;
+  return local_alias && ntohl(sender.s_addr) == INADDR_LOOPBACK;
+}
+
 }  // namespace
 
 BasicSocket::BasicSocket() : M_fd(-1), M_impl(new AddrImpl) {}
@@ -174,7 +187,7 @@ int BasicSocket::receiveDatagramPacket(char* buf, std::size_t len, bool overwrit
       return -1;
     }
 
-    const bool foreign = check_sender && from.sin_addr.s_addr != peer.sin_addr.s_addr;
+    const bool foreign = check_sender && !fromServer(from.sin_addr, peer.sin_addr);
     const bool too_long = static_cast<std::size_t>(size) > len;
     if (foreign || too_long) {
       ::recv(M_fd, &probe, sizeof(probe), 0);

@@ -63,8 +63,9 @@ class BasicSocket {
   // Reads the next datagram that comes from the peer host into buf and
   // returns its length; 0 when nothing (more) is waiting, -1 on failure. A
   // datagram from another host, or longer than len, is dropped with a
-  // warning and the next one is read. With overwrite_port, a non-zero sender
-  // port replaces the stored peer port.
+  // warning and the next one is read; a peer addressed by a loopback alias or
+  // the any-address answers from 127.0.0.1, which counts as the peer. With
+  // overwrite_port, a non-zero sender port replaces the stored peer port.
   int receiveDatagramPacket(char* buf, std::size_t len, bool overwrite_port);
 
   // One send on a connected stream; the system's result (-1 is reported).
