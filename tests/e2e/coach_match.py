@@ -31,9 +31,10 @@ COACH_TIMEOUT = 60.0  # seconds; a hard stop so that nothing can hang CI
 REGISTER_TIMEOUT = 10.0  # the server gives up on a coach that never comes
 SERVER_TIMEOUT = 20.0
 
-# Evidence the server's motion gives about a type: a type whose player decay
+# When an opponent's motion must give its type away: a type whose player decay
 # stands apart from every other candidate's by this fraction shows in the
-# velocity of every turn (no dash) that the opponent makes.
+# velocity after the opponent's turns (cycles without a dash), and this many
+# turns leave no doubt.  Types nearer to each other may never be told apart.
 DECAY_GAP = 0.03
 TURNS_NEEDED = 25
 
