@@ -12,6 +12,7 @@ Standard library only.
 """
 
 import collections
+import json
 import os
 import re
 import select
@@ -27,6 +28,7 @@ import zlib
 TEAM = 'Dorvel'
 LISTENING = re.compile(r'simserver: listening on port (\d+)$')
 SANITIZER_REPORT = re.compile(r'Sanitizer|runtime error:')
+SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 # A short match: 15 views before kick-off, two halves of 40 cycles.
 SHORT_MATCH = ['--seed', '3', '--half-time', '4', '--pre-views', '15',
@@ -118,10 +120,8 @@ class Relay(threading.Thread):
         self.queue_limit = receive_queue_limit()
         self.compression = 0
         self.server_texts = []   # decoded texts forwarded to the coach
-        self.coach_texts = []    # decoded commands from the coach
         self.cycle = 0           # of the last view forwarded
         self.kicked_off = False  # a kick-off was announced
-        self.thinks = 0          # (think) messages forwarded
         self.dones = 0           # (done) commands received
         self.error = None
         self._halt = threading.Event()
@@ -195,7 +195,6 @@ class Relay(threading.Thread):
 
     def _from_coach(self, data):
         text = self.decode(data, self.compression > 0)
-        self.coach_texts.append(text)
         if text == '(done)':
             self.dones += 1
         if self.on_coach and self.on_coach(self, text) is False:
@@ -213,8 +212,6 @@ class Relay(threading.Thread):
                 self.cycle = int(text.split()[1])
             elif re.match(r'\(hear \d+ referee kick_off_', text):
                 self.kicked_off = True
-            elif text == '(think)':
-                self.thinks += 1
         if self.on_server and self.on_server(self, text) is False:
             return
         self.server_texts.append(text)
@@ -277,7 +274,6 @@ class SimServer:
 
     def finish(self):
         """Waits for the end; (exit status, ground truth)."""
-        import json
         status = self.proc.wait(PROCESS_TIMEOUT)
         truth = None
         if os.path.exists(self.truth_path):
@@ -323,9 +319,6 @@ class Coach:
 
     def err(self):
         return read_text(self.err_path)
-
-    def memory_kib(self, field='VmRSS'):
-        return process_memory_kib(self.pid, field)
 
     def close(self):
         if self.proc.poll() is None:
@@ -406,6 +399,3 @@ def wait_for(predicate, what, timeout=EVENT_TIMEOUT):
         if time.monotonic() > deadline:
             raise AssertionError('timed out waiting for ' + what)
         time.sleep(0.005)
-
-
-SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
