@@ -80,10 +80,10 @@ class PlayerTypeAnalyzer {
   void checkTurnMoment();
   void decide();
 
-  // The candidate types of one record exclude t when it is out of range of
-  // the record's table.
+  // Rules type t out for one player; a t outside its table is ignored.
   static void exclude(Data& data, int t);
-  bool isCandidate(const Data& data, int t) const;
+  // Type t is still possible for the player and has a record to compare with.
+  static bool isCandidate(const Data& data, int t);
 
   const GlobalWorldModel& M_world;
   GameTime M_time;

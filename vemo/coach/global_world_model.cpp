@@ -1,0 +1,302 @@
+#include "vemo/coach/global_world_model.h"
+
+#include <iostream>
+#include <utility>
+
+#include "vemo/coach/global_visual_sensor.h"
+#include "vemo/common/audio_memory.h"
+#include "vemo/common/player_param.h"
+#include "vemo/common/player_type.h"
+#include "vemo/common/server_param.h"
+#include "vemo/geom/rect_2d.h"
+#include "vemo/geom/size_2d.h"
+
+namespace vemo {
+
+namespace {
+
+bool isValidUnum(int unum) { return 1 <= unum && unum <= 11; }
+
+// Index into the player type table: the left side's 11 entries come first.
+int typeIndex(SideID side, int unum) { return (side == LEFT ? 0 : 11) + unum - 1; }
+
+}  // namespace
+
+GlobalWorldModel::GlobalWorldModel()
+    : M_client_version(0),
+      M_time(-1, 0),
+      M_see_time(-1, 0),
+      M_our_side(NEUTRAL),
+      M_analyzer(*this),
+      M_playon_start_cycle(0),
+      M_freeform_allowed_count(ServerParam::i().coachSayCountMax()),
+      M_freeform_send_count(0) {
+  M_player_types.fill(0);
+}
+
+GlobalWorldModel::~GlobalWorldModel() = default;
+
+void GlobalWorldModel::init(SideID our_side, int client_version) {
+  M_our_side = our_side;
+  M_client_version = client_version;
+}
+
+void GlobalWorldModel::setAudioMemory(std::shared_ptr<AudioMemory> memory) {
+  M_audio_memory = std::move(memory);
+}
+
+const GlobalPlayerObject* GlobalWorldModel::teammate(int unum) const {
+  for (const GlobalPlayerObject* p : teammates()) {
+    if (p->unum() == unum) {
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+const GlobalPlayerObject* GlobalWorldModel::opponent(int unum) const {
+  for (const GlobalPlayerObject* p : opponents()) {
+    if (p->unum() == unum) {
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+int GlobalWorldModel::heteroID(SideID side, int unum) const {
+  if (side == NEUTRAL) {
+    std::cerr << "global_world_model:" << __LINE__ << " ***ERROR*** Invalid side = " << side
+              << std::endl;
+    return -1;
+  }
+  if (!isValidUnum(unum)) {
+    std::cerr << "global_world_model:" << __LINE__ << " ***ERROR*** Invalid unum = " << unum
+              << std::endl;
+    return -1;
+  }
+  return M_player_types[typeIndex(side, unum)];
+}
+
+void GlobalWorldModel::setPlayerType(SideID side, int unum, int type) {
+  if (side == NEUTRAL) {
+    std::cerr << "global_world_model:" << __LINE__ << " ***ERROR*** Illegal side = " << side
+              << std::endl;
+    return;
+  }
+  if (!isValidUnum(unum)) {
+    std::cerr << "global_world_model:" << __LINE__ << " ***ERROR*** Illegal unum " << unum
+              << std::endl;
+    return;
+  }
+  if (type != -1 && (type < 0 || type >= PlayerParam::i().playerTypes())) {
+    std::cerr << "global_world_model:" << __LINE__ << " ***ERROR*** Illegal player type id " << type
+              << std::endl;
+    return;
+  }
+
+  M_player_types[typeIndex(side, unum)] = type;
+
+  // The server names an opponent's substitution but not its new type.
+  if (side != M_our_side && type == -1) {
+    M_analyzer.reset(unum);
+  }
+}
+
+void GlobalWorldModel::setTeamName(SideID side, const std::string& name) {
+  if (name.empty()) {
+    std::cerr << "global_world_model:" << __LINE__ << " *** ERROR *** Empty team name "
+              << std::endl;
+  }
+  if (side == LEFT) {
+    M_team_name_left = name;
+  } else if (side == RIGHT) {
+    M_team_name_right = name;
+  } else {
+    std::cerr << "global_world_model:" << __LINE__ << " *** ERROR *** Invalid side = " << side
+              << std::endl;
+  }
+}
+
+void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor, const GameTime& now) {
+  // Check continuity. Returning from a stopped cycle to its plain time is
+  // no gap.
+  const bool in_sequence =
+      now.cycle() == M_see_time.cycle() + 1 || now.stopped() == M_see_time.stopped() + 1;
+  const bool back_from_stop =
+      now.cycle() == M_see_time.cycle() && M_see_time.stopped() >= 1 && now.stopped() == 0;
+  if (!in_sequence && !back_from_stop) {
+    std::cerr << "global_world_model " << __LINE__
+              << " missed cycles? last updated time = " << M_see_time << " current = " << now
+              << std::endl;
+  }
+
+  M_time = now;
+  if (now == M_see_time) {
+    return;
+  }
+  M_see_time = now;
+
+  // Take over names, ball and players.
+  if (!sensor.teamNameLeft().empty()) {
+    M_team_name_left = sensor.teamNameLeft();
+  }
+  if (!sensor.teamNameRight().empty()) {
+    M_team_name_right = sensor.teamNameRight();
+  }
+  M_ball = sensor.ball();
+  mergePlayers(sensor);
+
+  // Analyse the opponents' motion and take over what it concluded.
+  M_analyzer.update();
+  copyAnalyzedTypes();
+}
+
+void GlobalWorldModel::mergePlayers(const GlobalVisualSensor& sensor) {
+  // Each player seen again keeps its record (and its address); players not
+  // in this view disappear.
+  GlobalPlayerCont merged;
+  for (const GlobalPlayerObject& seen : sensor.players()) {
+    GlobalPlayerCont::iterator it = M_players.begin();
+    while (it != M_players.end() && (it->side() != seen.side() || it->unum() != seen.unum())) {
+      ++it;
+    }
+    if (it != M_players.end()) {
+      it->update(seen);
+      merged.splice(merged.end(), M_players, it);
+    } else {
+      merged.push_back(seen);
+    }
+  }
+  M_players.swap(merged);
+
+  M_players_left.clear();
+  M_players_right.clear();
+  for (const GlobalPlayerObject& p : M_players) {
+    if (p.side() == LEFT) {
+      M_players_left.push_back(&p);
+    } else {
+      M_players_right.push_back(&p);
+    }
+  }
+}
+
+void GlobalWorldModel::copyAnalyzedTypes() {
+  const SideID their_side = M_our_side == LEFT ? RIGHT : LEFT;
+  for (int unum = 1; unum <= 11; ++unum) {
+    const int type = M_analyzer.heteroID(unum);
+    if (type != -1) {
+      M_player_types[typeIndex(their_side, unum)] = type;
+    }
+  }
+}
+
+void GlobalWorldModel::updatePlayMode(const GameMode& mode, const GameTime& now) {
+  M_time = now;
+  M_game_mode = mode;
+
+  const ServerParam& param = ServerParam::i();
+  if (mode.type() == GameMode::BeforeKickOff && now.cycle() > 0) {
+    // The normal time has ended: the server allows more freeform messages.
+    // A zero length of normal time has no end to detect.
+    const long normal_time = static_cast<long>(param.nrNormalHalfs()) * param.halfTime();
+    if (normal_time != 0 && now.cycle() % normal_time == 0) {
+      std::cerr << "coach: " << now << " add new freeform allowed" << std::endl;
+      M_freeform_allowed_count += param.coachSayCountMax();
+    }
+  }
+
+  if (mode.type() == GameMode::PlayOn) {
+    M_playon_start_cycle = now.cycle();
+  }
+}
+
+void GlobalWorldModel::initFreeformCount() {
+  M_freeform_allowed_count = ServerParam::i().coachSayCountMax();
+}
+
+bool GlobalWorldModel::canSendFreeform() const {
+  if (M_freeform_allowed_count >= 0 && M_freeform_send_count >= M_freeform_allowed_count) {
+    return false;
+  }
+  if (M_game_mode.type() != GameMode::PlayOn) {
+    return true;
+  }
+
+  const long wait_period = ServerParam::i().freeformWaitPeriod();
+  const long elapsed = M_time.cycle() - M_playon_start_cycle;
+  if (elapsed > wait_period) {
+    // Without a wait period there are no windows to keep to.
+    if (wait_period == 0) {
+      return true;
+    }
+    return elapsed % wait_period < ServerParam::i().freeformSendPeriod();
+  }
+  return false;
+}
+
+const GlobalPlayerObject* GlobalWorldModel::getPlayerNearestTo(const Vector2D& point) const {
+  const GlobalPlayerObject* nearest = nullptr;
+  double min_dist2 = 200000.0;
+  for (const GlobalPlayerObject& p : M_players) {
+    const double d2 = p.pos().dist2(point);
+    if (d2 < min_dist2) {
+      min_dist2 = d2;
+      nearest = &p;
+    }
+  }
+  return nearest;
+}
+
+bool GlobalWorldModel::existKickablePlayer() const {
+  for (const GlobalPlayerObject& p : M_players) {
+    const PlayerType* type = PlayerTypeSet::i().get(heteroID(p.side(), p.unum()));
+    const double kickable_area =
+        type ? type->kickableArea() : ServerParam::i().defaultKickableArea();
+    if (p.pos().dist2(M_ball.pos()) < kickable_area * kickable_area) {
+      return true;
+    }
+  }
+  return false;
+}
+
+BallStatus GlobalWorldModel::getBallStatus() const {
+  static const double S_ball_size = ServerParam::i().ballSize();
+  // The goal zones span the whole goal mouth, posts included.
+  static const double S_goal_half_height =
+      ServerParam::i().goalHalfWidth() + ServerParam::DEFAULT_GOAL_POST_RADIUS;
+  static const double S_half_length = ServerParam::DEFAULT_PITCH_LENGTH * 0.5;
+  static const double S_half_width = ServerParam::DEFAULT_PITCH_WIDTH * 0.5;
+  static const Rect2D S_left_goal(
+      Vector2D(-S_half_length - ServerParam::DEFAULT_GOAL_DEPTH - S_ball_size, -S_goal_half_height),
+      Size2D(ServerParam::DEFAULT_GOAL_DEPTH, S_goal_half_height * 2.0));
+  static const Rect2D S_right_goal(
+      Vector2D(S_half_length + S_ball_size, -S_goal_half_height),
+      Size2D(ServerParam::DEFAULT_GOAL_DEPTH, S_goal_half_height * 2.0));
+  static const Rect2D S_field(
+      Vector2D(-S_half_length - S_ball_size * 0.5, -S_half_width - S_ball_size * 0.5),
+      Size2D(ServerParam::DEFAULT_PITCH_LENGTH + S_ball_size,
+             ServerParam::DEFAULT_PITCH_WIDTH + S_ball_size));
+
+  const Vector2D& ball = M_ball.pos();
+  if (S_left_goal.contains(ball)) {
+    return InGoalLeft;
+  }
+  if (S_right_goal.contains(ball)) {
+    return InGoalRight;
+  }
+  if (!S_field.contains(ball)) {
+    return OutOfField;
+  }
+  return InField;
+}
+
+std::ostream& GlobalWorldModel::print(std::ostream& os) const {
+  os << "coach world " << M_time << '\n';
+  os << "Ball: " << M_ball.pos() << ' ' << M_ball.vel() << '\n';
+  for (const GlobalPlayerObject& p : M_players) {
+    p.print(os) << '\n';
+  }
+  return os << std::flush;
+}
+
+}  // namespace vemo

@@ -1,0 +1,543 @@
+#include "vemo/coach/player_type_analyzer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "vemo/coach/global_world_model.h"
+#include "vemo/common/game_mode.h"
+#include "vemo/common/player_param.h"
+#include "vemo/common/player_type.h"
+#include "vemo/common/server_param.h"
+#include "vemo/geom/angle_deg.h"
+
+namespace vemo {
+
+namespace {
+
+// A body direction not seen yet.
+constexpr double UNKNOWN_BODY = -360.0;
+
+// The number of player types, never negative (it sizes the per-type tables).
+int typeCount() { return std::max(0, PlayerParam::i().playerTypes()); }
+
+bool isValidUnum(int unum) { return 1 <= unum && unum <= 11; }
+
+// The stored record of type t, or nullptr (a type without a record is never
+// compared with what is seen).
+const PlayerType* typeRecord(int t) {
+  const PlayerTypeSet::PlayerTypeMap& types = PlayerTypeSet::i().playerTypeMap();
+  const PlayerTypeSet::PlayerTypeMap::const_iterator it = types.find(t);
+  return it != types.end() ? &it->second : nullptr;
+}
+
+// How far a figure of the global view may be from the true value: the server
+// writes six significant digits, so half a unit of the sixth digit.
+double shownError(double value) {
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0.0 || !std::isfinite(magnitude)) {
+    return 0.0;
+  }
+  return 0.5 * std::pow(10.0, std::floor(std::log10(magnitude)) - 5.0);
+}
+
+// The same for a vector; the sum of both coordinates' errors bounds its length.
+double shownError(const Vector2D& v) { return shownError(v.x) + shownError(v.y); }
+
+}  // namespace
+
+PlayerTypeAnalyzer::Data::Data() : excluded(typeCount(), 0) {}
+
+void PlayerTypeAnalyzer::Data::setUnknownType() {
+  excluded.assign(typeCount(), 0);
+  type = -1;
+}
+
+void PlayerTypeAnalyzer::Data::setDefaultType() {
+  excluded.assign(typeCount(), 0);
+  type = 0;
+}
+
+PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel& world)
+    : M_world(world), M_time(-1, 0), M_playmode(1) {}
+
+int PlayerTypeAnalyzer::heteroID(int unum) const {
+  if (!isValidUnum(unum)) {
+    std::cerr << "PlayerTypeAnalyzer::heteroID() Illegal unum " << unum << std::endl;
+    return -1;
+  }
+  return M_opponent_data[unum - 1].type;
+}
+
+void PlayerTypeAnalyzer::reset(int unum) {
+  if (!isValidUnum(unum)) {
+    std::cerr << "player_type_analyzer " << __LINE__ << " Illegal unum = " << unum << std::endl;
+    return;
+  }
+  M_opponent_data[unum - 1].setUnknownType();
+}
+
+void PlayerTypeAnalyzer::update() {
+  if (M_time == M_world.time()) {
+    return;
+  }
+
+  resizeTables();
+
+  // Only the step between two consecutive views shows one cycle's motion.
+  const GameTime& now = M_world.time();
+  if (now.cycle() != M_time.cycle() + 1 && now.stopped() != M_time.stopped() + 1) {
+    M_time = now;
+    storePrevData();
+    return;
+  }
+  M_time = now;
+
+  // The referee may have moved anyone when the play mode changed.
+  const int playmode = M_world.gameMode().getServerPlayMode();
+  if (playmode != M_playmode) {
+    M_playmode = playmode;
+    storePrevData();
+    return;
+  }
+
+  switch (M_world.gameMode().type()) {
+    case GameMode::PlayOn:
+    case GameMode::KickIn:
+    case GameMode::FreeKick:
+    case GameMode::CornerKick:
+    case GameMode::GoalKick:
+      analyze();
+      break;
+    default:
+      break;
+  }
+
+  storePrevData();
+}
+
+void PlayerTypeAnalyzer::resizeTables() {
+  const int n = typeCount();
+  const PlayerParam& param = PlayerParam::i();
+  // With one copy per type and no spare default type, nobody but the goalie
+  // can be of the default type.
+  const bool no_default_type = !param.allowMultDefaultType() && param.ptMax() == 1 && n != 0;
+  for (int i = 0; i < 11; ++i) {
+    for (Data* data : {&M_teammate_data[i], &M_opponent_data[i]}) {
+      if (static_cast<int>(data->excluded.size()) != n) {
+        data->excluded.resize(n, 0);
+      }
+      if (no_default_type) {
+        data->excluded[0] = 1;
+      }
+    }
+  }
+
+  if (static_cast<int>(M_assigned_count.size()) != n) {
+    M_assigned_count.resize(n, 0);
+    if (n != 0) {
+      M_assigned_count[0] = 1;
+    }
+  }
+}
+
+void PlayerTypeAnalyzer::storePrevData() {
+  M_prev_ball = M_world.ball();
+  const auto store = [](const GlobalPlayerPtrCont& players, std::array<Data, 11>& records) {
+    for (const GlobalPlayerObject* p : players) {
+      if (!isValidUnum(p->unum())) {
+        continue;
+      }
+      Data& data = records[p->unum() - 1];
+      data.pos = p->pos();
+      data.vel = p->vel();
+      data.body = p->body().degree();
+    }
+  };
+  store(M_world.teammates(), M_teammate_data);
+  store(M_world.opponents(), M_opponent_data);
+}
+
+void PlayerTypeAnalyzer::analyze() {
+  // What happened to each player in the last cycle.
+  checkTurn();
+  checkTackle();
+  checkReferee();
+  checkCollisions();
+  checkKick();
+
+  // Rule out the types that cannot produce the motion seen.
+  checkPlayerDecay();
+  checkPlayerSpeedMax();
+  checkTurnMoment();
+
+  decide();
+}
+
+void PlayerTypeAnalyzer::exclude(Data& data, int t) {
+  if (0 <= t && t < static_cast<int>(data.excluded.size())) {
+    data.excluded[t] = 1;
+  }
+}
+
+bool PlayerTypeAnalyzer::isCandidate(const Data& data, int t) {
+  return t < static_cast<int>(data.excluded.size()) && data.excluded[t] == 0 &&
+         typeRecord(t) != nullptr;
+}
+
+void PlayerTypeAnalyzer::checkTurn() {
+  const auto check = [](const GlobalPlayerPtrCont& players, std::array<Data, 11>& records) {
+    for (Data& data : records) {
+      data.turned = false;
+    }
+    for (const GlobalPlayerObject* p : players) {
+      if (!isValidUnum(p->unum())) {
+        continue;
+      }
+      Data& data = records[p->unum() - 1];
+      // The plain difference: a turn across 180 counts as turned.
+      if (data.body != UNKNOWN_BODY && std::fabs(data.body - p->body().degree()) > 0.5) {
+        data.turned = true;
+      }
+    }
+  };
+  check(M_world.teammates(), M_teammate_data);
+  check(M_world.opponents(), M_opponent_data);
+}
+
+void PlayerTypeAnalyzer::checkTackle() {
+  const auto check = [](const GlobalPlayerPtrCont& players, std::array<Data, 11>& records) {
+    for (Data& data : records) {
+      data.tackling = false;
+    }
+    for (const GlobalPlayerObject* p : players) {
+      if (isValidUnum(p->unum())) {
+        records[p->unum() - 1].tackling = p->isTackling();
+      }
+    }
+  };
+  check(M_world.teammates(), M_teammate_data);
+  check(M_world.opponents(), M_opponent_data);
+}
+
+void PlayerTypeAnalyzer::checkReferee() {
+  for (Data& data : M_opponent_data) {
+    data.maybe_referee = false;
+  }
+
+  const ServerParam& param = ServerParam::i();
+  const double x_zone = param.pitchHalfLength() - param.penaltyAreaLength() - 2.0;
+  const double y_zone = param.penaltyAreaWidth() * 0.5 + 2.0;
+  const GameMode& mode = M_world.gameMode();
+  const bool our_set_play = mode.isOurSetPlay(M_world.ourSide());
+  const Vector2D& ball = M_world.ball().pos();
+
+  for (const GlobalPlayerObject* p : M_world.opponents()) {
+    if (!isValidUnum(p->unum())) {
+      continue;
+    }
+    Data& data = M_opponent_data[p->unum() - 1];
+    const Vector2D& pos = p->pos();
+    // The referee keeps opponents away from our set plays and out of the
+    // penalty area at our goal kick.
+    if (our_set_play) {
+      if (pos.dist2(ball) < 12.0 * 12.0 ||
+          (mode.type() == GameMode::GoalKick && pos.absX() > x_zone && pos.absY() < y_zone)) {
+        data.maybe_referee = true;
+      }
+    }
+    // Far outside the field only the referee can have put a player.
+    if (pos.absX() > param.pitchHalfLength() + 3.0 || pos.absY() > param.pitchHalfWidth() + 3.0) {
+      data.maybe_referee = true;
+    }
+  }
+}
+
+void PlayerTypeAnalyzer::checkCollisions() {
+  for (Data& data : M_opponent_data) {
+    data.maybe_collide = false;
+  }
+
+  const ServerParam& param = ServerParam::i();
+  const double r_ball = std::pow(param.defaultPlayerSize() + param.ballSize() + 0.02, 2);
+  const double r_player = std::pow(2.0 * param.defaultPlayerSize() + 0.02, 2);
+  const Vector2D post(param.pitchHalfLength() - param.goalPostRadius(),
+                      param.goalHalfWidth() + param.goalPostRadius());
+  const double r_post = std::pow(param.defaultPlayerSize() + param.goalPostRadius() + 2.0, 2);
+  const Vector2D& ball = M_world.ball().pos();
+  const GlobalPlayerPtrCont& opponents = M_world.opponents();
+
+  // With the ball.
+  for (const GlobalPlayerObject* p : opponents) {
+    if (isValidUnum(p->unum()) && p->pos().dist2(ball) < r_ball) {
+      M_opponent_data[p->unum() - 1].maybe_collide = true;
+    }
+  }
+
+  // With each other.
+  for (auto it = opponents.begin(); it != opponents.end(); ++it) {
+    if (!isValidUnum((*it)->unum())) {
+      continue;
+    }
+    for (auto other = it + 1; other != opponents.end(); ++other) {
+      if (!isValidUnum((*other)->unum()) || (*it)->unum() == (*other)->unum()) {
+        continue;
+      }
+      if ((*it)->pos().dist2((*other)->pos()) < r_player) {
+        M_opponent_data[(*it)->unum() - 1].maybe_collide = true;
+        M_opponent_data[(*other)->unum() - 1].maybe_collide = true;
+      }
+    }
+  }
+
+  for (const GlobalPlayerObject* p : opponents) {
+    if (!isValidUnum(p->unum())) {
+      continue;
+    }
+    Data& data = M_opponent_data[p->unum() - 1];
+
+    // With our players.
+    if (!data.maybe_collide) {
+      for (const GlobalPlayerObject* mate : M_world.teammates()) {
+        if (p->pos().dist2(mate->pos()) < r_player) {
+          data.maybe_collide = true;
+          break;
+        }
+      }
+    }
+
+    // With a goal post: folding the position onto one quarter of the field
+    // tests all four posts at once.
+    if (!data.maybe_collide && Vector2D(p->pos().absX(), p->pos().absY()).dist2(post) < r_post) {
+      data.maybe_collide = true;
+    }
+  }
+}
+
+void PlayerTypeAnalyzer::checkKick() {
+  for (std::array<Data, 11>* records : {&M_teammate_data, &M_opponent_data}) {
+    for (Data& data : *records) {
+      data.kicked = false;
+      data.maybe_kick = false;
+    }
+  }
+
+  // The largest kickable area of all types, fixed once the types are known.
+  static double S_max_kickable_area2 = -1.0;
+  if (S_max_kickable_area2 < 0.0) {
+    for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
+      S_max_kickable_area2 =
+          std::max(S_max_kickable_area2, std::pow(entry.second.kickableArea(), 2));
+    }
+  }
+
+  // Was the ball touched? Its own motion stays within its noise.
+  const ServerParam& param = ServerParam::i();
+  const Vector2D predicted_pos = M_prev_ball.pos() + M_prev_ball.vel();
+  const Vector2D predicted_vel = M_prev_ball.vel() * param.ballDecay();
+  const double noise = param.ballRand() * M_prev_ball.vel().r();
+  const Vector2D& ball_pos = M_world.ball().pos();
+  const Vector2D& ball_vel = M_world.ball().vel();
+  const bool touched = std::fabs(ball_pos.x - predicted_pos.x) > noise ||
+                       std::fabs(ball_pos.y - predicted_pos.y) > noise ||
+                       std::fabs(ball_vel.x - predicted_vel.x) > param.ballDecay() * noise ||
+                       std::fabs(ball_vel.y - predicted_vel.y) > param.ballDecay() * noise;
+
+  // Who may have kicked it?
+  int count = 0;
+  int kicker = 0;  // the opponent's uniform number, 0 for none
+  if (M_world.clientVersion() >= 13) {
+    // The view marks every player that kicked.
+    const auto mark = [&count](const GlobalPlayerPtrCont& players, std::array<Data, 11>& records) {
+      int last_kicker = 0;
+      for (const GlobalPlayerObject* p : players) {
+        if (!isValidUnum(p->unum())) {
+          continue;
+        }
+        Data& data = records[p->unum() - 1];
+        data.kicked = p->kicked();
+        data.maybe_kick = p->kicked();
+        if (p->kicked()) {
+          ++count;
+          last_kicker = p->unum();
+        }
+      }
+      return last_kicker;
+    };
+    mark(M_world.teammates(), M_teammate_data);
+    kicker = mark(M_world.opponents(), M_opponent_data);
+  } else {
+    for (int i = 0; i < 11; ++i) {
+      for (Data* data : {&M_teammate_data[i], &M_opponent_data[i]}) {
+        if (!data->turned && !data->tackling && data->pos.valid() &&
+            data->pos.dist2(M_prev_ball.pos()) < S_max_kickable_area2) {
+          data->maybe_kick = true;
+          ++count;
+          if (data == &M_opponent_data[i]) {
+            kicker = i + 1;
+          }
+        }
+      }
+    }
+  }
+
+  // Only a lone opponent kicker tells its kickable area.
+  if (!touched || count != 1 || kicker == 0) {
+    return;
+  }
+  Data& data = M_opponent_data[kicker - 1];
+  if (data.maybe_collide || !data.pos.valid()) {
+    return;
+  }
+  const double dist = M_prev_ball.pos().dist(data.pos);
+  for (int t = 0; t < static_cast<int>(data.excluded.size()); ++t) {
+    if (isCandidate(data, t) && typeRecord(t)->kickableArea() + 0.001 < dist) {
+      exclude(data, t);
+    }
+  }
+}
+
+void PlayerTypeAnalyzer::checkPlayerDecay() {
+  const double player_rand = ServerParam::i().playerRand();
+  for (const GlobalPlayerObject* p : M_world.opponents()) {
+    if (!isValidUnum(p->unum())) {
+      continue;
+    }
+    Data& data = M_opponent_data[p->unum() - 1];
+    // Without a dash in the last cycle the velocity only decayed, with noise.
+    if (data.maybe_collide || data.maybe_referee ||
+        !(data.turned || data.kicked || data.tackling) || !data.pos.valid()) {
+      continue;
+    }
+    if (data.pos.dist2(p->pos()) < 0.0001) {
+      continue;
+    }
+    const double noise = player_rand * data.vel.r();
+    if (noise < 0.00001) {
+      continue;
+    }
+    for (int t = 0; t < static_cast<int>(data.excluded.size()); ++t) {
+      if (!isCandidate(data, t)) {
+        continue;
+      }
+      // The residual is the noise itself; both rest on rounded figures.
+      const double decay = typeRecord(t)->playerDecay();
+      const Vector2D residual = (p->vel() - data.vel * decay) / decay;
+      const double rounding =
+          shownError(p->vel()) / decay + (1.0 + player_rand) * shownError(data.vel);
+      if (residual.r() > noise + 1.0e-07 + rounding) {
+        exclude(data, t);
+      }
+    }
+  }
+}
+
+void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
+  const ServerParam& param = ServerParam::i();
+  const double player_rand = param.playerRand();
+  for (const GlobalPlayerObject* p : M_world.opponents()) {
+    if (!isValidUnum(p->unum())) {
+      continue;
+    }
+    Data& data = M_opponent_data[p->unum() - 1];
+    if (data.turned || data.kicked || data.maybe_referee || data.tackling || data.maybe_collide ||
+        !data.pos.valid()) {
+      continue;
+    }
+    const Vector2D move = p->pos() - data.pos;
+    const double move_length = move.r();
+    const double accel = (move - data.vel).r();
+    const double speed = p->vel().r();
+    const double accel_rounding =
+        shownError(p->pos()) + shownError(data.pos) + shownError(data.vel);
+    for (int t = 0; t < static_cast<int>(data.excluded.size()); ++t) {
+      if (!isCandidate(data, t)) {
+        continue;
+      }
+      const PlayerType& type = *typeRecord(t);
+      const double dash = type.dashRate(type.effortMax()) * param.maxDashPower();
+      const double decay = type.playerDecay();
+      // The noise is at most player_rand times the speed before the noise,
+      // which the noise itself may have shrunk by up to that factor.
+      const double noise = (player_rand * speed / decay) / (1.0 - player_rand);
+      const double rounding =
+          accel_rounding + player_rand * shownError(p->vel()) / decay / (1.0 - player_rand);
+      if (accel > dash + noise + 0.0001 + rounding) {
+        exclude(data, t);
+      } else if (move_length >
+                 (1.0 + player_rand) * (decay * (1.0 + player_rand) * type.realSpeedMax() + dash)) {
+        exclude(data, t);
+      }
+    }
+  }
+}
+
+void PlayerTypeAnalyzer::checkTurnMoment() {
+  const ServerParam& param = ServerParam::i();
+  const double moment = std::max(std::fabs(param.maxMoment()), std::fabs(param.minMoment()));
+  for (const GlobalPlayerObject* p : M_world.opponents()) {
+    if (!isValidUnum(p->unum())) {
+      continue;
+    }
+    Data& data = M_opponent_data[p->unum() - 1];
+    if (!data.turned) {
+      continue;
+    }
+    const double speed = data.vel.r();
+    const double turn = (p->body() - data.body).abs();
+    for (int t = 0; t < static_cast<int>(data.excluded.size()); ++t) {
+      if (!isCandidate(data, t)) {
+        continue;
+      }
+      const double reachable = moment / (1.0 + typeRecord(t)->inertiaMoment() * speed);
+      if (turn > (1.0 + param.playerRand()) * reachable + 1.0001) {
+        exclude(data, t);
+      }
+    }
+  }
+}
+
+void PlayerTypeAnalyzer::decide() {
+  const int n = typeCount();
+  for (const GlobalPlayerObject* p : M_world.opponents()) {
+    if (!isValidUnum(p->unum())) {
+      std::cerr << "player_type_analyzer " << __LINE__ << " Illegal uniform number " << p->unum()
+                << std::endl;
+      continue;
+    }
+    Data& data = M_opponent_data[p->unum() - 1];
+    if (p->goalie()) {
+      data.type = 0;
+      continue;
+    }
+    if (data.type != -1 || data.maybe_referee) {
+      continue;
+    }
+
+    const int excluded = static_cast<int>(
+        std::count_if(data.excluded.begin(), data.excluded.end(), [](int e) { return e != 0; }));
+    if (excluded == n) {
+      std::cout << M_world.time() << ' ' << M_world.ourTeamName()
+                << " Coach: no player type for opponent " << p->unum() << ". restart analysis."
+                << std::endl;
+      data.setUnknownType();
+    } else if (excluded == n - 1) {
+      const int t = static_cast<int>(std::find(data.excluded.begin(), data.excluded.end(), 0) -
+                                     data.excluded.begin());
+      std::cout << M_world.time() << ' ' << M_world.ourTeamName() << " Coach: determined opponent "
+                << p->unum() << " type = " << t << std::endl;
+      data.type = t;
+      ++M_assigned_count[t];
+      // No more opponents may have this type.
+      if (M_assigned_count[t] >= PlayerParam::i().ptMax()) {
+        for (Data& other : M_opponent_data) {
+          if (other.type == -1) {
+            exclude(other, t);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace vemo
