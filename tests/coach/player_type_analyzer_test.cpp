@@ -1,0 +1,680 @@
+#include "vemo/coach/player_type_analyzer.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/capture.h"
+#include "vemo/coach/global_visual_sensor.h"
+#include "vemo/coach/global_world_model.h"
+#include "vemo/common/game_mode.h"
+#include "vemo/common/player_param.h"
+#include "vemo/common/player_type.h"
+#include "vemo/common/server_param.h"
+
+namespace {
+
+using vemo::GameMode;
+using vemo::GameTime;
+using vemo::GlobalVisualSensor;
+using vemo::GlobalWorldModel;
+using vemo::PlayerType;
+using vemo::Vector2D;
+
+// Every analyzer in this program works with the real server's parameters and
+// 18 player types of the seed-7 match: player_rand 0.1, pt_max 1 and no spare
+// default type, so type 0 is ruled out for every field player.
+void loadRealServerTypes() {
+  static bool S_loaded = false;
+  if (S_loaded) {
+    return;
+  }
+  S_loaded = true;
+  std::ifstream in(vemo_test::testDataPath("coach/seed7-params.txt"));
+  ASSERT_TRUE(in.is_open());
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("(server_param ", 0) == 0) {
+      vemo::ServerParam::instance().parse(line.c_str(), 13.0);
+      vemo::PlayerTypeSet::instance().resetDefaultType(vemo::ServerParam::i());
+    } else if (line.rfind("(player_param ", 0) == 0) {
+      vemo::PlayerParam::instance().parse(line.c_str(), 13.0);
+    } else if (line.rfind("(player_type ", 0) == 0) {
+      vemo::PlayerTypeSet::instance().insert(
+          PlayerType(vemo::ServerParam::i(), line.c_str(), 13.0));
+    }
+  }
+  ASSERT_EQ(vemo::PlayerTypeSet::i().playerTypeMap().size(), 18u);
+}
+
+const PlayerType& type(int id) { return *vemo::PlayerTypeSet::i().get(id); }
+
+// The acceleration of a full-power dash of type id.
+double fullDash(int id) {
+  return type(id).dashRate(type(id).effortMax()) * vemo::ServerParam::i().maxDashPower();
+}
+
+// One player as a global view shows it.
+struct Seen {
+  int unum;
+  Vector2D pos;
+  Vector2D vel;
+  double body;
+  const char* marks = "";  // " k" when it kicked
+  bool goalie = false;
+};
+
+// A match as the coach of the left team "TeamA" sees it, driven the way the
+// coach's dispatcher drives the world model: referee words and global views.
+class Scene {
+ public:
+  Scene() {
+    loadRealServerTypes();
+    M_world.init(vemo::LEFT, 13);
+  }
+
+  void referee(long cycle, const char* word) {
+    M_mode.update(word, GameTime(cycle, 0));
+    M_world.updatePlayMode(M_mode, GameTime(cycle, 0));
+  }
+
+  // The server announced that opponent unum changed its type.
+  void substituted(int unum) { M_world.setPlayerType(vemo::RIGHT, unum, -1); }
+
+  // One view: our goalie, the given teammates and opponents, and the ball.
+  void see(long cycle, const std::vector<Seen>& opponents,
+           const Vector2D& ball = Vector2D(0.0, 30.0), const Vector2D& ball_vel = Vector2D(),
+           const std::vector<Seen>& teammates = {}) {
+    std::string msg = "(see_global " + std::to_string(cycle) +
+                      " ((g r) 52.5 0) ((g l) -52.5 0) ((b) " + number(ball.x) + number(ball.y) +
+                      number(ball_vel.x) + number(ball_vel.y) +
+                      ") ((p \"TeamA\" 1 goalie) -50 0 0 0 0 0)";
+    for (const Seen& p : teammates) {
+      msg += entry("TeamA", p);
+    }
+    for (const Seen& p : opponents) {
+      msg += entry("TeamB", p);
+    }
+    msg += ")";
+    M_sensor.parse(msg.c_str(), 13.0, GameTime(cycle, 0));
+    M_world.updateAfterSeeGlobal(M_sensor, GameTime(cycle, 0));
+  }
+
+  int heteroID(int unum) const { return M_world.heteroID(vemo::RIGHT, unum); }
+
+ private:
+  static std::string number(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), " %.10g", value);
+    return buf;
+  }
+
+  static std::string entry(const char* team, const Seen& p) {
+    return std::string(" ((p \"") + team + "\" " + std::to_string(p.unum) +
+           (p.goalie ? " goalie)" : ")") + number(p.pos.x) + number(p.pos.y) + number(p.vel.x) +
+           number(p.vel.y) + number(p.body) + " 0" + p.marks + ")";
+  }
+
+  GlobalWorldModel M_world;
+  GlobalVisualSensor M_sensor;
+  GameMode M_mode;
+};
+
+// Opponent 5, substituted, plays two cycles of motion in play on.
+struct MotionCase {
+  const char* what;
+  std::vector<Seen> views;  // opponent 5 in the views of cycles 0, 1, ...
+  Vector2D ball[2];         // the ball in the first two views
+  std::string output;       // what the coach prints
+};
+
+std::string determined(long cycle, int type_id) {
+  return "[" + std::to_string(cycle) +
+         ", 0] TeamA Coach: determined opponent 5 type = " + std::to_string(type_id) + "\n";
+}
+
+std::string restarted(long cycle) {
+  return "[" + std::to_string(cycle) +
+         ", 0] TeamA Coach: no player type for opponent 5. restart analysis.\n";
+}
+
+void play(Scene& scene, const MotionCase& c) {
+  scene.referee(0, "play_on");
+  scene.substituted(5);
+  for (std::size_t i = 0; i < c.views.size(); ++i) {
+    const Vector2D ball = i < 2 ? c.ball[i] : c.ball[1];
+    const Vector2D ball_vel = i == 1 ? c.ball[1] - c.ball[0] : Vector2D();
+    scene.see(static_cast<long>(i), {c.views[i]}, ball, ball_vel);
+  }
+}
+
+TEST(PlayerTypeAnalyzer, EachCheckRulesOutWhatTheMotionExcludes) {
+  loadRealServerTypes();
+  const Vector2D far_ball(0.0, 30.0);
+  // A kick with noise at its largest, along the motion: only the type with
+  // the largest decay leaves a residual within the noise.
+  const Vector2D slow(0.4, 0.0);
+  const Vector2D kicked_on = slow * (1.0 + 0.0999);
+  const Vector2D kicked_back = slow * (1.0 - 0.0999);
+
+  const std::vector<MotionCase> cases = {
+      {"a turn of 75 degrees at speed 0.5 needs the smallest inertia (type 15)",
+       {{5, {0, 0}, {0.5, 0}, 0}, {5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}},
+       {far_ball, far_ball},
+       determined(1, 15)},
+      {"a velocity decayed with the noise along the motion fits only decay 0.49 (type 14)",
+       {{5, {0, 0}, slow, 0}, {5, kicked_on, kicked_on * type(14).playerDecay(), 0, " k"}},
+       {far_ball, far_ball},
+       determined(1, 14)},
+      {"a velocity decayed with the noise against the motion fits only decay 0.32 (type 15)",
+       {{5, {0, 0}, slow, 0}, {5, kicked_back, kicked_back * type(15).playerDecay(), 0, " k"}},
+       {far_ball, far_ball},
+       determined(1, 15)},
+      {"a turn across 180 degrees is a turn of 2 degrees, and no dash",
+       {{5, {0, 0}, slow, 179}, {5, kicked_on, kicked_on * type(14).playerDecay(), -179}},
+       {far_ball, far_ball},
+       determined(1, 14)},
+      {"a dash against the motion that only the strongest dash produces (type 8)",
+       {{5, {0, 0}, {-0.62, 0}, 0},
+        {5, {fullDash(8) - 0.62, 0}, Vector2D(fullDash(8) - 0.62, 0) * type(8).playerDecay(), 0}},
+       {far_ball, far_ball},
+       determined(1, 8)},
+      {"a kick from 1.18 m, reached only by the largest kickable area (type 1)",
+       {{5, {0, 0}, {0, 0}, 0}, {5, {0, 0}, {0, 0}, 0, " k"}},
+       {{1.18, 0}, {1.181, 0}},
+       determined(1, 1)},
+      {"a step of 3 m that no type can run restarts the analysis",
+       {{5, {0, 0}, {0, 0}, 0}, {5, {3, 0}, {0, 0}, 0}},
+       {far_ball, far_ball},
+       restarted(1)},
+      {"a ball that stays where it was was not kicked",
+       {{5, {0, 0}, {0, 0}, 0}, {5, {0, 0}, {0, 0}, 0, " k"}},
+       {{1.18, 0}, {1.18, 0}},
+       ""},
+  };
+  for (const MotionCase& c : cases) {
+    Scene scene;
+    vemo_test::CaptureStdout out;
+    play(scene, c);
+    EXPECT_EQ(out.str(), c.output) << c.what;
+  }
+}
+
+TEST(PlayerTypeAnalyzer, RealServerNoiseAndRoundingNeverRuleOutTheTrueType) {
+  loadRealServerTypes();
+  const double decay = type(14).playerDecay();
+
+  {
+    // The server writes six significant digits: with the noise at its
+    // largest, the rounded figures leave a residual above the bare noise.
+    Scene scene;
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "play_on");
+    scene.substituted(5);
+    scene.see(0, {{5, {0, 0}, {0.302663, 0}, 0}});
+    scene.see(1, {{5, {0.33293, 0}, {0.163225, 0}, 0, " k"}});
+    EXPECT_EQ(out.str(), determined(1, 14));
+  }
+  {
+    // Type 14 runs, turns 42 degrees (its most at that speed) and dashes at
+    // full power; the noise is at its largest, almost along the dash. Then a
+    // kick shows its decay: the dash must not have ruled it out.
+    Scene scene;
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "play_on");
+    scene.substituted(5);
+    const Vector2D prev = Vector2D::polar2vector(0.25, 42.0);
+    const Vector2D mid = prev + Vector2D(fullDash(14), 0.0);
+    const Vector2D moved = mid + Vector2D::polar2vector(0.1 * mid.r(), -1.55);
+    const Vector2D kicked = moved * decay * (1.0 + 0.0999);
+    scene.see(0, {{5, {0, 0}, prev, 0}});
+    scene.see(1, {{5, moved, moved * decay, 0}});
+    scene.see(2, {{5, moved + kicked, kicked * decay, 0, " k"}});
+    EXPECT_EQ(out.str(), determined(2, 14));
+  }
+}
+
+TEST(PlayerTypeAnalyzer, AnalysesOnlyConsecutiveViewsInOneFreePlayMode) {
+  loadRealServerTypes();
+  // The turn only type 15 can make, at cycles first and second.
+  const auto turn = [](Scene& scene, long first, long second) {
+    scene.see(first, {{5, {0, 0}, {0.5, 0}, 0}});
+    scene.see(second, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> play;
+    int type;  // the answer afterwards
+  };
+  const std::vector<Case> cases = {
+      {"views two cycles apart",
+       [&](Scene& s) {
+         s.referee(0, "play_on");
+         s.substituted(5);
+         s.see(0, {});
+         turn(s, 1, 3);
+       },
+       -1},
+      {"a change of play mode between the views",
+       [&](Scene& s) {
+         s.referee(0, "play_on");
+         s.substituted(5);
+         s.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
+         s.referee(1, "kick_in_r");
+         s.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+       },
+       -1},
+      {"a change of the side of a set play",
+       [&](Scene& s) {
+         s.referee(0, "kick_in_l");
+         s.substituted(5);
+         s.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
+         s.referee(1, "kick_in_r");
+         s.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+       },
+       -1},
+      {"kick off",
+       [&](Scene& s) {
+         s.referee(0, "kick_off_r");
+         s.substituted(5);
+         s.see(0, {});
+         turn(s, 1, 2);
+       },
+       -1},
+      {"before kick off",
+       [&](Scene& s) {
+         s.substituted(5);
+         s.see(0, {});
+         turn(s, 1, 2);
+       },
+       -1},
+      {"an opponent never substituted",
+       [&](Scene& s) {
+         s.referee(0, "play_on");
+         turn(s, 0, 1);
+       },
+       0},
+      {"the first consecutive step after a gap",
+       [&](Scene& s) {
+         s.referee(0, "play_on");
+         s.substituted(5);
+         s.see(0, {});
+         s.see(2, {{5, {0, 0}, {0.5, 0}, 0}});
+         s.see(3, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+       },
+       15},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    vemo_test::CaptureStdout out;
+    vemo_test::CaptureStderr err;
+    c.play(scene);
+    EXPECT_EQ(scene.heteroID(5), c.type) << c.what;
+    EXPECT_EQ(out.str().empty(), c.type != 15) << c.what << ": " << out.str();
+  }
+}
+
+TEST(PlayerTypeAnalyzer, LeavesOutPlayersTheRefereeOrACollisionMayHaveMoved) {
+  loadRealServerTypes();
+  // The dash that only type 8 produces, from position at; it would be
+  // determined at cycle 1 if nothing else moved it.
+  const auto dash = [](const Vector2D& at) {
+    const Vector2D step(fullDash(8) - 0.62, 0);
+    return std::vector<Seen>{{5, at, {-0.62, 0}, 0},
+                             {5, at + step, step * type(8).playerDecay(), 0}};
+  };
+  struct Case {
+    const char* what;
+    const char* mode;
+    Vector2D at;    // where opponent 5 starts
+    Vector2D ball;  // where the ball lies
+    std::vector<Seen> teammates;
+  };
+  const std::vector<Case> cases = {
+      {"within 12 m of the ball at our free kick", "free_kick_l", {0, 0}, {8, 5}, {}},
+      {"in our penalty area at our goal kick", "goal_kick_l", {-40, 20}, {-47, -9}, {}},
+      {"far outside the field", "play_on", {0, 37.5}, {0, 20}, {}},
+      {"touching the ball", "play_on", {0, 0}, {0.2, 0.3}, {}},
+      {"touching one of our players", "play_on", {0, 0}, {0, 30}, {{7, {0.1, 0.5}, {0, 0}, 0}}},
+      {"near a goal post", "play_on", {51, 7}, {0, 30}, {}},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    vemo_test::CaptureStdout out;
+    scene.referee(0, c.mode);
+    scene.substituted(5);
+    const std::vector<Seen> views = dash(c.at);
+    scene.see(0, {views[0]}, c.ball, Vector2D(), c.teammates);
+    scene.see(1, {views[1]}, c.ball, Vector2D(), c.teammates);
+    EXPECT_EQ(out.str(), "") << c.what;
+    EXPECT_EQ(scene.heteroID(5), -1) << c.what;
+  }
+
+  // The same dash out of the referee's reach is decided.
+  Scene scene;
+  vemo_test::CaptureStdout out;
+  scene.referee(0, "free_kick_l");
+  scene.substituted(5);
+  const std::vector<Seen> views = dash({0, 0});
+  scene.see(0, {views[0]}, {20, 5});
+  scene.see(1, {views[1]}, {20, 5});
+  EXPECT_EQ(out.str(), determined(1, 8));
+}
+
+TEST(PlayerTypeAnalyzer, InfersKicksOnlyFromALoneOpponentKicker) {
+  loadRealServerTypes();
+  struct Case {
+    const char* what;
+    const char* teammate_marks;
+    const char* other_opponent_marks;
+    std::string output;
+  };
+  const std::vector<Case> cases = {
+      {"opponent 5 alone kicked", "", "", determined(1, 1)},
+      {"one of our players kicked too", " k", "", ""},
+      {"another opponent kicked too", "", " k", ""},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "play_on");
+    scene.substituted(5);
+    const Seen mate{7, {-20, 0}, {0, 0}, 0, c.teammate_marks};
+    const Seen other{9, {20, 0}, {0, 0}, 0, c.other_opponent_marks};
+    scene.see(0, {{5, {0, 0}, {0, 0}, 0}, {9, {20, 0}, {0, 0}, 0}}, {1.18, 0}, {},
+              {{7, {-20, 0}, {0, 0}, 0}});
+    scene.see(1, {{5, {0, 0}, {0, 0}, 0, " k"}, other}, {1.5, 0}, {0.3, 0}, {mate});
+    EXPECT_EQ(out.str(), c.output) << c.what;
+  }
+}
+
+TEST(PlayerTypeAnalyzer, DeterminedTypeIsRuledOutForTheOthersAtPtMax) {
+  loadRealServerTypes();
+  Scene scene;
+  vemo_test::CaptureStdout out;
+  scene.referee(0, "play_on");
+  scene.substituted(4);
+  scene.substituted(5);
+  // Both make the turn only type 15 can make; pt_max is 1.
+  const Vector2D vel = Vector2D(0.5, 0) * type(15).playerDecay();
+  scene.see(0, {{4, {0, 10}, {0.5, 0}, 0}, {5, {0, 0}, {0.5, 0}, 0}});
+  scene.see(1, {{4, {0.5, 10}, vel, 75}, {5, {0.5, 0}, vel, 75}});
+  EXPECT_EQ(out.str(),
+            "[1, 0] TeamA Coach: determined opponent 4 type = 15\n"
+            "[1, 0] TeamA Coach: no player type for opponent 5. restart analysis.\n");
+  EXPECT_EQ(scene.heteroID(4), 15);
+  EXPECT_EQ(scene.heteroID(5), -1);
+}
+
+TEST(PlayerTypeAnalyzer, GoalieAlwaysCountsAsDefaultType) {
+  loadRealServerTypes();
+  Scene scene;
+  vemo_test::CaptureStdout out;
+  scene.referee(0, "play_on");
+  scene.substituted(1);
+  // The goalie makes the turn only type 15 can make.
+  scene.see(0, {{1, {40, 0}, {0.5, 0}, 0, "", true}});
+  scene.see(1, {{1, {40.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75, "", true}});
+  EXPECT_EQ(scene.heteroID(1), 0);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(PlayerTypeAnalyzer, ReportsIllegalUniformNumbers) {
+  loadRealServerTypes();
+  {
+    GlobalWorldModel world;
+    vemo::PlayerTypeAnalyzer analyzer(world);
+    vemo_test::CaptureStderr err;
+    EXPECT_EQ(analyzer.heteroID(0), -1);
+    EXPECT_EQ(analyzer.heteroID(12), -1);
+    analyzer.reset(12);
+    EXPECT_TRUE(std::regex_match(err.str(),
+                                 std::regex("PlayerTypeAnalyzer::heteroID\\(\\) Illegal unum 0\n"
+                                            "PlayerTypeAnalyzer::heteroID\\(\\) Illegal unum 12\n"
+                                            "player_type_analyzer \\d+ Illegal unum = 12\n")))
+        << err.str();
+  }
+  {
+    Scene scene;
+    vemo_test::CaptureStderr err;
+    scene.referee(0, "play_on");
+    scene.see(0, {{12, {0, 0}, {0, 0}, 0}});
+    scene.see(1, {{12, {0, 0}, {0, 0}, 0}});
+    EXPECT_TRUE(std::regex_match(
+        err.str(), std::regex("player_type_analyzer \\d+ Illegal uniform number 12\n")))
+        << err.str();
+  }
+}
+
+// Reads every line of a gzip-compressed text file.
+std::vector<std::string> readGzipLines(const std::string& path) {
+  std::vector<std::string> lines;
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (!file) {
+    return lines;
+  }
+  char buf[16384];
+  while (gzgets(file, buf, sizeof(buf))) {
+    std::string line(buf);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+      line.pop_back();
+    }
+    lines.push_back(line);
+  }
+  gzclose(file);
+  return lines;
+}
+
+// Feeds a coach's received messages to the sensor, the play mode and the
+// world model the way the coach's dispatcher does: its clock (each view of a
+// stopped cycle is a new time), referee words, global views and player type
+// changes.
+class MessageFeeder {
+ public:
+  MessageFeeder(GlobalWorldModel& world, GlobalVisualSensor& sensor)
+      : M_world(world), M_sensor(sensor), M_time(-1, 0), M_stopped(true) {}
+
+  // Returns the uniform number of an opponent whose change was announced, or 0.
+  int feed(const std::string& msg) {
+    long cycle = 0;
+    if (std::sscanf(msg.c_str(), "(see_global %ld ", &cycle) == 1) {
+      advanceClock(cycle, true);
+      M_sensor.parse(msg.c_str(), 13.0, M_time);
+      M_world.updateAfterSeeGlobal(M_sensor, M_time);
+      return 0;
+    }
+    char word[512];
+    if (std::sscanf(msg.c_str(), "(hear %ld referee %511[^)]", &cycle, word) == 2) {
+      advanceClock(cycle, false);
+      if (M_mode.update(word, M_time)) {
+        M_stopped = M_mode.isServerCycleStoppedMode();
+        M_world.updatePlayMode(M_mode, M_time);
+      }
+      return 0;
+    }
+    int unum = 0;
+    int type_id = 0;
+    if (std::sscanf(msg.c_str(), " ( change_player_type %d %d ) ", &unum, &type_id) == 2) {
+      M_world.setPlayerType(M_world.ourSide(), unum, type_id);
+    } else if (std::sscanf(msg.c_str(), " ( change_player_type %d ) ", &unum) == 1) {
+      M_world.setPlayerType(M_world.theirSide(), unum, -1);
+      return unum;
+    }
+    return 0;
+  }
+
+ private:
+  void advanceClock(long cycle, bool by_see_global) {
+    if (M_stopped && cycle == M_time.cycle()) {
+      if (by_see_global) {
+        M_time.assign(cycle, M_time.stopped() + 1);
+      }
+    } else {
+      M_time.assign(cycle, 0);
+    }
+  }
+
+  GlobalWorldModel& M_world;
+  GlobalVisualSensor& M_sensor;
+  GameTime M_time;
+  bool M_stopped;
+  GameMode M_mode;
+};
+
+TEST(PlayerTypeAnalyzer, RealMatchDeterminesOnlyTrueTypes) {
+  loadRealServerTypes();
+  const std::vector<std::string> lines =
+      readGzipLines(vemo_test::testDataPath("coach/seed7-left-match.ocl.gz"));
+  ASSERT_GT(lines.size(), 700u);
+
+  GlobalWorldModel world;
+  world.init(vemo::LEFT, 13);
+  GlobalVisualSensor sensor;
+  MessageFeeder feeder(world, sensor);
+
+  // The opponents' true types: 2..11 took types 1..10 at the first kick-off;
+  // at half time 3 became type 12 and 8 type 13.
+  std::map<int, int> truth;
+  std::map<int, int> changes;
+  const std::map<int, int> second_change = {{3, 12}, {8, 13}};
+
+  vemo_test::CaptureStdout out;
+  vemo_test::CaptureStderr err;
+  for (const std::string& line : lines) {
+    const int changed = feeder.feed(line);
+    if (changed != 0) {
+      truth[changed] = changes[changed]++ == 0 ? changed - 1 : second_change.at(changed);
+    }
+    for (int unum = 1; unum <= 11; ++unum) {
+      const int seen = world.heteroID(vemo::RIGHT, unum);
+      ASSERT_TRUE(seen == -1 || seen == truth[unum])
+          << "opponent " << unum << " at " << world.time() << " answered " << seen << ", is "
+          << truth[unum];
+    }
+  }
+
+  // Of those analysed, these showed enough of their motion.
+  const std::map<int, int> found = {{1, 0}, {2, 1},  {3, -1}, {4, -1}, {5, 4},  {6, 5},
+                                    {7, 6}, {8, -1}, {9, 8},  {10, 9}, {11, 10}};
+  for (const auto& [unum, type_id] : found) {
+    EXPECT_EQ(world.heteroID(vemo::RIGHT, unum), type_id) << "opponent " << unum;
+  }
+  EXPECT_EQ(out.str().find("restart"), std::string::npos) << out.str();
+  EXPECT_EQ(err.str(), "coach: [300, 0] add new freeform allowed\n");
+}
+
+// The server's player_accel_max in that match (it has no accessor here).
+constexpr double PLAYER_ACCEL_MAX = 1.0;
+
+// One opponent moving by the real server's movement model for a known type,
+// shown as the server's global views show it (six significant digits, whole
+// degrees). Now and then the ball lies at its feet and it kicks.
+class MotionGenerator {
+ public:
+  MotionGenerator(int type_id, unsigned seed) : M_type(type(type_id)), M_rng(seed) {}
+
+  // Plays one cycle and returns the view that shows its result.
+  std::string step(long cycle) {
+    const vemo::ServerParam& sp = vemo::ServerParam::i();
+    const double rand = sp.playerRand();
+    const bool kicked = M_kick_next;
+    M_kick_next = false;
+    Vector2D accel;
+    if (kicked) {
+      M_ball_vel = Vector2D::polar2vector(uniform(0.5, 2.0), uniform(-180.0, 180.0));
+    } else if ((M_pos.absX() > 35.0 || M_pos.absY() > 22.0) &&
+               ((Vector2D() - M_pos).th() - M_body).abs() > 10.0) {
+      // Face the middle of the field again.
+      turn(((Vector2D() - M_pos).th() - M_body).degree());
+    } else if (M_pos.absX() > 35.0 || M_pos.absY() > 22.0 || uniform(0.0, 1.0) < 0.5) {
+      const double power = uniform(0.0, 1.0) < 0.5 ? sp.maxDashPower() : uniform(0.0, 100.0);
+      accel = Vector2D::polar2vector(M_type.effortMax() * power * M_type.dashPowerRate(), M_body);
+      if (accel.r() > PLAYER_ACCEL_MAX) {
+        accel.setLength(PLAYER_ACCEL_MAX);
+      }
+    } else {
+      turn(uniform(sp.minMoment(), sp.maxMoment()));
+    }
+
+    M_vel += accel;
+    if (M_vel.r() > M_type.playerSpeedMax()) {
+      M_vel.setLength(M_type.playerSpeedMax());
+    }
+    M_vel += Vector2D::polar2vector(uniform(0.0, rand * M_vel.r()), uniform(-180.0, 180.0));
+    M_pos += M_vel;
+    M_vel *= M_type.playerDecay();
+
+    M_ball_pos += M_ball_vel;
+    M_ball_vel *= sp.ballDecay();
+    if (!kicked && uniform(0.0, 1.0) < 0.1) {
+      // The ball comes to the player's feet; it kicks in the next cycle.
+      M_ball_pos = M_pos + Vector2D::polar2vector(uniform(0.5, M_type.kickableArea()),
+                                                  uniform(-180.0, 180.0));
+      M_ball_vel.assign(0.0, 0.0);
+      M_kick_next = true;
+    }
+    return view(cycle, kicked);
+  }
+
+ private:
+  double uniform(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(M_rng);
+  }
+
+  void turn(double moment) {
+    const double rand = vemo::ServerParam::i().playerRand();
+    M_body += moment * (1.0 + uniform(-rand, rand)) / (1.0 + M_type.inertiaMoment() * M_vel.r());
+  }
+
+  std::string view(long cycle, bool kicked) const {
+    char buf[512];
+    std::snprintf(buf, sizeof(buf),
+                  "(see_global %ld ((g r) 52.5 0) ((g l) -52.5 0) ((b) %g %g %g %g) "
+                  "((p \"TeamA\" 1 goalie) -50 0 0 0 0 0) "
+                  "((p \"TeamB\" 1 goalie) 50 0 0 0 180 0) "
+                  "((p \"TeamB\" 5) %g %g %g %g %.0f 0%s))",
+                  cycle, M_ball_pos.x, M_ball_pos.y, M_ball_vel.x, M_ball_vel.y, M_pos.x, M_pos.y,
+                  M_vel.x, M_vel.y, M_body.degree(), kicked ? " k" : "");
+    return buf;
+  }
+
+  const PlayerType& M_type;
+  std::mt19937 M_rng;
+  Vector2D M_pos;
+  Vector2D M_vel;
+  vemo::AngleDeg M_body;
+  Vector2D M_ball_pos{0.0, 30.0};
+  Vector2D M_ball_vel;
+  bool M_kick_next = false;
+};
+
+TEST(PlayerTypeAnalyzer, GeneratedMotionDeterminesExactlyTheTrueType) {
+  loadRealServerTypes();
+  for (int type_id = 1; type_id < 18; ++type_id) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      GlobalWorldModel world;
+      world.init(vemo::LEFT, 13);
+      GlobalVisualSensor sensor;
+      MessageFeeder feeder(world, sensor);
+      MotionGenerator generator(type_id, seed);
+
+      vemo_test::CaptureStdout out;
+      feeder.feed("(change_player_type 5)");
+      feeder.feed("(hear 0 referee play_on)");
+      for (long cycle = 0; cycle < 3000 && world.heteroID(vemo::RIGHT, 5) == -1; ++cycle) {
+        feeder.feed(generator.step(cycle));
+      }
+      EXPECT_EQ(world.heteroID(vemo::RIGHT, 5), type_id) << "seed " << seed << "\n" << out.str();
+    }
+  }
+}
+
+}  // namespace
