@@ -61,7 +61,6 @@ class CycleSetup {
     M_world.updateAfterSeeGlobal(M_sensor, M_now);
   }
 
-  const vemo::GlobalVisualSensor& sensor() const { return M_sensor; }
   vemo::GlobalWorldModel& world() { return M_world; }
   vemo::GameTime& now() { return M_now; }
 
