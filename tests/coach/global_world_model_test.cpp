@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -230,6 +231,66 @@ TEST(GlobalWorldModel, AllowsFreeformInTheServersWindows) {
   see(world, 1201, "");
   EXPECT_TRUE(world.canSendFreeform());
   setServer("(server_param (freeform_wait_period 600)(say_coach_cnt_max 128)(half_time 300))");
+}
+
+TEST(GlobalWorldModel, ExtremeCycleNumbersFollowTheSameRules) {
+  const long MAX = std::numeric_limits<long>::max();
+  const long MIN = std::numeric_limits<long>::min();
+  struct Case {
+    GameTime last;
+    GameTime now;
+    bool warns;
+  };
+  const Case cases[] = {
+      {{MAX, 0}, {MAX, 1}, false},
+      {{MAX - 1, 0}, {MAX, 0}, false},
+      {{MAX, 0}, {MIN, 0}, true},
+      {{MIN, 0}, {MIN + 1, 0}, false},
+  };
+  for (const Case& c : cases) {
+    GlobalWorldModel world;
+    vemo_test::CaptureStderr err;
+    world.updateAfterSeeGlobal(view(c.last, "", Vector2D(1, 0)), c.last);
+    const std::string first_reports = err.str();
+    world.updateAfterSeeGlobal(view(c.now, "", Vector2D(2, 0)), c.now);
+    EXPECT_EQ(err.str().size() > first_reports.size(), c.warns) << c.now;
+    EXPECT_EQ(world.ball().pos().x, 2.0) << c.now;
+  }
+
+  // Windows as long as the wait period: past the wait the coach may speak
+  // whatever the remainder, so a span wider than a long must count as past it.
+  setServer("(server_param (freeform_wait_period 600)(freeform_send_period 600))");
+  const struct {
+    long playon;
+    long now;
+    bool allowed;
+  } spans[] = {{-MAX, MAX, true}, {MIN, MAX, true}, {MAX, MIN, false}, {0, 601, true}};
+  for (const auto& s : spans) {
+    GlobalWorldModel world;
+    vemo_test::CaptureStderr err;
+    setMode(world, "play_on", GameTime(s.playon, 0));
+    world.updateAfterSeeGlobal(view(GameTime(s.now, 0), ""), GameTime(s.now, 0));
+    EXPECT_EQ(world.canSendFreeform(), s.allowed) << s.playon << " " << s.now;
+  }
+  setServer("(server_param (freeform_send_period 20))");
+
+  // The end of the normal time, announced again and again, never turns the
+  // allowance around: no limit stays no limit, a vast limit stays vast.
+  for (const char* say_count_max : {"-2147483647", "2147483647"}) {
+    setServer(("(server_param (say_coach_cnt_max " + std::string(say_count_max) +
+               ")(half_time 300)(nr_normal_halfs 2))")
+                  .c_str());
+    GlobalWorldModel world;
+    vemo_test::CaptureStderr err;
+    world.initFreeformCount();
+    setMode(world, "before_kick_off", GameTime(600, 0));
+    setMode(world, "before_kick_off", GameTime(1200, 0));
+    for (int i = 0; i < 100; ++i) {
+      world.incFreeformSendCount();
+    }
+    EXPECT_TRUE(world.canSendFreeform()) << say_count_max;
+  }
+  setServer("(server_param (say_coach_cnt_max 128))");
 }
 
 TEST(GlobalWorldModel, ClassifiesTheBallPosition) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <regex>
@@ -93,7 +94,13 @@ class Scene {
   void see(long cycle, const std::vector<Seen>& opponents,
            const Vector2D& ball = Vector2D(0.0, 30.0), const Vector2D& ball_vel = Vector2D(),
            const std::vector<Seen>& teammates = {}) {
-    std::string msg = "(see_global " + std::to_string(cycle) +
+    see(GameTime(cycle, 0), opponents, ball, ball_vel, teammates);
+  }
+
+  void see(const GameTime& time, const std::vector<Seen>& opponents,
+           const Vector2D& ball = Vector2D(0.0, 30.0), const Vector2D& ball_vel = Vector2D(),
+           const std::vector<Seen>& teammates = {}) {
+    std::string msg = "(see_global " + std::to_string(time.cycle()) +
                       " ((g r) 52.5 0) ((g l) -52.5 0) ((b) " + number(ball.x) + number(ball.y) +
                       number(ball_vel.x) + number(ball_vel.y) +
                       ") ((p \"TeamA\" 1 goalie) -50 0 0 0 0 0)";
@@ -104,8 +111,8 @@ class Scene {
       msg += entry("TeamB", p);
     }
     msg += ")";
-    M_sensor.parse(msg.c_str(), 13.0, GameTime(cycle, 0));
-    M_world.updateAfterSeeGlobal(M_sensor, GameTime(cycle, 0));
+    M_sensor.parse(msg.c_str(), 13.0, time);
+    M_world.updateAfterSeeGlobal(M_sensor, time);
   }
 
   int heteroID(int unum) const { return M_world.heteroID(vemo::RIGHT, unum); }
@@ -319,6 +326,34 @@ TEST(PlayerTypeAnalyzer, AnalysesOnlyConsecutiveViewsInOneFreePlayMode) {
     c.play(scene);
     EXPECT_EQ(scene.heteroID(5), c.type) << c.what;
     EXPECT_EQ(out.str().empty(), c.type != 15) << c.what << ": " << out.str();
+  }
+}
+
+TEST(PlayerTypeAnalyzer, ExtremeCycleNumbersFollowTheSameSequenceRule) {
+  loadRealServerTypes();
+  const long MAX = std::numeric_limits<long>::max();
+  const long MIN = std::numeric_limits<long>::min();
+  // The first step takes in the play mode; the second shows the turn only
+  // type 15 can make, and is analysed when it follows the first.
+  struct Case {
+    GameTime times[3];
+    int type;
+  };
+  const Case cases[] = {
+      {{{MAX, 0}, {MAX, 1}, {MAX, 2}}, 15},
+      {{{MAX - 2, 0}, {MAX - 1, 0}, {MAX, 0}}, 15},
+      {{{MAX - 1, 0}, {MAX, 0}, {MIN, 0}}, -1},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    vemo_test::CaptureStdout out;
+    vemo_test::CaptureStderr err;
+    scene.referee(0, "play_on");
+    scene.substituted(5);
+    scene.see(c.times[0], {});
+    scene.see(c.times[1], {{5, {0, 0}, {0.5, 0}, 0}});
+    scene.see(c.times[2], {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+    EXPECT_EQ(scene.heteroID(5), c.type) << c.times[2];
   }
 }
 

@@ -1,5 +1,7 @@
 #include "vemo/coach/global_world_model.h"
 
+#include <algorithm>
+#include <climits>
 #include <iostream>
 #include <utility>
 
@@ -19,6 +21,28 @@ bool isValidUnum(int unum) { return 1 <= unum && unum <= 11; }
 
 // Index into the player type table: the left side's 11 entries come first.
 int typeIndex(SideID side, int unum) { return (side == LEFT ? 0 : 11) + unum - 1; }
+
+// Cycles come from the network, so the arithmetic on them must hold for any
+// long: the largest cycle has no next one, and a span too wide for a long is
+// the widest one.
+bool isNextCycle(long last, long now) { return last < LONG_MAX && now == last + 1; }
+
+long cyclesBetween(long from, long to) {
+  if (from < 0 && to > LONG_MAX + from) {
+    return LONG_MAX;
+  }
+  if (from > 0 && to < LONG_MIN + from) {
+    return LONG_MIN;
+  }
+  return to - from;
+}
+
+// The freeform allowance grown by more, held within an int (the server's
+// count may be any int).
+int addAllowance(int allowance, int more) {
+  const long sum = static_cast<long>(allowance) + more;
+  return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, sum)));
+}
 
 }  // namespace
 
@@ -121,7 +145,7 @@ void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor, co
   // Check continuity. Returning from a stopped cycle to its plain time is
   // no gap.
   const bool in_sequence =
-      now.cycle() == M_see_time.cycle() + 1 || now.stopped() == M_see_time.stopped() + 1;
+      isNextCycle(M_see_time.cycle(), now.cycle()) || now.stopped() == M_see_time.stopped() + 1;
   const bool back_from_stop =
       now.cycle() == M_see_time.cycle() && M_see_time.stopped() >= 1 && now.stopped() == 0;
   if (!in_sequence && !back_from_stop) {
@@ -201,7 +225,7 @@ void GlobalWorldModel::updatePlayMode(const GameMode& mode, const GameTime& now)
     const long normal_time = static_cast<long>(param.nrNormalHalfs()) * param.halfTime();
     if (normal_time != 0 && now.cycle() % normal_time == 0) {
       std::cerr << "coach: " << now << " add new freeform allowed" << std::endl;
-      M_freeform_allowed_count += param.coachSayCountMax();
+      M_freeform_allowed_count = addAllowance(M_freeform_allowed_count, param.coachSayCountMax());
     }
   }
 
@@ -223,7 +247,7 @@ bool GlobalWorldModel::canSendFreeform() const {
   }
 
   const long wait_period = ServerParam::i().freeformWaitPeriod();
-  const long elapsed = M_time.cycle() - M_playon_start_cycle;
+  const long elapsed = cyclesBetween(M_playon_start_cycle, M_time.cycle());
   if (elapsed > wait_period) {
     // Without a wait period there are no windows to keep to.
     if (wait_period == 0) {

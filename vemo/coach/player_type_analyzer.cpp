@@ -1,6 +1,7 @@
 #include "vemo/coach/player_type_analyzer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iostream>
 
@@ -86,7 +87,9 @@ void PlayerTypeAnalyzer::update() {
 
   // Only the step between two consecutive views shows one cycle's motion.
   const GameTime& now = M_world.time();
-  if (now.cycle() != M_time.cycle() + 1 && now.stopped() != M_time.stopped() + 1) {
+  // The largest cycle (it comes from the network) has no next one.
+  const bool next_cycle = M_time.cycle() < LONG_MAX && now.cycle() == M_time.cycle() + 1;
+  if (!next_cycle && now.stopped() != M_time.stopped() + 1) {
     M_time = now;
     storePrevData();
     return;
