@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "vemo/common/logger.h"
@@ -93,17 +94,16 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
   p = skipBlanks(p);
   const char end_mark = openMessage(p);
 
-  HearMessage message(unum, 0.0, p);
-  const std::string::size_type end = message.str.rfind(end_mark);
-  if (end == std::string::npos) {
+  // The end is found in place, so the text is copied once, into its slot.
+  const char* const end = std::strrchr(p, end_mark);
+  if (end == nullptr) {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
               << " Illegal quated message. [" << p << "]" << std::endl;
     return;
   }
-  message.str.erase(end);
 
   // Messages of the other side and empty ones carry nothing for the coach.
-  if (message.str.empty() || M_team_name != team) {
+  if (end == p || M_team_name != team) {
     return;
   }
 
@@ -113,7 +113,7 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     dlog.addText(Logger::SENSOR, "CoachAudioSensor: new cycle teammate audio [%ld,%ld]",
                  current.cycle(), current.stopped());
   }
-  M_teammate_messages.push_back(message);
+  M_teammate_messages.emplace_back(unum, 0.0, std::string(p, end));
   parseTeammateMessage(M_teammate_messages.back());
 }
 

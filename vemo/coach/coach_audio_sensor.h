@@ -1,10 +1,11 @@
 #ifndef VEMO_COACH_COACH_AUDIO_SENSOR_H
 #define VEMO_COACH_COACH_AUDIO_SENSOR_H
 
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vemo/common/game_time.h"
 #include "vemo/common/say_message_parser.h"
@@ -20,7 +21,7 @@ struct HearMessage {
 
   // An empty message: unum -1, direction 0.0, room for 10 characters.
   HearMessage() : unum(-1), dir(0.0) { str.reserve(10); }
-  HearMessage(int unum, double dir, const std::string& str) : unum(unum), dir(dir), str(str) {}
+  HearMessage(int unum, double dir, std::string str) : unum(unum), dir(dir), str(std::move(str)) {}
 };
 
 // Where the coach listens to its own players: keeps the messages of its own
@@ -63,7 +64,7 @@ class CoachAudioSensor {
   // The time of the own-team messages held, and the messages heard at that
   // time in arrival order.
   const GameTime& teammateMessageTime() const { return M_teammate_message_time; }
-  const std::list<HearMessage>& teammateMessages() const { return M_teammate_messages; }
+  const std::vector<HearMessage>& teammateMessages() const { return M_teammate_messages; }
   // The time and text of the latest trainer message.
   const GameTime& trainerMessageTime() const { return M_trainer_message_time; }
   const std::string& trainerMessage() const { return M_trainer_message; }
@@ -73,7 +74,8 @@ class CoachAudioSensor {
   ParserMap M_parsers;
 
   GameTime M_teammate_message_time;
-  std::list<HearMessage> M_teammate_messages;
+  // Emptied with clear() at each new time, so its room is reused.
+  std::vector<HearMessage> M_teammate_messages;
 
   GameTime M_trainer_message_time;
   std::string M_trainer_message;
