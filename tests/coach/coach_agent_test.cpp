@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "tests/net/udp_peer.h"
 #include "tests/support/capture.h"
+#include "vemo/coach/coach_audio_sensor.h"
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/common/basic_client.h"
 #include "vemo/common/game_time.h"
@@ -35,6 +37,7 @@ using vemo_test::UdpPeer;
 class TestCoach : public vemo::CoachAgent {
  public:
   using CoachAgent::action;
+  using CoachAgent::analyzeCycle;
   using CoachAgent::currentTime;
   using CoachAgent::gameMode;
   using CoachAgent::lastDecisionTime;
@@ -729,6 +732,85 @@ TEST(CoachAgent, AnyServerMessageIsReportedOrDropped) {
     EXPECT_EQ(agent.coach.currentTime(), GameTime(0, 0)) << c.msg.substr(0, 80);
     EXPECT_EQ(agent.coach.gameMode().type(), vemo::GameMode::BeforeKickOff) << c.msg.substr(0, 80);
     EXPECT_EQ(agent.client.compressionLevel(), 0) << c.msg.substr(0, 80);
+  }
+}
+
+// The stamp is read as "(%15s %ld " reads it: a blank matches any run of
+// white space, also none, and the keyword takes at most 15 characters.
+TEST(CoachAgent, TimeStampIsReadAsItsPatternReadsIt) {
+  struct Case {
+    std::string msg;
+    bool ok;
+    long cycle;  // the current cycle after the message
+  };
+  const Case cases[] = {
+      {"(see_global 57 ((b) 0 0 0 0))", true, 57},
+      {"(see_global \t\n 57)", true, 57},
+      {"( see_global 57)", true, 57},
+      {" (see_global 57)", false, 0},
+      {"(see_global -57)", true, -57},
+      {"(see_global +57)", true, 57},
+      {"(see_global - 57)", false, 0},
+      {"(see_global 57abc)", true, 57},
+      {"(see_global 99999999999999999999)", true, LONG_MAX},
+      {"(see_global -99999999999999999999)", true, LONG_MIN},
+      {"(see_global ((b) 0 0 0 0))", false, 0},
+      {"(see_global57)", false, 0},
+      {"(see_global ", false, 0},
+      {"(", false, 0},
+      {"", false, 0},
+      // An overlong keyword runs on into the number.
+      {"(abcdefghijklmno57 ", true, 57},
+      {"(abcdefghijklmnop 57", false, 0},
+  };
+  for (const Case& c : cases) {
+    Agent agent;
+    CaptureStderr err;
+    EXPECT_EQ(agent.coach.analyzeCycle(c.msg.c_str(), false), c.ok) << c.msg;
+    EXPECT_EQ(agent.coach.currentTime(), GameTime(c.cycle, 0)) << c.msg;
+    if (!c.ok) {
+      EXPECT_EQ(err.str(),
+                "KORVAN_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[" + c.msg + "]\n")
+          << c.msg;
+    }
+  }
+}
+
+// The sender is read as "(hear %ld %127s " reads it; only "referee" itself and
+// a token starting with "(p" have readers.
+TEST(CoachAgent, HearSenderIsReadAsItsPatternReadsIt) {
+  struct Case {
+    std::string msg;
+    vemo::GameMode::Type mode;
+    std::size_t teammate_messages;
+    std::string err;
+  };
+  const vemo::GameMode::Type before = vemo::GameMode::BeforeKickOff;
+  const vemo::GameMode::Type play_on = vemo::GameMode::PlayOn;
+  // A sender token longer than 127 characters is cut, and still starts with "(p".
+  const std::string long_sender = "(hear 1 (" + std::string(200, 'p') + ")";
+  const Case cases[] = {
+      {"(hear 1 referee play_on)", play_on, 0, ""},
+      {"(hear +1 \t referee play_on)", play_on, 0, ""},
+      {"(hear 1 refereeplay_on)", before, 0, ""},
+      {"(hear 1 referee_ play_on)", before, 0, ""},
+      {"(hear 1 (p \"KORVAN_base\" 3) \"Drc1\")", before, 1, ""},
+      {"(hear 1\t(p \"KORVAN_base\" 3) \"Drc1\")", before, 1, ""},
+      {"(hear 1 p \"KORVAN_base\" 3) \"Drc1\")", before, 0, ""},
+      {long_sender, before, 0,
+       "[1, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. [" +
+           long_sender + "]\n"},
+  };
+  for (const Case& c : cases) {
+    Agent agent;
+    CaptureStderr err;
+    agent.coach.parse("(init l ok)");
+    CaptureStderr heard;
+    agent.coach.parse(c.msg.c_str());
+    EXPECT_EQ(heard.str(), c.err) << c.msg;
+    EXPECT_EQ(agent.coach.currentTime(), GameTime(1, 0)) << c.msg;
+    EXPECT_EQ(agent.coach.gameMode().type(), c.mode) << c.msg;
+    EXPECT_EQ(agent.coach.audioSensor().teammateMessages().size(), c.teammate_messages) << c.msg;
   }
 }
 
