@@ -16,6 +16,7 @@
 #include "tests/net/udp_peer.h"
 #include "tests/support/capture.h"
 #include "vemo/coach/coach_audio_sensor.h"
+#include "vemo/coach/coach_command.h"
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/common/basic_client.h"
 #include "vemo/common/game_time.h"
@@ -981,6 +982,28 @@ TEST(CoachAgent, RequestsHaveTheirTexts) {
   EXPECT_TRUE(session.coach.doTeamNames());
   EXPECT_EQ(session.sent(),
             (std::vector<std::string>{"(eye off)", "(check_ball)", "(team_names)"}));
+}
+
+// A command that leaves its stream writing numbers in upper-case hexadecimal.
+class HexEyeCommand : public vemo::CoachCommand {
+ public:
+  Type type() const override { return EYE; }
+  std::ostream& toStr(std::ostream& to) const override {
+    return to << std::hex << std::uppercase << "(eye on)";
+  }
+  std::string name() const override { return "eye"; }
+};
+
+TEST(CoachAgent, EveryCommandIsWrittenAfresh) {
+  Session session;
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  CaptureStderr err;  // the refused type's report
+  EXPECT_TRUE(session.coach.sendCommand(HexEyeCommand()));
+  EXPECT_TRUE(session.coach.doChangePlayerType(11, 4));
+  // A command that writes nothing sends nothing, whatever was written before.
+  EXPECT_FALSE(session.coach.sendCommand(vemo::CoachChangePlayerTypeCommand(3, -1)));
+  EXPECT_EQ(session.sent(), (std::vector<std::string>{"(eye on)", "(change_player_type 11 4)"}));
 }
 
 //

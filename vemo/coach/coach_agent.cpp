@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
+#include <string>
 
 #include "vemo/coach/coach_audio_sensor.h"
 #include "vemo/coach/coach_command.h"
@@ -75,6 +77,28 @@ bool scanLong(const char*& p, long& value) {
   return true;
 }
 
+// A stream buffer that appends what is written to a string its owner keeps,
+// so that a text can be built again and again in the same room.
+class TextAppender : public std::streambuf {
+ public:
+  explicit TextAppender(std::string& text) : M_text(text) {}
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+      M_text.push_back(traits_type::to_char_type(ch));
+    }
+    return traits_type::not_eof(ch);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    M_text.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  std::string& M_text;
+};
+
 // b == a + 1 without overflowing at the top of the range (the cycle comes
 // from the network and may be anything).
 bool isNextCycle(long a, long b) { return a < LONG_MAX && b == a + 1; }
@@ -98,6 +122,9 @@ class CoachAgentImpl {
   void updateCurrentTime(const long& new_cycle, bool by_see_global);
   // The regime follows the play mode.
   void updateServerStatus() { M_server_cycle_stopped = M_game_mode.isServerCycleStoppedMode(); }
+  // Empties the command text and gives back its stream in a fresh stream's
+  // state and format, so that no command inherits another's settings.
+  std::ostream& commandStream();
 
   bool M_think_received;
   bool M_server_cycle_stopped;
@@ -110,7 +137,23 @@ class CoachAgentImpl {
   // The per-time limit of tile uploads: attempts counted at the send time.
   GameTime M_tile_send_time;
   int M_tile_send_count;
+
+  // The text of the command being sent and the stream that writes it, kept
+  // for the agent's life so that sending allocates nothing once warm.
+  std::string M_command_text;
+  TextAppender M_command_buffer{M_command_text};
+  std::ostream M_command_stream{&M_command_buffer};
 };
+
+std::ostream& CoachAgentImpl::commandStream() {
+  M_command_text.clear();
+  M_command_stream.clear();
+  M_command_stream.flags(std::ios_base::skipws | std::ios_base::dec);
+  M_command_stream.precision(6);
+  M_command_stream.width(0);
+  M_command_stream.fill(' ');
+  return M_command_stream;
+}
 
 void CoachAgentImpl::updateCurrentTime(const long& new_cycle, bool by_see_global) {
   if (M_server_cycle_stopped) {
@@ -657,9 +700,8 @@ void CoachAgent::action() {
 //
 
 bool CoachAgent::sendCommand(const CoachCommand& com) {
-  std::ostringstream os;
-  com.toStr(os);
-  const std::string text = os.str();
+  com.toStr(M_impl->commandStream());
+  const std::string& text = M_impl->M_command_text;
   if (text.empty() || !M_client) {
     return false;
   }
@@ -743,11 +785,11 @@ bool CoachAgent::doTeamGraphic(int x, int y, const TeamGraphic& team_graphic) {
     return false;
   }
 
-  std::ostringstream os;
+  std::ostream& os = M_impl->commandStream();
   os << "(team_graphic (" << x << " " << y << " ";
   tile->second->print(os);
   os << "))";
-  return M_client->sendMessage(os.str().c_str()) > 0;
+  return M_client->sendMessage(M_impl->M_command_text.c_str()) > 0;
 }
 
 bool CoachAgent::doEye(bool on) { return sendCommand(CoachEyeCommand(on)); }
