@@ -357,6 +357,31 @@ TEST(PlayerTypeAnalyzer, ExtremeCycleNumbersFollowTheSameSequenceRule) {
   }
 }
 
+TEST(PlayerTypeAnalyzer, CountsTypesTheServerNamesButKeepsOnlyWhatItRuledOut) {
+  loadRealServerTypes();
+  // The turn only type 15 can make, with the 18 types of the match stored. A
+  // type the server counts but never described cannot be ruled out, so it
+  // keeps the analysis open; a count far beyond the stored types must cost
+  // no more than the stored types do.
+  struct Case {
+    const char* player_types;
+    int type;  // the answer afterwards
+  };
+  const Case cases[] = {{"18", 15}, {"19", -1}, {"2000000000", -1}};
+  for (const Case& c : cases) {
+    vemo::PlayerParam::instance().parse(
+        ("(player_param (player_types " + std::string(c.player_types) + "))").c_str(), 13.0);
+    Scene scene;
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "play_on");
+    scene.substituted(5);
+    scene.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
+    scene.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+    EXPECT_EQ(scene.heteroID(5), c.type) << c.player_types;
+  }
+  vemo::PlayerParam::instance().parse("(player_param (player_types 18))", 13.0);
+}
+
 TEST(PlayerTypeAnalyzer, LeavesOutPlayersTheRefereeOrACollisionMayHaveMoved) {
   loadRealServerTypes();
   // The dash that only type 8 produces, from position at; it would be

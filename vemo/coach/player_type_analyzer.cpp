@@ -19,17 +19,26 @@ namespace {
 // A body direction not seen yet.
 constexpr double UNKNOWN_BODY = -360.0;
 
-// The number of player types, never negative (it sizes the per-type tables).
+// The number of player types the server counts, never negative. It may be
+// far more than the types it described, so nothing is sized by it.
 int typeCount() { return std::max(0, PlayerParam::i().playerTypes()); }
 
 bool isValidUnum(int unum) { return 1 <= unum && unum <= 11; }
 
-// The stored record of type t, or nullptr (a type without a record is never
-// compared with what is seen).
-const PlayerType* typeRecord(int t) {
-  const PlayerTypeSet::PlayerTypeMap& types = PlayerTypeSet::i().playerTypeMap();
-  const PlayerTypeSet::PlayerTypeMap::const_iterator it = types.find(t);
-  return it != types.end() ? &it->second : nullptr;
+// Calls check(t, type) for every type t still possible for data that has a
+// record to compare with, ascending (a type without a record is never ruled
+// out by what is seen).
+template <typename Check>
+void forEachCandidate(const PlayerTypeAnalyzer::Data& data, Check check) {
+  const int n = typeCount();
+  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
+    if (entry.first >= n) {
+      break;
+    }
+    if (!data.isExcluded(entry.first)) {
+      check(entry.first, entry.second);
+    }
+  }
 }
 
 // How far a figure of the global view may be from the true value: the server
@@ -47,20 +56,32 @@ double shownError(const Vector2D& v) { return shownError(v.x) + shownError(v.y);
 
 }  // namespace
 
-PlayerTypeAnalyzer::Data::Data() : excluded(typeCount(), 0) {}
-
 void PlayerTypeAnalyzer::Data::setUnknownType() {
-  excluded.assign(typeCount(), 0);
+  excluded.clear();
   type = -1;
 }
 
 void PlayerTypeAnalyzer::Data::setDefaultType() {
-  excluded.assign(typeCount(), 0);
+  excluded.clear();
   type = 0;
 }
 
+void PlayerTypeAnalyzer::Data::exclude(int t) {
+  if (t < 0 || t >= typeCount()) {
+    return;
+  }
+  const std::vector<int>::iterator it = std::lower_bound(excluded.begin(), excluded.end(), t);
+  if (it == excluded.end() || *it != t) {
+    excluded.insert(it, t);
+  }
+}
+
+bool PlayerTypeAnalyzer::Data::isExcluded(int t) const {
+  return std::binary_search(excluded.begin(), excluded.end(), t);
+}
+
 PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel& world)
-    : M_world(world), M_time(-1, 0), M_playmode(1) {}
+    : M_world(world), M_time(-1, 0), M_playmode(1), M_assigned_types(0) {}
 
 int PlayerTypeAnalyzer::heteroID(int unum) const {
   if (!isValidUnum(unum)) {
@@ -127,17 +148,19 @@ void PlayerTypeAnalyzer::resizeTables() {
   const bool no_default_type = !param.allowMultDefaultType() && param.ptMax() == 1 && n != 0;
   for (int i = 0; i < 11; ++i) {
     for (Data* data : {&M_teammate_data[i], &M_opponent_data[i]}) {
-      if (static_cast<int>(data->excluded.size()) != n) {
-        data->excluded.resize(n, 0);
+      // Types the server no longer counts are no longer ruled out.
+      while (!data->excluded.empty() && data->excluded.back() >= n) {
+        data->excluded.pop_back();
       }
       if (no_default_type) {
-        data->excluded[0] = 1;
+        data->exclude(0);
       }
     }
   }
 
-  if (static_cast<int>(M_assigned_count.size()) != n) {
-    M_assigned_count.resize(n, 0);
+  if (M_assigned_types != n) {
+    M_assigned_types = n;
+    M_assigned_count.erase(M_assigned_count.lower_bound(n), M_assigned_count.end());
     if (n != 0) {
       M_assigned_count[0] = 1;
     }
@@ -175,17 +198,6 @@ void PlayerTypeAnalyzer::analyze() {
   checkTurnMoment();
 
   decide();
-}
-
-void PlayerTypeAnalyzer::exclude(Data& data, int t) {
-  if (0 <= t && t < static_cast<int>(data.excluded.size())) {
-    data.excluded[t] = 1;
-  }
-}
-
-bool PlayerTypeAnalyzer::isCandidate(const Data& data, int t) {
-  return t < static_cast<int>(data.excluded.size()) && data.excluded[t] == 0 &&
-         typeRecord(t) != nullptr;
 }
 
 void PlayerTypeAnalyzer::checkTurn() {
@@ -393,11 +405,11 @@ void PlayerTypeAnalyzer::checkKick() {
     return;
   }
   const double dist = M_prev_ball.pos().dist(data.pos);
-  for (int t = 0; t < static_cast<int>(data.excluded.size()); ++t) {
-    if (isCandidate(data, t) && typeRecord(t)->kickableArea() + 0.001 < dist) {
-      exclude(data, t);
+  forEachCandidate(data, [&data, dist](int t, const PlayerType& type) {
+    if (type.kickableArea() + 0.001 < dist) {
+      data.exclude(t);
     }
-  }
+  });
 }
 
 void PlayerTypeAnalyzer::checkPlayerDecay() {
@@ -419,19 +431,16 @@ void PlayerTypeAnalyzer::checkPlayerDecay() {
     if (noise < 0.00001) {
       continue;
     }
-    for (int t = 0; t < static_cast<int>(data.excluded.size()); ++t) {
-      if (!isCandidate(data, t)) {
-        continue;
-      }
+    forEachCandidate(data, [&](int t, const PlayerType& type) {
       // The residual is the noise itself; both rest on rounded figures.
-      const double decay = typeRecord(t)->playerDecay();
+      const double decay = type.playerDecay();
       const Vector2D residual = (p->vel() - data.vel * decay) / decay;
       const double rounding =
           shownError(p->vel()) / decay + (1.0 + player_rand) * shownError(data.vel);
       if (residual.r() > noise + 1.0e-07 + rounding) {
-        exclude(data, t);
+        data.exclude(t);
       }
-    }
+    });
   }
 }
 
@@ -453,11 +462,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
     const double speed = p->vel().r();
     const double accel_rounding =
         shownError(p->pos()) + shownError(data.pos) + shownError(data.vel);
-    for (int t = 0; t < static_cast<int>(data.excluded.size()); ++t) {
-      if (!isCandidate(data, t)) {
-        continue;
-      }
-      const PlayerType& type = *typeRecord(t);
+    forEachCandidate(data, [&](int t, const PlayerType& type) {
       const double dash = type.dashRate(type.effortMax()) * param.maxDashPower();
       const double decay = type.playerDecay();
       // The noise is at most player_rand times the speed before the noise,
@@ -466,12 +471,12 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
       const double rounding =
           accel_rounding + player_rand * shownError(p->vel()) / decay / (1.0 - player_rand);
       if (accel > dash + noise + 0.0001 + rounding) {
-        exclude(data, t);
+        data.exclude(t);
       } else if (move_length >
                  (1.0 + player_rand) * (decay * (1.0 + player_rand) * type.realSpeedMax() + dash)) {
-        exclude(data, t);
+        data.exclude(t);
       }
-    }
+    });
   }
 }
 
@@ -488,15 +493,12 @@ void PlayerTypeAnalyzer::checkTurnMoment() {
     }
     const double speed = data.vel.r();
     const double turn = (p->body() - data.body).abs();
-    for (int t = 0; t < static_cast<int>(data.excluded.size()); ++t) {
-      if (!isCandidate(data, t)) {
-        continue;
-      }
-      const double reachable = moment / (1.0 + typeRecord(t)->inertiaMoment() * speed);
+    forEachCandidate(data, [&](int t, const PlayerType& type) {
+      const double reachable = moment / (1.0 + type.inertiaMoment() * speed);
       if (turn > (1.0 + param.playerRand()) * reachable + 1.0001) {
-        exclude(data, t);
+        data.exclude(t);
       }
-    }
+    });
   }
 }
 
@@ -517,16 +519,18 @@ void PlayerTypeAnalyzer::decide() {
       continue;
     }
 
-    const int excluded = static_cast<int>(
-        std::count_if(data.excluded.begin(), data.excluded.end(), [](int e) { return e != 0; }));
+    const int excluded = static_cast<int>(data.excluded.size());
     if (excluded == n) {
       std::cout << M_world.time() << ' ' << M_world.ourTeamName()
                 << " Coach: no player type for opponent " << p->unum() << ". restart analysis."
                 << std::endl;
       data.setUnknownType();
     } else if (excluded == n - 1) {
-      const int t = static_cast<int>(std::find(data.excluded.begin(), data.excluded.end(), 0) -
-                                     data.excluded.begin());
+      // The one id left is the first gap in the ascending ids ruled out.
+      int t = 0;
+      while (t < excluded && data.excluded[t] == t) {
+        ++t;
+      }
       std::cout << M_world.time() << ' ' << M_world.ourTeamName() << " Coach: determined opponent "
                 << p->unum() << " type = " << t << std::endl;
       data.type = t;
@@ -535,7 +539,7 @@ void PlayerTypeAnalyzer::decide() {
       if (M_assigned_count[t] >= PlayerParam::i().ptMax()) {
         for (Data& other : M_opponent_data) {
           if (other.type == -1) {
-            exclude(other, t);
+            other.exclude(t);
           }
         }
       }

@@ -2,6 +2,7 @@
 #define VEMO_COACH_PLAYER_TYPE_ANALYZER_H
 
 #include <array>
+#include <map>
 #include <vector>
 
 #include "vemo/coach/global_object.h"
@@ -33,19 +34,21 @@ class PlayerTypeAnalyzer {
     Vector2D vel;
     double body = -360.0;
 
-    // Per type id: nonzero when that type is ruled out.
+    // The type ids ruled out, ascending, each below the number of player
+    // types. Only ids that were ruled out take room, however many types the
+    // server counts.
     std::vector<int> excluded;
     // 0 (default type, not analysed), -1 (under analysis) or the determined
     // type id.
     int type = 0;
 
-    // Sized to the number of player types.
-    Data();
-    // Clears the exclusions (sized to the current number of player types) and
-    // marks the type open (-1).
+    // Clears the exclusions and marks the type open (-1).
     void setUnknownType();
     // Clears the exclusions and marks the default type 0.
     void setDefaultType();
+    // Rules type t out; a t outside the current player types is ignored.
+    void exclude(int t);
+    bool isExcluded(int t) const;
   };
 
   // world is not owned and must outlive the analyzer.
@@ -80,19 +83,16 @@ class PlayerTypeAnalyzer {
   void checkTurnMoment();
   void decide();
 
-  // Rules type t out for one player; a t outside its table is ignored.
-  static void exclude(Data& data, int t);
-  // Type t is still possible for the player and has a record to compare with.
-  static bool isCandidate(const Data& data, int t);
-
   const GlobalWorldModel& M_world;
   GameTime M_time;
   int M_playmode;
   GlobalBallObject M_prev_ball;
   std::array<Data, 11> M_teammate_data;
   std::array<Data, 11> M_opponent_data;
-  // Per type id: how many opponents were determined to have it.
-  std::vector<int> M_assigned_count;
+  // Per type id: how many opponents were determined to have it; ids never
+  // assigned are absent. Kept for M_assigned_types player types.
+  std::map<int, int> M_assigned_count;
+  int M_assigned_types;
 };
 
 }  // namespace vemo
