@@ -1,6 +1,9 @@
 #include "vemo/coach/global_visual_sensor.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -231,6 +234,99 @@ TEST(GlobalVisualSensor, NeverReadsPastTheEndOfACutView) {
     last_count = sensor.players().size();
   }
   EXPECT_EQ(last_count, 22u);
+}
+
+// A text in memory of which only the two pages read last are readable; the
+// first touch of any other page is counted, so the count tells how often a
+// reader went over the text. One at a time.
+class WatchedText {
+ public:
+  explicit WatchedText(const std::string& text) {
+    S_page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    S_size = (text.size() / S_page + 1) * S_page;
+    void* base = mmap(nullptr, S_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(base, MAP_FAILED);
+    S_base = static_cast<char*>(base);
+    std::memcpy(S_base, text.c_str(), text.size() + 1);
+    S_open[0] = S_open[1] = nullptr;
+    S_faults = 0;
+    struct sigaction action = {};
+    action.sa_sigaction = onFault;
+    action.sa_flags = SA_SIGINFO;
+    sigaction(SIGSEGV, &action, &S_old_action);
+    mprotect(S_base, S_size, PROT_NONE);
+  }
+  ~WatchedText() {
+    sigaction(SIGSEGV, &S_old_action, nullptr);
+    munmap(S_base, S_size);
+  }
+  WatchedText(const WatchedText&) = delete;
+  WatchedText& operator=(const WatchedText&) = delete;
+
+  const char* c_str() const { return S_base; }
+  long pages() const { return static_cast<long>(S_size / S_page); }
+  long faults() const { return S_faults; }
+
+ private:
+  static void onFault(int, siginfo_t* info, void*) {
+    char* const at = static_cast<char*>(info->si_addr);
+    if (at < S_base || at >= S_base + S_size) {
+      // Not ours: the fault comes again, to the handler from before.
+      sigaction(SIGSEGV, &S_old_action, nullptr);
+      return;
+    }
+    char* const page = S_base + (at - S_base) / S_page * S_page;
+    if (S_open[0]) {
+      mprotect(S_open[0], S_page, PROT_NONE);
+    }
+    S_open[0] = S_open[1];
+    S_open[1] = page;
+    mprotect(page, S_page, PROT_READ);
+    ++S_faults;
+  }
+
+  static inline char* S_base = nullptr;
+  static inline std::size_t S_size = 0;
+  static inline std::size_t S_page = 0;
+  static inline char* S_open[2] = {};
+  static inline volatile sig_atomic_t S_faults = 0;
+  static inline struct sigaction S_old_action = {};
+};
+
+TEST(GlobalVisualSensor, ReadsALongViewInOnePass) {
+  // Views of 16 pages, as an inflated datagram may hold them: the reader must
+  // go over the text once, not once per entry or marker.
+  const std::size_t length = 16 * 4096;
+  const std::string real = realView();
+  const std::size_t first = real.find("((p ");
+  const std::string head = real.substr(0, first);
+  const std::string players = real.substr(first, real.size() - 1 - first) + " ";
+  std::string repeated = head;
+  while (repeated.size() < length) {
+    repeated += players;
+  }
+  std::string blanks = head + "((p \"TeamA\" 1) 0 0 0 0 0 0 0";
+  while (blanks.size() < length) {
+    blanks += "\t ";
+  }
+  struct Case {
+    const char* what;
+    std::string view;
+    std::size_t players;
+  };
+  const Case cases[] = {
+      {"the real view's players over and over", repeated + ")",
+       (repeated.size() - head.size()) / players.size() * 22},
+      {"one player with a long run of blank markers", blanks + "45))", 1},
+  };
+  for (const Case& c : cases) {
+    WatchedText text(c.view);
+    GlobalVisualSensor sensor;
+    sensor.parse(text.c_str(), 13.0, GameTime(305, 0));
+    EXPECT_LE(text.faults(), 2 * text.pages()) << c.what;
+    ASSERT_EQ(sensor.players().size(), c.players) << c.what;
+    EXPECT_EQ(sensor.players().back().unum(), c.players == 1 ? 1 : 11) << c.what;
+  }
 }
 
 TEST(GlobalVisualSensor, PrintsTimeBallAndPlayers) {

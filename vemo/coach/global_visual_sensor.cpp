@@ -1,13 +1,31 @@
 #include "vemo/coach/global_visual_sensor.h"
 
-#include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
 
 namespace vemo {
 
 namespace {
+
+// A side's name is read up to this many characters.
+constexpr std::size_t MAX_NAME_LENGTH = 31;
+
+// The reader below moves once over the message, never measuring or copying
+// what lies ahead: a view may be megabytes long, and the coach has one cycle.
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+const char* skipSpaces(const char* p) {
+  while (isSpace(*p)) {
+    ++p;
+  }
+  return p;
+}
 
 // Moves past the next c; nullptr when the text ends before one.
 const char* skipPast(const char* p, char c) {
@@ -17,6 +35,141 @@ const char* skipPast(const char* p, char c) {
 
 // Moves to the next character of stops, or to the end of the text.
 const char* moveTo(const char* p, const char* stops) { return p + std::strcspn(p, stops); }
+
+// Moves past text when p starts with it exactly; nullptr otherwise.
+const char* matchText(const char* p, const char* text) {
+  for (; *text != '\0'; ++p, ++text) {
+    if (*p != *text) {
+      return nullptr;
+    }
+  }
+  return p;
+}
+
+// Moves past word (lower case) when p starts with it in any case.
+const char* matchWord(const char* p, const char* word) {
+  for (; *word != '\0'; ++p, ++word) {
+    if (lower(*p) != *word) {
+      return nullptr;
+    }
+  }
+  return p;
+}
+
+// Reads a floating-point number after white space into value and moves past
+// it; nullptr when there is none. Takes exactly the characters that C's
+// formatted input takes for a double: it commits to a dangling exponent mark
+// ("1e" reads 1 and takes the e), refuses a lone "0x" and a cut "infinity",
+// and reads "nan" without a bracketed tail.
+const char* readDouble(const char* p, double* value) {
+  p = skipSpaces(p);
+  const char* const start = p;
+  const bool sign = *p == '+' || *p == '-';
+  if (sign) {
+    ++p;
+  }
+
+  if (lower(*p) == 'n') {
+    if (!matchWord(p, "nan")) {
+      return nullptr;
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    *value = *start == '-' ? -nan : nan;
+    return p + 3;
+  }
+
+  const char* end = p;
+  if (lower(*p) == 'i') {
+    end = matchWord(p, "inf");
+    if (!end) {
+      return nullptr;
+    }
+    if (lower(*end) == 'i') {
+      end = matchWord(end, "inity");
+      if (!end) {
+        return nullptr;
+      }
+    }
+  } else {
+    bool hex = false;
+    bool got_digit = false;
+    bool got_dot = false;
+    bool got_exp = false;
+    char exp_mark = 'e';
+    if (*end == '0') {
+      ++end;
+      if (lower(*end) == 'x') {
+        hex = true;
+        exp_mark = 'p';
+        ++end;
+      } else {
+        got_digit = true;
+      }
+    }
+    for (;; ++end) {
+      const char c = *end;
+      if (std::isdigit(static_cast<unsigned char>(c)) ||
+          (hex && !got_exp && std::isxdigit(static_cast<unsigned char>(c)))) {
+        got_digit = true;
+      } else if (got_exp && lower(end[-1]) == exp_mark && (c == '+' || c == '-')) {
+      } else if (got_digit && !got_exp && lower(c) == exp_mark) {
+        got_exp = true;
+        got_dot = true;
+      } else if (!got_dot && c == '.') {
+        got_dot = true;
+      } else {
+        break;
+      }
+    }
+    // Nothing but a sign or "0x".
+    if (end == p + (hex ? 2 : 0)) {
+      return nullptr;
+    }
+  }
+
+  // What was taken is converted as far as it forms a number; the conversion
+  // never reaches past it.
+  char* converted = nullptr;
+  *value = std::strtod(start, &converted);
+  return converted == start ? nullptr : end;
+}
+
+// Reads a decimal int after white space into value and moves past it;
+// nullptr when there is none. A value beyond int wraps as C's formatted
+// input wraps it.
+const char* readInt(const char* p, int* value) {
+  p = skipSpaces(p);
+  char* end = nullptr;
+  const long read = std::strtol(p, &end, 10);
+  if (end == p) {
+    return nullptr;
+  }
+  *value = static_cast<int>(read);
+  return end;
+}
+
+// Reads the name of a player's side, up to MAX_NAME_LENGTH characters up to
+// the next space, into name (NUL-terminated); nullptr when there is none.
+const char* readName(const char* p, char* name) {
+  p = skipSpaces(p);
+  std::size_t length = 0;
+  while (length < MAX_NAME_LENGTH && p[length] != ' ' && p[length] != '\0') {
+    name[length] = p[length];
+    ++length;
+  }
+  name[length] = '\0';
+  return length == 0 ? nullptr : p + length;
+}
+
+// The pointing direction a marker gives: its longest numeric prefix, 0 when
+// it has none. White space leading the marker is passed over, but never
+// beyond the marker.
+double markerNumber(const char* p) {
+  while (*p != ' ' && isSpace(*p)) {
+    ++p;
+  }
+  return *p == ' ' ? 0.0 : std::strtod(p, nullptr);
+}
 
 void reportError(int line, const char* text, const char* rest) {
   std::cerr << "global_visual_sensor " << line << text << rest << "]" << std::endl;
@@ -31,9 +184,8 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
   M_players.clear();
 
   const bool v7 = version >= 7.0;
-  const char* const ball_format =
-      v7 ? " ((b) %lf %lf %lf %lf) %n " : " ((ball) %lf %lf %lf %lf) %n ";
-  const char* const player_format = v7 ? " ((p %31[^ ] %d %n " : " ((player %31[^ ] %d %n ";
+  const char* const ball_head = v7 ? "((b)" : "((ball)";
+  const char* const player_head = v7 ? "((p" : "((player";
 
   // Skip the head, then the cycle number and both goal entries. A message
   // cut short before the ball is reported like a bad ball entry.
@@ -51,19 +203,24 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
     return;
   }
 
-  double bx = 0.0, by = 0.0, bvx = 0.0, bvy = 0.0;
-  int n_read = 0;
-  // A ball entry without its closing parenthesis is incomplete too.
-  if (std::sscanf(p, ball_format, &bx, &by, &bvx, &bvy, &n_read) != 4 || n_read == 0) {
+  // The ball: its head, four numbers and, right after them, its closing
+  // parenthesis.
+  double ball[4] = {};
+  const char* q = matchText(skipSpaces(p), ball_head);
+  for (int i = 0; q && i < 4; ++i) {
+    q = readDouble(q, &ball[i]);
+  }
+  q = q ? matchText(q, ")") : nullptr;
+  if (!q) {
     reportError(__LINE__, "***ERROR*** invalide message(2) ", p);
     return;
   }
-  M_ball.setPos(bx, by);
-  M_ball.setVel(bvx, bvy);
-  p += n_read;
+  M_ball.setPos(ball[0], ball[1]);
+  M_ball.setVel(ball[2], ball[3]);
+  p = skipSpaces(q);
 
-  std::string first_name;
-  std::string second_name;
+  char first_name[MAX_NAME_LENGTH + 1] = "";
+  char second_name[MAX_NAME_LENGTH + 1] = "";
   while (*p != '\0') {
     p = std::strchr(p, '(');
     if (!p) {
@@ -71,31 +228,33 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
     }
 
     GlobalPlayerObject player;
-    char name[32] = {};
+    char name[MAX_NAME_LENGTH + 1];
     int unum = -1;
-    n_read = 0;
-    if (std::sscanf(p, player_format, name, &unum, &n_read) != 2 || n_read == 0) {
+    q = matchText(skipSpaces(p), player_head);
+    q = q ? readName(q, name) : nullptr;
+    q = q ? readInt(q, &unum) : nullptr;
+    if (!q) {
       reportError(__LINE__, "***ERROR*** invalide message(3) [", p);
       break;
     }
 
     SideID side = NEUTRAL;
-    if (first_name == name) {
+    if (std::strcmp(first_name, name) == 0) {
       side = LEFT;
-    } else if (second_name == name) {
+    } else if (std::strcmp(second_name, name) == 0) {
       side = RIGHT;
-    } else if (first_name.empty()) {
-      first_name = name;
+    } else if (first_name[0] == '\0') {
+      std::strcpy(first_name, name);
       side = LEFT;
-    } else if (second_name.empty()) {
-      second_name = name;
+    } else if (second_name[0] == '\0') {
+      std::strcpy(second_name, name);
       side = RIGHT;
     } else {
       reportError(__LINE__, "***ERROR*** invalide message(4) [", p);
       break;
     }
 
-    p += n_read;
+    p = skipSpaces(q);
     player.setTeam(side, unum, *p == 'g');
 
     const char* numbers = skipPast(p, ')');
@@ -106,17 +265,19 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
     }
     p = numbers;
 
-    double x = 0.0, y = 0.0, vx = 0.0, vy = 0.0, body = 0.0, neck = 0.0;
-    n_read = 0;
-    if (std::sscanf(p, " %lf %lf %lf %lf %lf %lf %n ", &x, &y, &vx, &vy, &body, &neck, &n_read) !=
-        6) {
+    double values[6] = {};
+    q = p;
+    for (int i = 0; q && i < 6; ++i) {
+      q = readDouble(q, &values[i]);
+    }
+    if (!q) {
       reportError(__LINE__, "***ERROR*** invalide message(5) [", p);
       break;
     }
-    player.setPos(x, y);
-    player.setVel(vx, vy);
-    player.setAngle(body, neck);
-    p += n_read;
+    player.setPos(values[0], values[1]);
+    player.setVel(values[2], values[3]);
+    player.setAngle(values[4], values[5]);
+    p = skipSpaces(q);
 
     if (v7) {
       while (*p != '\0' && *p != ')') {
@@ -131,7 +292,7 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
         } else if (*p == 't') {
           player.setTackle();
         } else {
-          player.setArm(std::strtod(p, nullptr));
+          player.setArm(markerNumber(p));
         }
         p = moveTo(p, " )");
       }
@@ -147,17 +308,19 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
 
   if (v7) {
     // Quoted names; once a side is named it keeps its name.
-    if (M_team_name_left.empty() && first_name.length() > 2) {
-      M_team_name_left = first_name.substr(1, first_name.length() - 2);
+    const std::size_t first_length = std::strlen(first_name);
+    const std::size_t second_length = std::strlen(second_name);
+    if (M_team_name_left.empty() && first_length > 2) {
+      M_team_name_left.assign(first_name + 1, first_length - 2);
     }
-    if (M_team_name_right.empty() && second_name.length() > 2) {
-      M_team_name_right = second_name.substr(1, second_name.length() - 2);
+    if (M_team_name_right.empty() && second_length > 2) {
+      M_team_name_right.assign(second_name + 1, second_length - 2);
     }
   } else {
-    if (!first_name.empty()) {
+    if (first_name[0] != '\0') {
       M_team_name_left = first_name;
     }
-    if (!second_name.empty()) {
+    if (second_name[0] != '\0') {
       M_team_name_right = second_name;
     }
   }
