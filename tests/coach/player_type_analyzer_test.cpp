@@ -429,6 +429,48 @@ TEST(PlayerTypeAnalyzer, LeavesOutPlayersTheRefereeOrACollisionMayHaveMoved) {
   EXPECT_EQ(out.str(), determined(1, 8));
 }
 
+TEST(PlayerTypeAnalyzer, PlayersListedManyTimesOverCountOnce) {
+  loadRealServerTypes();
+  // The dash only type 8 produces, by opponent 5; who is near it decides
+  // whether a collision may have caused it. A view inflated from a small
+  // datagram may list every player many times: the same conclusions follow.
+  const Vector2D step(fullDash(8) - 0.62, 0);
+  const Seen before{5, {0, 0}, {-0.62, 0}, 0};
+  const Seen after{5, step, step * type(8).playerDecay(), 0};
+  struct Case {
+    const char* what;
+    std::vector<Seen> others;     // opponents beside 5, in both views
+    std::vector<Seen> teammates;  // in both views
+    std::string output;
+  };
+  const std::vector<Case> cases = {
+      {"nobody near", {{9, {20, 0}, {0, 0}, 0}}, {{7, {-20, 0}, {0, 0}, 0}}, determined(1, 8)},
+      {"one of our players near", {}, {{7, {step.x, 0.5}, {0, 0}, 0}}, ""},
+      {"another opponent near", {{9, {step.x, -0.5}, {0, 0}, 0}}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    for (int copies : {1, 50}) {
+      std::vector<Seen> first;
+      std::vector<Seen> second;
+      std::vector<Seen> mates;
+      for (int i = 0; i < copies; ++i) {
+        first.push_back(before);
+        second.push_back(after);
+        first.insert(first.end(), c.others.begin(), c.others.end());
+        second.insert(second.end(), c.others.begin(), c.others.end());
+        mates.insert(mates.end(), c.teammates.begin(), c.teammates.end());
+      }
+      Scene scene;
+      vemo_test::CaptureStdout out;
+      scene.referee(0, "play_on");
+      scene.substituted(5);
+      scene.see(0, first, {0, 30}, {}, mates);
+      scene.see(1, second, {0, 30}, {}, mates);
+      EXPECT_EQ(out.str(), c.output) << c.what << ", " << copies << " copies";
+    }
+  }
+}
+
 TEST(PlayerTypeAnalyzer, InfersKicksOnlyFromALoneOpponentKicker) {
   loadRealServerTypes();
   struct Case {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
+#include <tuple>
 
 #include "vemo/coach/global_world_model.h"
 #include "vemo/common/game_mode.h"
@@ -289,32 +292,39 @@ void PlayerTypeAnalyzer::checkCollisions() {
     }
   }
 
-  // With each other.
-  for (auto it = opponents.begin(); it != opponents.end(); ++it) {
-    if (!isValidUnum((*it)->unum())) {
-      continue;
+  // A view inflated from one small datagram may hold its players thousands of
+  // times over. A copy decides nothing its first did not, so the tests of
+  // pairs run over the distinct places of each uniform number only.
+  M_opponent_places.clear();
+  for (const GlobalPlayerObject* p : opponents) {
+    if (isValidUnum(p->unum())) {
+      M_opponent_places.push_back({p->unum(), p->pos()});
     }
-    for (auto other = it + 1; other != opponents.end(); ++other) {
-      if (!isValidUnum((*other)->unum()) || (*it)->unum() == (*other)->unum()) {
-        continue;
-      }
-      if ((*it)->pos().dist2((*other)->pos()) < r_player) {
-        M_opponent_data[(*it)->unum() - 1].maybe_collide = true;
-        M_opponent_data[(*other)->unum() - 1].maybe_collide = true;
+  }
+  keepDistinct(M_opponent_places);
+  M_teammate_places.clear();
+  for (const GlobalPlayerObject* mate : M_world.teammates()) {
+    M_teammate_places.push_back({0, mate->pos()});
+  }
+  keepDistinct(M_teammate_places);
+
+  // With each other.
+  for (auto it = M_opponent_places.begin(); it != M_opponent_places.end(); ++it) {
+    for (auto other = it + 1; other != M_opponent_places.end(); ++other) {
+      if (it->unum != other->unum && it->pos.dist2(other->pos) < r_player) {
+        M_opponent_data[it->unum - 1].maybe_collide = true;
+        M_opponent_data[other->unum - 1].maybe_collide = true;
       }
     }
   }
 
-  for (const GlobalPlayerObject* p : opponents) {
-    if (!isValidUnum(p->unum())) {
-      continue;
-    }
-    Data& data = M_opponent_data[p->unum() - 1];
+  for (const Place& place : M_opponent_places) {
+    Data& data = M_opponent_data[place.unum - 1];
 
     // With our players.
     if (!data.maybe_collide) {
-      for (const GlobalPlayerObject* mate : M_world.teammates()) {
-        if (p->pos().dist2(mate->pos()) < r_player) {
+      for (const Place& mate : M_teammate_places) {
+        if (place.pos.dist2(mate.pos) < r_player) {
           data.maybe_collide = true;
           break;
         }
@@ -323,10 +333,27 @@ void PlayerTypeAnalyzer::checkCollisions() {
 
     // With a goal post: folding the position onto one quarter of the field
     // tests all four posts at once.
-    if (!data.maybe_collide && Vector2D(p->pos().absX(), p->pos().absY()).dist2(post) < r_post) {
+    if (!data.maybe_collide && Vector2D(place.pos.absX(), place.pos.absY()).dist2(post) < r_post) {
       data.maybe_collide = true;
     }
   }
+}
+
+void PlayerTypeAnalyzer::keepDistinct(std::vector<Place>& places) {
+  // Exact bits order every value, not-a-number included; equal bits are the
+  // same place.
+  const auto key = [](const Place& place) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, &place.pos.x, sizeof(x));
+    std::memcpy(&y, &place.pos.y, sizeof(y));
+    return std::make_tuple(place.unum, x, y);
+  };
+  std::sort(places.begin(), places.end(),
+            [&key](const Place& a, const Place& b) { return key(a) < key(b); });
+  places.erase(std::unique(places.begin(), places.end(),
+                           [&key](const Place& a, const Place& b) { return key(a) == key(b); }),
+               places.end());
 }
 
 void PlayerTypeAnalyzer::checkKick() {

@@ -69,6 +69,12 @@ class PlayerTypeAnalyzer {
   void reset(int unum);
 
  private:
+  // A player's uniform number (0 where it does not matter) and position.
+  struct Place {
+    int unum;
+    Vector2D pos;
+  };
+
   void resizeTables();
   void storePrevData();
   void analyze();
@@ -83,6 +89,9 @@ class PlayerTypeAnalyzer {
   void checkTurnMoment();
   void decide();
 
+  // Sorts places and drops the copies of each one.
+  static void keepDistinct(std::vector<Place>& places);
+
   const GlobalWorldModel& M_world;
   GameTime M_time;
   int M_playmode;
@@ -93,6 +102,9 @@ class PlayerTypeAnalyzer {
   // assigned are absent. Kept for M_assigned_types player types.
   std::map<int, int> M_assigned_count;
   int M_assigned_types;
+  // Scratch of the collision tests, kept to spare an allocation per cycle.
+  std::vector<Place> M_opponent_places;
+  std::vector<Place> M_teammate_places;
 };
 
 }  // namespace vemo
