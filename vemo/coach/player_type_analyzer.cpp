@@ -1,6 +1,7 @@
 #include "vemo/coach/player_type_analyzer.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -44,20 +45,66 @@ void forEachCandidate(const PlayerTypeAnalyzer::Data& data, Check check) {
   }
 }
 
-// How far a figure of the global view may be from the true value: the server
-// writes six significant digits, so half a unit of the sixth digit.
-double shownError(double value) {
+// The powers of ten that shownError() uses: the bounds of each decade and its
+// factors. Both are filled by the same pow() the plain formula calls, so the
+// fast path returns exactly its bits.
+struct ShownErrorTable {
+  // Decimal exponents with a table entry; outside them the plain formula runs.
+  static constexpr int MIN_EXP = -300;
+  static constexpr int MAX_EXP = 300;
+  static constexpr int SIZE = MAX_EXP - MIN_EXP + 1;
+  // power[e - MIN_EXP] == pow(10, e); factor[e - MIN_EXP] == 0.5 * pow(10, e - 5).
+  std::array<double, SIZE> power;
+  std::array<double, SIZE> factor;
+
+  ShownErrorTable() {
+    for (int e = MIN_EXP; e <= MAX_EXP; ++e) {
+      power[e - MIN_EXP] = std::pow(10.0, e);
+      factor[e - MIN_EXP] = 0.5 * std::pow(10.0, static_cast<double>(e) - 5.0);
+    }
+  }
+};
+
+double plainShownError(double magnitude) {
+  return 0.5 * std::pow(10.0, std::floor(std::log10(magnitude)) - 5.0);
+}
+
+// The sum of both coordinates' errors bounds the error of a vector's length.
+double shownVectorError(const Vector2D& v) {
+  return PlayerTypeAnalyzer::shownError(v.x) + PlayerTypeAnalyzer::shownError(v.y);
+}
+
+}  // namespace
+
+double PlayerTypeAnalyzer::shownError(double value) {
   const double magnitude = std::fabs(value);
   if (magnitude == 0.0 || !std::isfinite(magnitude)) {
     return 0.0;
   }
-  return 0.5 * std::pow(10.0, std::floor(std::log10(magnitude)) - 5.0);
+  static const ShownErrorTable S_table;
+  using Table = ShownErrorTable;
+  if (!(magnitude >= S_table.power.front() && magnitude < S_table.power.back())) {
+    return plainShownError(magnitude);
+  }
+  // The binary exponent places the decimal one within a step or two.
+  int binary = 0;
+  std::frexp(magnitude, &binary);
+  int e = std::min(std::max((binary * 30103) / 100000, Table::MIN_EXP), Table::MAX_EXP - 1);
+  while (magnitude < S_table.power[e - Table::MIN_EXP]) {
+    --e;
+  }
+  while (magnitude >= S_table.power[e + 1 - Table::MIN_EXP]) {
+    ++e;
+  }
+  // log10 may round a value within a few units in the last place of a power
+  // of ten onto that power; next to one, the plain formula decides.
+  constexpr double MARGIN = 1.0e-9;
+  if (magnitude < S_table.power[e - Table::MIN_EXP] * (1.0 + MARGIN) ||
+      magnitude > S_table.power[e + 1 - Table::MIN_EXP] * (1.0 - MARGIN)) {
+    return plainShownError(magnitude);
+  }
+  return S_table.factor[e - Table::MIN_EXP];
 }
-
-// The same for a vector; the sum of both coordinates' errors bounds its length.
-double shownError(const Vector2D& v) { return shownError(v.x) + shownError(v.y); }
-
-}  // namespace
 
 void PlayerTypeAnalyzer::Data::setUnknownType() {
   excluded.clear();
@@ -463,7 +510,7 @@ void PlayerTypeAnalyzer::checkPlayerDecay() {
       const double decay = type.playerDecay();
       const Vector2D residual = (p->vel() - data.vel * decay) / decay;
       const double rounding =
-          shownError(p->vel()) / decay + (1.0 + player_rand) * shownError(data.vel);
+          shownVectorError(p->vel()) / decay + (1.0 + player_rand) * shownVectorError(data.vel);
       if (residual.r() > noise + 1.0e-07 + rounding) {
         data.exclude(t);
       }
@@ -488,7 +535,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
     const double accel = (move - data.vel).r();
     const double speed = p->vel().r();
     const double accel_rounding =
-        shownError(p->pos()) + shownError(data.pos) + shownError(data.vel);
+        shownVectorError(p->pos()) + shownVectorError(data.pos) + shownVectorError(data.vel);
     forEachCandidate(data, [&](int t, const PlayerType& type) {
       const double dash = type.dashRate(type.effortMax()) * param.maxDashPower();
       const double decay = type.playerDecay();
@@ -496,7 +543,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
       // which the noise itself may have shrunk by up to that factor.
       const double noise = (player_rand * speed / decay) / (1.0 - player_rand);
       const double rounding =
-          accel_rounding + player_rand * shownError(p->vel()) / decay / (1.0 - player_rand);
+          accel_rounding + player_rand * shownVectorError(p->vel()) / decay / (1.0 - player_rand);
       if (accel > dash + noise + 0.0001 + rounding) {
         data.exclude(t);
       } else if (move_length >

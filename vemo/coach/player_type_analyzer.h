@@ -68,6 +68,11 @@ class PlayerTypeAnalyzer {
   // A unum outside 1..11 is reported on std::cerr and changes nothing.
   void reset(int unum);
 
+  // How far a figure the server wrote with six significant digits may be
+  // from the true value: half a unit of its sixth digit; 0 for 0, infinity
+  // and not-a-number.
+  static double shownError(double value);
+
  private:
   // A player's uniform number (0 where it does not matter) and position.
   struct Place {
