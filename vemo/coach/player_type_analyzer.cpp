@@ -505,12 +505,14 @@ void PlayerTypeAnalyzer::checkPlayerDecay() {
     if (noise < 0.00001) {
       continue;
     }
+    // The rounding of both velocities does not depend on the type.
+    const double vel_rounding = shownVectorError(p->vel());
+    const double prev_vel_rounding = shownVectorError(data.vel);
     forEachCandidate(data, [&](int t, const PlayerType& type) {
       // The residual is the noise itself; both rest on rounded figures.
       const double decay = type.playerDecay();
       const Vector2D residual = (p->vel() - data.vel * decay) / decay;
-      const double rounding =
-          shownVectorError(p->vel()) / decay + (1.0 + player_rand) * shownVectorError(data.vel);
+      const double rounding = vel_rounding / decay + (1.0 + player_rand) * prev_vel_rounding;
       if (residual.r() > noise + 1.0e-07 + rounding) {
         data.exclude(t);
       }
@@ -536,6 +538,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
     const double speed = p->vel().r();
     const double accel_rounding =
         shownVectorError(p->pos()) + shownVectorError(data.pos) + shownVectorError(data.vel);
+    const double vel_rounding = shownVectorError(p->vel());
     forEachCandidate(data, [&](int t, const PlayerType& type) {
       const double dash = type.dashRate(type.effortMax()) * param.maxDashPower();
       const double decay = type.playerDecay();
@@ -543,7 +546,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
       // which the noise itself may have shrunk by up to that factor.
       const double noise = (player_rand * speed / decay) / (1.0 - player_rand);
       const double rounding =
-          accel_rounding + player_rand * shownVectorError(p->vel()) / decay / (1.0 - player_rand);
+          accel_rounding + player_rand * vel_rounding / decay / (1.0 - player_rand);
       if (accel > dash + noise + 0.0001 + rounding) {
         data.exclude(t);
       } else if (move_length >
