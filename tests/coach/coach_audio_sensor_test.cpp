@@ -237,6 +237,77 @@ TEST(CoachAudioSensor, DropsWhatItCannotRead) {
   }
 }
 
+TEST(CoachAudioSensor, ReadsTheSenderAsFormattedInputWould) {
+  const std::string unsupported =
+      "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. [";
+  const std::string illegal =
+      "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal player number = ";
+  const std::string unquoted =
+      "[5, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal quated message. [";
+  struct Case {
+    std::string msg;
+    std::string report;    // without the message echo of "unsupported"
+    std::string messages;  // "unum:text"
+  };
+  const Case cases[] = {
+      {"\t(\nhear\v5\f(\rp \"TeamA\" 7) \"w\")", "", "7:w"},
+      {"(hear -5 (p \"TeamA\" +7) \"w\")", "", "7:w"},
+      {"(hear 99999999999999999999 (p \"TeamA\" 7) \"w\")", "", "7:w"},
+      // The digits end the number; the rest of its word is skipped.
+      {"(hear 5 (p \"TeamA\" 07x) \"w\")", "", "7:w"},
+      // Too long for an int: its low bits stay, as formatted input keeps them.
+      {"(hear 5 (p \"TeamA\" 4294967297) \"w\")", "", "1:w"},
+      {"(hear 5 (p \"TeamA\" 2147483648) \"w\")", illegal + "-2147483648\n", ""},
+      {"(hear 5 (p \"TeamA\" 9223372036854775807) \"w\")", illegal + "-1\n", ""},
+      {"(hear 5 (p \"TeamA\" 9223372036854775808) \"w\")", illegal + "-1\n", ""},
+      {"(hear 5 (p \"TeamA\" 99999999999999999999) \"w\")", illegal + "-1\n", ""},
+      {"(hear 5 (p \"TeamA\" -9223372036854775808) \"w\")", illegal + "0\n", ""},
+      {"(hear 5 (p \"TeamA\" -99999999999999999999) \"w\")", illegal + "0\n", ""},
+      // A sender word longer than 7 runs on into the team name.
+      {"(hear 5 (pabcdefg\"TeamA\" 7) \"w\")", "", ""},
+      {"(hear 5 (pabcdefghij \"TeamA\" 7) \"w\")", unsupported, ""},
+      {"(hear 5 (p \"TeamA\"7) \"w\")", unsupported, ""},
+      {"(hear 5 (p \"TeamA\" -) \"w\")", unsupported, ""},
+      {"(hear 5 (p \"TeamA\" +-7) \"w\")", unsupported, ""},
+      {"(hear 5(p \"TeamA\" 7)\"w\")", unquoted + "]\n", ""},
+      {"(hear 5 (p \"TeamA\" 7", unquoted + "]\n", ""},
+      {"(hear 5 (p \"TeamA\" ", unsupported, ""},
+      {"(hear 5 (p \"TeamA\"", unsupported, ""},
+      {"(hear 5 (p", unsupported, ""},
+      {"(hear 5 (", unsupported, ""},
+      {"(hear 5", unsupported, ""},
+      {"(hear -", unsupported, ""},
+      {"(hear", unsupported, ""},
+      {"(he", unsupported, ""},
+      {"( h ear 5 (p \"TeamA\" 7) \"w\")", unsupported, ""},
+      {"(Hear 5 (p \"TeamA\" 7) \"w\")", unsupported, ""},
+      {"hear 5 (p \"TeamA\" 7) \"w\")", unsupported, ""},
+      {"   ", unsupported, ""},
+  };
+  for (const Case& c : cases) {
+    Listener listener;
+    vemo_test::CaptureStderr err;
+    listener.sensor.parsePlayerMessage(c.msg.c_str(), GameTime(5, 0));
+    const std::string report = c.report == unsupported ? unsupported + c.msg + "]\n" : c.report;
+    EXPECT_EQ(err.str(), report) << c.msg;
+    EXPECT_EQ(listener.messages(), c.messages) << c.msg;
+
+    // The same acceptance and number as the scan format the sender follows.
+    long cycle = 0;
+    char sender[8] = {};
+    char team[32] = {};
+    int unum = 0;
+    int n_read = 0;
+    const bool scanned = std::sscanf(c.msg.c_str(), " ( hear %ld ( %7s %31s %d %n ", &cycle, sender,
+                                     team, &unum, &n_read) == 4 &&
+                         sender[0] == 'p' && n_read != 0;
+    EXPECT_EQ(c.report == unsupported, !scanned) << c.msg;
+    if (scanned && (unum < 1 || 11 < unum)) {
+      EXPECT_EQ(report, illegal + std::to_string(unum) + "\n") << c.msg;
+    }
+  }
+}
+
 TEST(CoachAudioSensor, CutsTheMessageAtItsEndMark) {
   struct Case {
     const char* msg;

@@ -1,6 +1,8 @@
 #include "vemo/coach/coach_audio_sensor.h"
 
 #include <cctype>
+#include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -29,6 +31,70 @@ char openMessage(const char*& p) {
     return '"';
   }
   return ')';
+}
+
+// The directives of formatted input, one by one, so that a heard message is
+// read in one pass. Each moves p past what it took and answers false where
+// formatted input would have stopped.
+
+// A literal character after optional blanks.
+bool scanMark(const char*& p, char mark) {
+  p = skipBlanks(p);
+  if (*p != mark) {
+    return false;
+  }
+  ++p;
+  return true;
+}
+
+// A decimal integer after optional blanks, saturated at the long range as
+// formatted input does.
+bool scanLong(const char*& p, long* value) {
+  p = skipBlanks(p);
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') {
+    ++p;
+  }
+  if (!std::isdigit(static_cast<unsigned char>(*p))) {
+    return false;
+  }
+  long v = 0;
+  bool overflow = false;
+  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+    const int digit = *p - '0';
+    if (overflow) {
+      continue;
+    }
+    // Accumulated negatively, so that LONG_MIN itself fits.
+    if (v < (LONG_MIN + digit) / 10) {
+      overflow = true;
+    } else {
+      v = v * 10 - digit;
+    }
+  }
+  if (overflow) {
+    *value = negative ? LONG_MIN : LONG_MAX;
+  } else if (negative) {
+    *value = v;
+  } else {
+    *value = v == LONG_MIN ? LONG_MAX : -v;
+  }
+  return true;
+}
+
+// A word of at most width characters after optional blanks; the rest of a
+// longer word is left for the next directive. out has room for width + 1.
+bool scanWord(const char*& p, std::size_t width, char* out) {
+  p = skipBlanks(p);
+  if (*p == '\0') {
+    return false;
+  }
+  std::size_t n = 0;
+  while (n < width && *p != '\0' && !isBlank(*p)) {
+    out[n++] = *p++;
+  }
+  out[n] = '\0';
+  return true;
 }
 
 }  // namespace
@@ -67,27 +133,31 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     return;
   }
 
+  // Reads "(hear <cycle> (<sender> <team> <unum>" as the scan format
+  // " ( hear %ld ( %7s %31s %d " would, long numbers and words included.
   long cycle = 0;
   char sender[8] = {};
   char team[32] = {};
-  int unum = 0;
-  int n_read = 0;
-  // A goalie's word after the number (as in (p "T" 1 goalie)) is left to the
-  // skip to the next blank below.
-  if (std::sscanf(msg, " ( hear %ld ( %7s %31s %d %n ", &cycle, sender, team, &unum, &n_read) !=
-          4 ||
-      sender[0] != 'p' || n_read == 0) {
+  long number = 0;
+  const char* p = msg;
+  if (!scanMark(p, '(') || !scanMark(p, 'h') || std::strncmp(p, "ear", 3) != 0 ||
+      !scanLong(p += 3, &cycle) || !scanMark(p, '(') || !scanWord(p, sizeof(sender) - 1, sender) ||
+      !scanWord(p, sizeof(team) - 1, team) || !scanLong(p, &number) || sender[0] != 'p') {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
               << " heard unsupported message. [" << msg << "]" << std::endl;
     return;
   }
+  // Formatted input keeps the low bits of a number too long for an int.
+  const int unum = static_cast<int>(number);
   if (unum < 1 || 11 < unum) {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
               << " Illegal player number = " << unum << std::endl;
     return;
   }
 
-  const char* p = msg + n_read;
+  // A goalie's word after the number (as in (p "T" 1 goalie)) is left to the
+  // skip to the next blank below.
+  p = skipBlanks(p);
   while (*p != '\0' && !isBlank(*p)) {
     ++p;
   }
