@@ -1,19 +1,19 @@
 #include "vemo/coach/coach_agent.h"
 
-#include <cctype>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "vemo/coach/coach_audio_sensor.h"
 #include "vemo/coach/coach_command.h"
 #include "vemo/coach/global_visual_sensor.h"
+#include "vemo/coach/text_scan.h"
 #include "vemo/common/audio_memory.h"
 #include "vemo/common/basic_client.h"
 #include "vemo/common/game_mode.h"
@@ -34,47 +34,6 @@ namespace {
 
 bool startsWith(const char* msg, const char* prefix) {
   return std::strncmp(msg, prefix, std::strlen(prefix)) == 0;
-}
-
-// The message heads are read by the scanners below, which accept exactly what
-// sscanf accepts for the same pattern but look no further than the head (a
-// global view is kilobytes long, and sscanf measures all of it first). Each
-// advances p past what it read and answers false when it cannot read.
-
-bool isBlank(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
-
-// Ordinary pattern characters: text must stand at p as it is.
-bool scanLiteral(const char*& p, const char* text) {
-  const std::size_t length = std::strlen(text);
-  if (std::strncmp(p, text, length) != 0) {
-    return false;
-  }
-  p += length;
-  return true;
-}
-
-// "%Ns": blanks, then 1 to max_length non-blank characters starting at token.
-bool scanToken(const char*& p, std::size_t max_length, const char*& token) {
-  while (isBlank(*p)) {
-    ++p;
-  }
-  token = p;
-  while (*p != '\0' && !isBlank(*p) && static_cast<std::size_t>(p - token) < max_length) {
-    ++p;
-  }
-  return p != token;
-}
-
-// "%ld": blanks, an optional sign and decimal digits; a number out of range
-// gives the nearest end of the range, as sscanf does.
-bool scanLong(const char*& p, long& value) {
-  char* end = nullptr;
-  value = std::strtol(p, &end, 10);
-  if (end == p) {
-    return false;
-  }
-  p = end;
-  return true;
 }
 
 // A stream buffer that appends what is written to a string its owner keeps,
@@ -508,7 +467,7 @@ void CoachAgent::parse(const char* msg) {
 bool CoachAgent::analyzeCycle(const char* msg, bool by_see_global) {
   // "(%15s %ld ": a keyword longer than 15 characters runs on into the number.
   const char* p = msg;
-  const char* keyword = nullptr;
+  std::string_view keyword;
   long cycle = 0;
   if (!scanLiteral(p, "(") || !scanToken(p, 15, keyword) || !scanLong(p, cycle)) {
     std::cerr << M_config.teamName() << " coach:" << M_worldmodel.time()
@@ -537,15 +496,14 @@ void CoachAgent::analyzeHear(const char* msg) {
   // "(hear %ld %127s ": the sender is the first 127 characters of its token.
   const char* p = msg;
   long cycle = 0;
-  const char* sender = nullptr;
+  std::string_view sender;
   if (!scanLiteral(p, "(hear") || !scanLong(p, cycle) || !scanToken(p, 127, sender)) {
     printHead(std::cerr) << " Error. failed to parse audio sender. [" << msg << std::endl;
     return;
   }
-  const std::size_t length = static_cast<std::size_t>(p - sender);
-  if (length == 7 && std::strncmp(sender, "referee", 7) == 0) {
+  if (sender == "referee") {
     analyzeHearReferee(msg);
-  } else if (length >= 2 && std::strncmp(sender, "(p", 2) == 0) {
+  } else if (sender.substr(0, 2) == "(p") {
     analyzeHearPlayer(msg);
   }
 }

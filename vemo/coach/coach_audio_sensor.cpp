@@ -1,26 +1,17 @@
 #include "vemo/coach/coach_audio_sensor.h"
 
-#include <cctype>
-#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 
+#include "vemo/coach/text_scan.h"
 #include "vemo/common/logger.h"
 
 namespace vemo {
 
 namespace {
-
-bool isBlank(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
-
-const char* skipBlanks(const char* p) {
-  while (*p != '\0' && isBlank(*p)) {
-    ++p;
-  }
-  return p;
-}
 
 // The spoken text starts either with a double quote, which then ends it, or
 // bare, ended by the closing parenthesis of the hear message. Moves p past an
@@ -33,68 +24,10 @@ char openMessage(const char*& p) {
   return ')';
 }
 
-// The directives of formatted input, one by one, so that a heard message is
-// read in one pass. Each moves p past what it took and answers false where
-// formatted input would have stopped.
-
-// A literal character after optional blanks.
-bool scanMark(const char*& p, char mark) {
+// " text" in a scan format: blanks, then text as it is.
+bool scanMark(const char*& p, const char* text) {
   p = skipBlanks(p);
-  if (*p != mark) {
-    return false;
-  }
-  ++p;
-  return true;
-}
-
-// A decimal integer after optional blanks, saturated at the long range as
-// formatted input does.
-bool scanLong(const char*& p, long* value) {
-  p = skipBlanks(p);
-  const bool negative = *p == '-';
-  if (*p == '-' || *p == '+') {
-    ++p;
-  }
-  if (!std::isdigit(static_cast<unsigned char>(*p))) {
-    return false;
-  }
-  long v = 0;
-  bool overflow = false;
-  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
-    const int digit = *p - '0';
-    if (overflow) {
-      continue;
-    }
-    // Accumulated negatively, so that LONG_MIN itself fits.
-    if (v < (LONG_MIN + digit) / 10) {
-      overflow = true;
-    } else {
-      v = v * 10 - digit;
-    }
-  }
-  if (overflow) {
-    *value = negative ? LONG_MIN : LONG_MAX;
-  } else if (negative) {
-    *value = v;
-  } else {
-    *value = v == LONG_MIN ? LONG_MAX : -v;
-  }
-  return true;
-}
-
-// A word of at most width characters after optional blanks; the rest of a
-// longer word is left for the next directive. out has room for width + 1.
-bool scanWord(const char*& p, std::size_t width, char* out) {
-  p = skipBlanks(p);
-  if (*p == '\0') {
-    return false;
-  }
-  std::size_t n = 0;
-  while (n < width && *p != '\0' && !isBlank(*p)) {
-    out[n++] = *p++;
-  }
-  out[n] = '\0';
-  return true;
+  return scanLiteral(p, text);
 }
 
 }  // namespace
@@ -136,13 +69,13 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
   // Reads "(hear <cycle> (<sender> <team> <unum>" as the scan format
   // " ( hear %ld ( %7s %31s %d " would, long numbers and words included.
   long cycle = 0;
-  char sender[8] = {};
-  char team[32] = {};
+  std::string_view sender;
+  std::string_view team;
   long number = 0;
   const char* p = msg;
-  if (!scanMark(p, '(') || !scanMark(p, 'h') || std::strncmp(p, "ear", 3) != 0 ||
-      !scanLong(p += 3, &cycle) || !scanMark(p, '(') || !scanWord(p, sizeof(sender) - 1, sender) ||
-      !scanWord(p, sizeof(team) - 1, team) || !scanLong(p, &number) || sender[0] != 'p') {
+  if (!scanMark(p, "(") || !scanMark(p, "hear") || !scanLong(p, cycle) || !scanMark(p, "(") ||
+      !scanToken(p, 7, sender) || !scanToken(p, 31, team) || !scanLong(p, number) ||
+      sender[0] != 'p') {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
               << " heard unsupported message. [" << msg << "]" << std::endl;
     return;

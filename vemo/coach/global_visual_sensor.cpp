@@ -6,6 +6,8 @@
 #include <iostream>
 #include <limits>
 
+#include "vemo/coach/text_scan.h"
+
 namespace vemo {
 
 namespace {
@@ -16,16 +18,7 @@ constexpr std::size_t MAX_NAME_LENGTH = 31;
 // The reader below moves once over the message, never measuring or copying
 // what lies ahead: a view may be megabytes long, and the coach has one cycle.
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-const char* skipSpaces(const char* p) {
-  while (isSpace(*p)) {
-    ++p;
-  }
-  return p;
-}
 
 // Moves past the next c; nullptr when the text ends before one.
 const char* skipPast(const char* p, char c) {
@@ -62,7 +55,7 @@ const char* matchWord(const char* p, const char* word) {
 // ("1e" reads 1 and takes the e), refuses a lone "0x" and a cut "infinity",
 // and reads "nan" without a bracketed tail.
 const char* readDouble(const char* p, double* value) {
-  p = skipSpaces(p);
+  p = skipBlanks(p);
   const char* const start = p;
   const bool sign = *p == '+' || *p == '-';
   if (sign) {
@@ -138,20 +131,18 @@ const char* readDouble(const char* p, double* value) {
 // nullptr when there is none. A value beyond int wraps as C's formatted
 // input wraps it.
 const char* readInt(const char* p, int* value) {
-  p = skipSpaces(p);
-  char* end = nullptr;
-  const long read = std::strtol(p, &end, 10);
-  if (end == p) {
+  long read = 0;
+  if (!scanLong(p, read)) {
     return nullptr;
   }
   *value = static_cast<int>(read);
-  return end;
+  return p;
 }
 
 // Reads the name of a player's side, up to MAX_NAME_LENGTH characters up to
 // the next space, into name (NUL-terminated); nullptr when there is none.
 const char* readName(const char* p, char* name) {
-  p = skipSpaces(p);
+  p = skipBlanks(p);
   std::size_t length = 0;
   while (length < MAX_NAME_LENGTH && p[length] != ' ' && p[length] != '\0') {
     name[length] = p[length];
@@ -165,7 +156,7 @@ const char* readName(const char* p, char* name) {
 // it has none. White space leading the marker is passed over, but never
 // beyond the marker.
 double markerNumber(const char* p) {
-  while (*p != ' ' && isSpace(*p)) {
+  while (*p != ' ' && isBlank(*p)) {
     ++p;
   }
   return *p == ' ' ? 0.0 : std::strtod(p, nullptr);
@@ -206,7 +197,7 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
   // The ball: its head, four numbers and, right after them, its closing
   // parenthesis.
   double ball[4] = {};
-  const char* q = matchText(skipSpaces(p), ball_head);
+  const char* q = matchText(skipBlanks(p), ball_head);
   for (int i = 0; q && i < 4; ++i) {
     q = readDouble(q, &ball[i]);
   }
@@ -217,7 +208,7 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
   }
   M_ball.setPos(ball[0], ball[1]);
   M_ball.setVel(ball[2], ball[3]);
-  p = skipSpaces(q);
+  p = skipBlanks(q);
 
   char first_name[MAX_NAME_LENGTH + 1] = "";
   char second_name[MAX_NAME_LENGTH + 1] = "";
@@ -230,7 +221,7 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
     GlobalPlayerObject player;
     char name[MAX_NAME_LENGTH + 1];
     int unum = -1;
-    q = matchText(skipSpaces(p), player_head);
+    q = matchText(skipBlanks(p), player_head);
     q = q ? readName(q, name) : nullptr;
     q = q ? readInt(q, &unum) : nullptr;
     if (!q) {
@@ -254,7 +245,7 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
       break;
     }
 
-    p = skipSpaces(q);
+    p = skipBlanks(q);
     player.setTeam(side, unum, *p == 'g');
 
     const char* numbers = skipPast(p, ')');
@@ -277,7 +268,7 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
     player.setPos(values[0], values[1]);
     player.setVel(values[2], values[3]);
     player.setAngle(values[4], values[5]);
-    p = skipSpaces(q);
+    p = skipBlanks(q);
 
     if (v7) {
       while (*p != '\0' && *p != ')') {
