@@ -100,7 +100,8 @@ class Match:
                              '--ocl', self.path('server.ocl')] +
                             SHORT_MATCH + list(server_args))
         self.coach_args = ['-t', TEAM, '-h', HOST, '--log_dir', workdir,
-                           '--offline_logging', '--use_team_graphic', 'true']
+                           '--offline_logging', '--event_logging',
+                           '--use_team_graphic', 'true']
         self.coach_args += list(coach_args)
         self.server = None
         self.coach = None
