@@ -90,6 +90,9 @@ class MatchChecks:
                         'no announcement' + self.match.diagnosis())
         self.assertCheck(cm.check_announcements)
 
+    def test_event_log_is_complete_and_agrees_with_the_output(self):
+        self.assertCheck(cm.check_event_log)
+
 
 class SynchronousMatch(MatchChecks, MatchCase):
     pass
@@ -134,7 +137,7 @@ class OfflineReplay(MatchCase):
 
     def test_replay_reproduces_determinations_and_announcements(self):
         self.assertEqual(0, self.replay.returncode, self.replay.stderr[-2000:])
-        self.assertTrue(cm.determinations(self.match.out))
+        self.assertTrue(cm.printed_determinations(self.match.out))
         self.assertTrue(cm.freeform_lines(self.match.out))
         for pattern in (cm.DETERMINED, cm.SENT_FREEFORM, cm.CHANGED):
             online = [m.group(0) for m in pattern.finditer(self.match.out)]
@@ -186,6 +189,12 @@ class Termination(unittest.TestCase):
         self.assertTrue(logged.endswith('\n'))
         self.assertTrue(sent.startswith(logged), 'log is not what was sent')
         self.assertGreaterEqual(logged.count('\n(think)\n'), truth['dones'])
+        # The event log too: every line an event, the end last.
+        events = cm.coach_events.read(self.match.event_log)
+        self.assertTrue(cm.coach_events.named(events, 'play_mode'))
+        end = cm.coach_events.end(events)
+        self.assertIsNotNone(end, events[-1:])
+        self.assertEqual(('signal', 1), (end['reason'], end['status']))
 
 
 class ReadmeExample(unittest.TestCase):
