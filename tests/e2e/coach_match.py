@@ -25,8 +25,8 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                '..', '..', 'tools'))
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+sys.path.insert(0, os.path.join(SOURCE_DIR, 'tools'))
 
 import coach_events  # noqa: E402
 
@@ -53,6 +53,9 @@ SENT_FREEFORM = re.compile(r'^(\S+) coach: \[(\d+), (\d+)\] send freeform '
                            r'(.*)$', re.M)
 ANNOUNCEMENT = re.compile(r'^\(say \(freeform "(\(player_types ((?:\(\d+ -?\d+\))'
                           r'{11})\))"\)\)$')
+# Draws the event log as a picture (it runs on the system's interpreter,
+# which has Debian's matplotlib).
+REPORT = os.path.join(SOURCE_DIR, 'scripts', 'report')
 TILE_OK = re.compile(r'\(ok team_graphic (\d+) (\d+)\)')
 
 
@@ -596,6 +599,18 @@ def report(match, out):
     return not problems
 
 
+def draw(match, png):
+    """The picture of the match from its event log; None when it was drawn,
+    else what went wrong."""
+    run = subprocess.run([REPORT, match.event_log, '-o', png],
+                         capture_output=True, text=True, errors='replace',
+                         timeout=COACH_TIMEOUT)
+    if run.returncode != 0:
+        return 'report exit status %d: %s' % (run.returncode,
+                                              run.stderr[-2000:])
+    return None
+
+
 def main(argv):
     ap = argparse.ArgumentParser(
         description='Play one short match of the coach against the simulated '
@@ -606,7 +621,11 @@ def main(argv):
                     help='the match and its player types (default 13)')
     ap.add_argument('--keep', metavar='DIR',
                     help='keep the logs and the truth in DIR')
+    ap.add_argument('--picture', action='store_true',
+                    help='draw the match into match.png beside the kept logs')
     args = ap.parse_args(argv)
+    if args.picture and not args.keep:
+        ap.error('--picture needs --keep DIR')
     workdir = args.keep or tempfile.mkdtemp(prefix='coach_match.')
     os.makedirs(workdir, exist_ok=True)
     match = Match(os.path.abspath(args.coach), os.path.abspath(args.server),
@@ -616,6 +635,14 @@ def main(argv):
     try:
         match.play()
         ok = report(match, sys.stdout)
+        if args.picture:
+            png = os.path.join(os.path.abspath(workdir), 'match.png')
+            failure = draw(match, png)
+            if failure:
+                print('no picture: %s' % failure, file=sys.stderr)
+                ok = False
+            else:
+                print('Picture of the match: %s' % png)
     except MatchError as e:
         print('match failed: %s' % e, file=sys.stderr)
         ok = False

@@ -11,6 +11,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -95,7 +96,16 @@ class MatchChecks:
 
 
 class SynchronousMatch(MatchChecks, MatchCase):
-    pass
+
+    def test_report_draws_the_event_log(self):
+        png = self.match.path('match.png')
+        self.assertIsNone(cm.draw(self.match, png))
+        with open(png, 'rb') as f:
+            head = f.read(24)
+        # The signature, then the header chunk: width and height.
+        self.assertEqual(b'\x89PNG\r\n\x1a\n', head[:8])
+        self.assertEqual(b'IHDR', head[12:16])
+        self.assertEqual((1200, 675), struct.unpack('>II', head[16:24]))
 
 
 class CompressedMatch(MatchChecks, MatchCase):
