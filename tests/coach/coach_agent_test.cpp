@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <zlib.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstdlib>
@@ -328,7 +328,8 @@ TEST(CoachAgent, UnopenableLogsStopTheRun) {
     Session session({"--event_logging", "--log_dir", "/nonexistent/dir"});
     CaptureStderr err;
     EXPECT_FALSE(session.coach.handleStart());
-    EXPECT_EQ(err.str(), "Failed to open the event log file [/nonexistent/dir/KORVAN_base-coach.jsonl]\n");
+    EXPECT_EQ(err.str(),
+              "Failed to open the event log file [/nonexistent/dir/KORVAN_base-coach.jsonl]\n");
   }
 }
 

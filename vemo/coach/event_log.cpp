@@ -28,8 +28,7 @@ Event stamped(const char* name, const GameTime& time) {
 void writeLine(std::ofstream& out, const Event& event) {
   // Texts from the network need not be UTF-8; a bad byte must not stop
   // the log.
-  out << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
-      << std::flush;
+  out << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
 }
 
 bool isUnum(int unum) { return 1 <= unum && unum <= 11; }
