@@ -48,9 +48,6 @@ TURNS_NEEDED = 25
 
 DETERMINED = re.compile(r'^\[(\d+), (\d+)\] (\S+) Coach: determined opponent '
                         r'(\d+) type = (-?\d+)$', re.M)
-CHANGED = re.compile(r'^(\S+) coach: change player (\d+) to type (\d+)$', re.M)
-SENT_FREEFORM = re.compile(r'^(\S+) coach: \[(\d+), (\d+)\] send freeform '
-                           r'(.*)$', re.M)
 ANNOUNCEMENT = re.compile(r'^\(say \(freeform "(\(player_types ((?:\(\d+ -?\d+\))'
                           r'{11})\))"\)\)$')
 # Draws the event log as a picture (it runs on the system's interpreter,
@@ -220,10 +217,6 @@ def determinations(events):
     """The determinations of the event log as dicts, in order."""
     return [{k: d[k] for k in ('cycle', 'stopped', 'unum', 'type')}
             for d in coach_events.named(events, 'determined')]
-
-
-def freeform_lines(stdout):
-    return [m[3] for m in SENT_FREEFORM.findall(stdout)]
 
 
 def commands(truth, head):
