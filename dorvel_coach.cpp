@@ -9,6 +9,7 @@
 #include <string>
 
 #include "team_logo.xpm"
+#include "vemo/coach/event_log.h"
 #include "vemo/common/audio_memory.h"
 #include "vemo/common/free_message_parser.h"
 #include "vemo/common/player_param.h"
@@ -220,6 +221,7 @@ void DorvelCoach::doFirstSubstitute() {
     std::cerr << line;
   }
   std::cerr << std::flush;
+  eventLog().playerTypesOffered(world().time(), PlayerTypeSet::i(), server_param);
 
   if (player_param.allowMultDefaultType()) {
     for (const int unum : S_substitution_order) {

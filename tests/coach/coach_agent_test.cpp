@@ -4,11 +4,15 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -320,6 +324,26 @@ TEST(CoachAgent, UnopenableLogsStopTheRun) {
               "Failed to open the offline client log file "
               "[/nonexistent/dir/KORVAN_base-coach.ocl]\n");
   }
+  {
+    Session session({"--event_logging", "--log_dir", "/nonexistent/dir"});
+    CaptureStderr err;
+    EXPECT_FALSE(session.coach.handleStart());
+    EXPECT_EQ(err.str(),
+              "Failed to open the event log file [/nonexistent/dir/KORVAN_base-coach.jsonl]\n");
+  }
+}
+
+TEST(CoachAgent, EventLogOfAFailedStartEndsWithItsEnd) {
+  TempDir dir;
+  // A directory where the offline log should go makes the start fail.
+  std::filesystem::create_directory(dir.path() + "/KORVAN_base-coach.ocl");
+  Session session({"--event_logging", "--offline_logging", "--log_dir", dir.path()});
+  CaptureStdout out;
+  CaptureStderr err;
+  session.client.run(&session.coach);
+  EXPECT_EQ(readFile(dir.path() + "/KORVAN_base-coach.jsonl"),
+            "{\"event\":\"end\",\"cycle\":0,\"stopped\":0,\"reason\":\"start_failed\","
+            "\"status\":1}\n");
 }
 
 //
@@ -1020,6 +1044,68 @@ TEST(CoachAgent, OnlineRunWritesTheOfflineLogWithItsThinkLines) {
   EXPECT_EQ(session.coach.decisions.size(), 1u);
   EXPECT_EQ(readFile(dir.path() + "/KORVAN_base-coach.ocl"),
             "(init l ok)\n" + view(0) + "\n(think)\n");
+}
+
+// The real server's match as its coach received it: the registration reply,
+// the parameter messages, then the match.
+void writeRealMatchLog(const std::string& path) {
+  std::ofstream out(path);
+  out << "(init l ok)\n" << readFile(vemo_test::testDataPath("coach/seed7-params.txt"));
+  gzFile match = gzopen(vemo_test::testDataPath("coach/seed7-left-match.ocl.gz").c_str(), "rb");
+  ASSERT_TRUE(match);
+  char buf[16384];
+  for (int n; (n = gzread(match, buf, sizeof(buf))) > 0;) {
+    out.write(buf, n);
+  }
+  gzclose(match);
+}
+
+TEST(CoachAgent, EventLogOfARealMatchHoldsWhatTheCoachPrinted) {
+  TempDir dir;
+  writeRealMatchLog(dir.path() + "/TeamA-coach.ocl");
+  ServerParamRestorer restore;
+  Agent agent({"--offline_client_mode", "--event_logging", "-t", "TeamA", "--log_dir", dir.path()});
+  ASSERT_TRUE(agent.init_ok);
+  CaptureStdout out;
+  CaptureStderr err;
+  agent.client.run(&agent.coach);
+
+  std::vector<nlohmann::json> events;
+  std::ifstream in(dir.path() + "/TeamA-coach.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    events.push_back(nlohmann::json::parse(line, nullptr, false));
+    ASSERT_TRUE(events.back().is_object()) << line;
+  }
+  ASSERT_FALSE(events.empty());
+  std::ostringstream logged;
+  std::map<std::string, int> counts;
+  for (const nlohmann::json& e : events) {
+    ++counts[e["event"].get<std::string>()];
+    if (e["event"] == "determined") {
+      logged << "[" << e["cycle"] << ", " << e["stopped"] << "] TeamA Coach: determined opponent "
+             << e["unum"] << " type = " << e["type"] << "\n";
+    }
+  }
+  std::ostringstream printed;
+  const std::regex determined(R"(\[\d+, \d+\] \S+ Coach: determined opponent \d+ type = -?\d+\n)");
+  const std::string stdout_text = out.str();
+  for (std::sregex_iterator m(stdout_text.begin(), stdout_text.end(), determined), last; m != last;
+       ++m) {
+    printed << m->str();
+  }
+  EXPECT_NE("", printed.str());
+  EXPECT_EQ(printed.str(), logged.str());
+
+  // Ten opponents changed at kick-off and two at half time; the server's
+  // two parameter sets; kick-off, two drop balls with play on per half,
+  // half time, before kick-off, then time up, which ends the game.
+  EXPECT_EQ(12, counts["opponent_substitution"]);
+  EXPECT_EQ(2, counts["parameters"]);
+  EXPECT_EQ(13, counts["play_mode"]);
+  EXPECT_EQ(1, counts["registered"]);
+  EXPECT_EQ(events.front()["event"], "registered");
+  EXPECT_EQ(events.back(), nlohmann::json::parse(R"({"event":"end","cycle":600,"stopped":0,)"
+                                                 R"("reason":"game_over","status":0})"));
 }
 
 TEST(CoachAgent, ReplaysARealMatchOffline) {

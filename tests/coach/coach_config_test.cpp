@@ -46,6 +46,7 @@ const char* const DEFAULT_VALUES =
     "offline_log_ext\t\".ocl\"\n"
     "offline_client_mode\toff\n"
     "debug_log_ext\t\".log\"\n"
+    "event_logging\toff\n"
     "debug_system\toff\n"
     "debug_sensor\toff\n"
     "debug_world\toff\n"
@@ -119,7 +120,7 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
       "debug",       "offline_logging", "offline_client_mode", "debug_system", "debug_sensor",
       "debug_world", "debug_action",    "debug_intercept",     "debug_kick",   "debug_dribble",
       "debug_pass",  "debug_cross",     "debug_shoot",         "debug_clear",  "debug_team",
-      "debug_role",  "debug_analyzer",  "debug_recursive"};
+      "debug_role",  "debug_analyzer",  "debug_recursive",     "event_logging"};
   std::vector<std::string> args = {"-t",
                                    "team",
                                    "-v",
@@ -195,7 +196,8 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
       config.debugAction(),  config.debugIntercept(), config.debugKick(),
       config.debugDribble(), config.debugPass(),      config.debugCross(),
       config.debugShoot(),   config.debugClear(),     config.debugTeam(),
-      config.debugRole(),    config.debugAnalyzer(),  config.debugRecursive()};
+      config.debugRole(),    config.debugAnalyzer(),  config.debugRecursive(),
+      config.eventLogging()};
   for (std::size_t i = 0; i < switches.size(); ++i) {
     EXPECT_TRUE(switch_values[i]) << switches[i];
   }

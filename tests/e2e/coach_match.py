@@ -2,6 +2,9 @@
 """Plays one match of the coach program against the simulated server and
 judges what the coach did against the server's ground truth.
 
+What the coach concluded is read from its event log (tools/coach_events.py);
+its standard output is only compared with that log.
+
 The end-to-end tests import it; run as a program it plays a short match and
 prints a report (the demo does this):
 
@@ -22,6 +25,11 @@ import sys
 import tempfile
 import time
 
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+sys.path.insert(0, os.path.join(SOURCE_DIR, 'tools'))
+
+import coach_events  # noqa: E402
+
 TEAM = 'Dorvel'
 HOST = '127.0.0.1'
 # A few hundred cycles in synchronous mode: about a second of wall time.
@@ -40,15 +48,12 @@ TURNS_NEEDED = 25
 
 DETERMINED = re.compile(r'^\[(\d+), (\d+)\] (\S+) Coach: determined opponent '
                         r'(\d+) type = (-?\d+)$', re.M)
-CHANGED = re.compile(r'^(\S+) coach: change player (\d+) to type (\d+)$', re.M)
-SENT_FREEFORM = re.compile(r'^(\S+) coach: \[(\d+), (\d+)\] send freeform '
-                           r'(.*)$', re.M)
-TYPE_TABLE_HEAD = 'id speed step inc  power  stam decay moment dprate'
-TYPE_TABLE_ROW = re.compile(r'^\d+  \d+\.\d{3}  [ \d]\d  ')
 ANNOUNCEMENT = re.compile(r'^\(say \(freeform "(\(player_types ((?:\(\d+ -?\d+\))'
                           r'{11})\))"\)\)$')
+# Draws the event log as a picture (it runs on the system's interpreter,
+# which has Debian's matplotlib).
+REPORT = os.path.join(SOURCE_DIR, 'scripts', 'report')
 TILE_OK = re.compile(r'\(ok team_graphic (\d+) (\d+)\)')
-ITEM = re.compile(r'\((\d+) (-?\d+)\)')
 
 
 class MatchError(Exception):
@@ -100,7 +105,8 @@ class Match:
                              '--ocl', self.path('server.ocl')] +
                             SHORT_MATCH + list(server_args))
         self.coach_args = ['-t', TEAM, '-h', HOST, '--log_dir', workdir,
-                           '--offline_logging', '--use_team_graphic', 'true']
+                           '--offline_logging', '--event_logging',
+                           '--use_team_graphic', 'true']
         self.coach_args += list(coach_args)
         self.server = None
         self.coach = None
@@ -114,6 +120,18 @@ class Match:
     @property
     def coach_ocl(self):
         return self.path(TEAM + '-coach.ocl')
+
+    @property
+    def event_log(self):
+        return self.path(TEAM + '-coach.jsonl')
+
+    @property
+    def events(self):
+        """The coach's event log; [] when it is missing or not a log."""
+        try:
+            return coach_events.read(self.event_log)
+        except (OSError, coach_events.EventLogError):
+            return []
 
     def start(self):
         """Starts the server and then the coach against it."""
@@ -188,34 +206,17 @@ class Match:
 # What the coach printed and sent
 
 
-def determinations(stdout):
+def printed_determinations(stdout):
     """The coach's "determined opponent" lines as dicts, in order."""
     return [{'cycle': int(c), 'stopped': int(s), 'team': team,
              'unum': int(u), 'type': int(t)}
             for c, s, team, u, t in DETERMINED.findall(stdout)]
 
 
-def substitution_lines(stdout):
-    return [(int(u), int(t)) for _, u, t in CHANGED.findall(stdout)]
-
-
-def freeform_lines(stdout):
-    return [m[3] for m in SENT_FREEFORM.findall(stdout)]
-
-
-def type_table(stderr):
-    """The table of offered types that the coach prints before it
-    substitutes."""
-    lines = stderr.split('\n')
-    for i, line in enumerate(lines):
-        if line.startswith(TYPE_TABLE_HEAD):
-            rows = [line]
-            for row in lines[i + 1:]:
-                if not TYPE_TABLE_ROW.match(row):
-                    break
-                rows.append(row)
-            return rows
-    return []
+def determinations(events):
+    """The determinations of the event log as dicts, in order."""
+    return [{k: d[k] for k in ('cycle', 'stopped', 'unum', 'type')}
+            for d in coach_events.named(events, 'determined')]
 
 
 def commands(truth, head):
@@ -230,7 +231,7 @@ def announcements(truth):
     out = []
     for command in commands(truth, 'say'):
         found = ANNOUNCEMENT.match(command['text'])
-        items = ({int(u): int(t) for u, t in ITEM.findall(found.group(2))}
+        items = (coach_events.announced_types(found.group(2))
                  if found else None)
         out.append((command, items))
     return out
@@ -361,9 +362,16 @@ def check_substitution(match):
     if sorted(u for u, _ in pairs) != list(range(2, 12)):
         problems.append('changed players %s, not the ten field players'
                         % [u for u, _ in pairs])
-    if substitution_lines(match.out) != pairs:
-        problems.append('coach printed %s but sent %s'
-                        % (substitution_lines(match.out), pairs))
+    logged = [(e['unum'], e['type'])
+              for e in coach_events.named(match.events, 'substitution')
+              if e['sent']]
+    if logged != pairs:
+        problems.append('coach logged %s but sent %s' % (logged, pairs))
+    accepted = [(e['unum'], e['type'])
+                for e in coach_events.named(match.events, 'substitution_ok')]
+    if accepted != pairs:
+        problems.append('coach logged %s accepted, but sent %s'
+                        % (accepted, pairs))
     return problems
 
 
@@ -426,10 +434,8 @@ def missed_determinations(truth, found):
 
 
 def check_determinations(match):
-    found = determinations(match.out)
-    problems = ['determination printed under team %s' % d['team']
-                for d in found if d['team'] != TEAM]
-    problems += wrong_determinations(match.truth, found)
+    found = determinations(match.events)
+    problems = wrong_determinations(match.truth, found)
     problems += missed_determinations(match.truth, found)
     return problems
 
@@ -454,7 +460,7 @@ def expected_announcement(truth, found, command):
 def check_announcements(match):
     """Every (player_types ...) message accepted by the server, holding what
     the coach had determined, and said only when something changed."""
-    found = determinations(match.out)
+    found = determinations(match.events)
     problems = []
     previous = None
     for command, items in announcements(match.truth):
@@ -473,9 +479,37 @@ def check_announcements(match):
                             % command['cycle'])
         previous = items
     sent = [c['text'] for c, _ in announcements(match.truth)]
-    printed = ['(say (freeform "%s"))' % m for m in freeform_lines(match.out)]
-    if sent != printed:
-        problems.append('coach printed %s but sent %s' % (printed, sent))
+    logged = ['(say (freeform "%s"))' % e['text']
+              for e in coach_events.named(match.events, 'announcement')
+              if e['sent']]
+    if sent != logged:
+        problems.append('coach logged %s but sent %s' % (logged, sent))
+    return problems
+
+
+def check_event_log(match):
+    """Every line an event, the end last, registration and determinations
+    as the coach printed them."""
+    try:
+        events = coach_events.read(match.event_log)
+    except (OSError, coach_events.EventLogError) as e:
+        return ['event log: %s' % e]
+    problems = []
+    registered = coach_events.named(events, 'registered')
+    if [(e['team'], e['side']) for e in registered] != \
+            [(TEAM, match.truth['coach_side'])]:
+        problems.append('registration logged as %s' % registered)
+    printed = printed_determinations(match.out)
+    problems += ['determination printed under team %s' % d['team']
+                 for d in printed if d['team'] != TEAM]
+    printed = [{k: d[k] for k in ('cycle', 'stopped', 'unum', 'type')}
+               for d in printed]
+    if determinations(events) != printed:
+        problems.append('determinations logged %s but printed %s'
+                        % (determinations(events), printed))
+    end = coach_events.end(events)
+    if end is None or (end['reason'], end['status']) != ('game_over', 0):
+        problems.append('event log ends with %s' % events[-1:])
     return problems
 
 
@@ -489,6 +523,7 @@ CHECKS = [
     ('bye', check_bye),
     ('determinations', check_determinations),
     ('announcements', check_announcements),
+    ('event log', check_event_log),
 ]
 
 
@@ -511,15 +546,21 @@ def report(match, out):
     w('Server: %s\n' % ' '.join(match.server_command))
     w('Coach:  %s\n' % ' '.join(match.coach_command))
 
+    events = match.events
     w('\nPlayer types offered, as the coach rated them:\n')
-    for row in type_table(match.err):
-        w('  %s\n' % row)
+    w('  %2s %6s %4s %6s %6s %5s %6s\n'
+      % ('id', 'speed', 'step', 'stam', 'decay', 'karea', 'effmax'))
+    for offer in coach_events.named(events, 'player_types'):
+        for t in offer['types']:
+            w('  %2d %6.3f %4d %6.1f %6.3f %5.3f %6.3f\n'
+              % (t['id'], t['speed'], t['step'], t['stam'], t['decay'],
+                 t['karea'], t['effmax']))
     w('\nThe coach\'s substitution before kick-off:\n')
     for c in commands(truth, 'change_player_type'):
         w('  %-28s -> %s\n' % (c['text'], ', '.join(c['replies'])))
 
     w('\nOpponent types the coach determined, against the truth:\n')
-    found = determinations(match.out)
+    found = determinations(events)
     for d in found:
         real = type_before_cycle(truth, d['unum'], d['cycle'])
         w('  [%d, %d] opponent %2d: type %2d   true type %2d   %s\n'
@@ -551,6 +592,18 @@ def report(match, out):
     return not problems
 
 
+def draw(match, png):
+    """The picture of the match from its event log; None when it was drawn,
+    else what went wrong."""
+    run = subprocess.run([REPORT, match.event_log, '-o', png],
+                         capture_output=True, text=True, errors='replace',
+                         timeout=COACH_TIMEOUT)
+    if run.returncode != 0:
+        return 'report exit status %d: %s' % (run.returncode,
+                                              run.stderr[-2000:])
+    return None
+
+
 def main(argv):
     ap = argparse.ArgumentParser(
         description='Play one short match of the coach against the simulated '
@@ -561,7 +614,11 @@ def main(argv):
                     help='the match and its player types (default 13)')
     ap.add_argument('--keep', metavar='DIR',
                     help='keep the logs and the truth in DIR')
+    ap.add_argument('--picture', action='store_true',
+                    help='draw the match into match.png beside the kept logs')
     args = ap.parse_args(argv)
+    if args.picture and not args.keep:
+        ap.error('--picture needs --keep DIR')
     workdir = args.keep or tempfile.mkdtemp(prefix='coach_match.')
     os.makedirs(workdir, exist_ok=True)
     match = Match(os.path.abspath(args.coach), os.path.abspath(args.server),
@@ -571,6 +628,14 @@ def main(argv):
     try:
         match.play()
         ok = report(match, sys.stdout)
+        if args.picture:
+            png = os.path.join(os.path.abspath(workdir), 'match.png')
+            failure = draw(match, png)
+            if failure:
+                print('no picture: %s' % failure, file=sys.stderr)
+                ok = False
+            else:
+                print('Picture of the match: %s' % png)
     except MatchError as e:
         print('match failed: %s' % e, file=sys.stderr)
         ok = False

@@ -11,6 +11,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -90,9 +91,21 @@ class MatchChecks:
                         'no announcement' + self.match.diagnosis())
         self.assertCheck(cm.check_announcements)
 
+    def test_event_log_is_complete_and_agrees_with_the_output(self):
+        self.assertCheck(cm.check_event_log)
+
 
 class SynchronousMatch(MatchChecks, MatchCase):
-    pass
+
+    def test_report_draws_the_event_log(self):
+        png = self.match.path('match.png')
+        self.assertIsNone(cm.draw(self.match, png))
+        with open(png, 'rb') as f:
+            head = f.read(24)
+        # The signature, then the header chunk: width and height.
+        self.assertEqual(b'\x89PNG\r\n\x1a\n', head[:8])
+        self.assertEqual(b'IHDR', head[12:16])
+        self.assertEqual((1200, 675), struct.unpack('>II', head[16:24]))
 
 
 class CompressedMatch(MatchChecks, MatchCase):
@@ -118,8 +131,11 @@ class OfflineReplay(MatchCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        # The replay writes its own event log where the match wrote one.
+        cls.online_events = cls.match.events
         command = [COACH, '-t', cm.TEAM, '--log_dir', cls.workdir,
-                   '--offline_client_mode', '--use_team_graphic', 'true']
+                   '--offline_client_mode', '--event_logging',
+                   '--use_team_graphic', 'true']
         cls.replay = subprocess.run(command, capture_output=True, text=True,
                                     errors='replace',
                                     timeout=cm.COACH_TIMEOUT)
@@ -132,14 +148,19 @@ class OfflineReplay(MatchCase):
         self.assertTrue(sent.startswith(logged), 'log is not what was sent')
         self.assertRegex(logged, r'\n\(hear \d+ referee time_(up|over)\)\n')
 
-    def test_replay_reproduces_determinations_and_announcements(self):
+    def test_replay_reproduces_the_event_log(self):
         self.assertEqual(0, self.replay.returncode, self.replay.stderr[-2000:])
-        self.assertTrue(cm.determinations(self.match.out))
-        self.assertTrue(cm.freeform_lines(self.match.out))
-        for pattern in (cm.DETERMINED, cm.SENT_FREEFORM, cm.CHANGED):
-            online = [m.group(0) for m in pattern.finditer(self.match.out)]
-            offline = [m.group(0) for m in pattern.finditer(self.replay.stdout)]
-            self.assertEqual(online, offline, pattern.pattern)
+        online = self.online_events
+        self.assertTrue(cm.determinations(online))
+        self.assertTrue(cm.coach_events.named(online, 'announcement'))
+        # Everything the coach concluded and did, at the same times. (Play
+        # modes may differ: online the rest of the batch that ended the
+        # game is still read.)
+        kinds = ('registered', 'player_types', 'substitution',
+                 'substitution_ok', 'opponent_substitution', 'determined',
+                 'announcement', 'announcement_ok', 'refusal', 'end')
+        self.assertEqual(cm.coach_events.named(online, *kinds),
+                         cm.coach_events.named(self.match.events, *kinds))
         self.assertIn('%s coach: finished.' % cm.TEAM,
                       self.replay.stdout.split('\n'))
 
@@ -186,6 +207,12 @@ class Termination(unittest.TestCase):
         self.assertTrue(logged.endswith('\n'))
         self.assertTrue(sent.startswith(logged), 'log is not what was sent')
         self.assertGreaterEqual(logged.count('\n(think)\n'), truth['dones'])
+        # The event log too: every line an event, the end last.
+        events = cm.coach_events.read(self.match.event_log)
+        self.assertTrue(cm.coach_events.named(events, 'play_mode'))
+        end = cm.coach_events.end(events)
+        self.assertIsNotNone(end, events[-1:])
+        self.assertEqual(('signal', 1), (end['reason'], end['status']))
 
 
 class ReadmeExample(unittest.TestCase):

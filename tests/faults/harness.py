@@ -296,6 +296,7 @@ class Coach:
         self.err_path = os.path.join(workdir, 'coach.err')
         self.offline_log = os.path.join(workdir, TEAM + '-coach.ocl')
         self.debug_log = os.path.join(workdir, TEAM + '-coach.log')
+        self.event_log = os.path.join(workdir, TEAM + '-coach.jsonl')
         env = dict(os.environ)
         if asan_options:
             env['ASAN_OPTIONS'] = ':'.join(

@@ -16,7 +16,10 @@ import types
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                '..', '..', 'tools'))
 
+import coach_events  # noqa: E402
 import harness  # noqa: E402
 from harness import TEAM, Match, deflate, read_text  # noqa: E402
 
@@ -48,6 +51,15 @@ class CoachTestCase(unittest.TestCase):
         self.assertTrue(byes)
         self.assertEqual(truth['cycles'], byes[0]['cycle'],
                          'the goodbye came before time was up')
+
+    def assertEventLogEnds(self, match, reason, status):
+        """Every line of the coach's event log is an event and the last one
+        is the end, with reason and exit status; answers the events."""
+        events = coach_events.read(match.coach.event_log)
+        end = coach_events.end(events)
+        self.assertIsNotNone(end, events[-1:])
+        self.assertEqual((reason, status), (end['reason'], end['status']))
+        return events
 
 
 class Injector:
@@ -99,11 +111,13 @@ class MalformedDatagrams(CoachTestCase):
             lambda relay: [b'(' + b'z' * 65506],
             # A view cut inside a player's numbers.
             lambda relay: [relay.encode(cut_view(last_view(relay)))],
+            # A refusal whose text is not UTF-8.
+            lambda relay: [wire(b'(error \xff\xfe probe)\0')],
         ]
         if compression:
             # A compressed view whose second half is lost.
             faults.append(lambda relay: [relay.encode(last_view(relay))[:200]])
-        options = ['--offline_logging']
+        options = ['--offline_logging', '--event_logging']
         if compression:
             options += ['--compression', str(compression)]
         with start_match(server_options=['--garbage-every', '3'],
@@ -131,6 +145,10 @@ class MalformedDatagrams(CoachTestCase):
             self.assertTrue(log.endswith('\n'))
             self.assertNotIn('y' * 100, log)
             self.assertNotIn('z' * 100, log)
+            events = self.assertEventLogEnds(match, 'game_over', 0)
+            self.assertIn('(error \ufffd\ufffd probe)',
+                          [e['text'] for e in
+                           coach_events.named(events, 'refusal')])
 
     def test_plain_datagrams(self):
         self.run_match(0)
@@ -169,7 +187,8 @@ class SilentServer(CoachTestCase):
     def test_gives_up_after_server_wait_seconds_with_status_zero(self):
         with start_match(server_options=['--silence-from', '20',
                                          '--silence-wait', '60'],
-                         coach_options=['--server_wait_seconds', '1'],
+                         coach_options=['--server_wait_seconds', '1',
+                                        '--event_logging'],
                          relay=False) as match:
             coach_status, truth = match.finish_coach()
             err = match.coach.err()
@@ -179,6 +198,7 @@ class SilentServer(CoachTestCase):
                 TEAM + ' coach: waited 1 seconds. server down??\n' +
                 TEAM + ' coach: finished.\n'), match.coach.out()[-500:])
             self.assertEqual('silence', truth['end'])
+            self.assertEventLogEnds(match, 'server_silent', 0)
             self.assertEqual(20, truth['last_cycle'])
             self.assertEqual(truth['thinks'], truth['dones'])
             # The view comes every cycle, so silence needs no probing; and
@@ -333,7 +353,8 @@ class Signals(CoachTestCase):
                     relay.signal_coach(signum)
             return True
 
-        options = ['--offline_logging', '--debug', '--debug_system']
+        options = ['--offline_logging', '--debug', '--debug_system',
+                   '--event_logging']
         with start_match(coach_options=options, on_coach=on_coach,
                          on_server=on_server) as match:
             relay = match.relay
@@ -350,6 +371,7 @@ class Signals(CoachTestCase):
             self.assertTrue(out.endswith(TEAM + ' coach: finished.\n'),
                             out[-500:])
             self.assertLogsComplete(match, relay)
+            self.assertEventLogEnds(match, 'signal', 1)
 
     def assertLogsComplete(self, match, relay):
         """The offline log is the messages forwarded to the coach, whole

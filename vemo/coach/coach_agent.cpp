@@ -12,6 +12,7 @@
 
 #include "vemo/coach/coach_audio_sensor.h"
 #include "vemo/coach/coach_command.h"
+#include "vemo/coach/event_log.h"
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/text_scan.h"
 #include "vemo/common/audio_memory.h"
@@ -92,6 +93,7 @@ class CoachAgentImpl {
   GameMode M_game_mode;
   GlobalVisualSensor M_visual_sensor;
   CoachAudioSensor M_audio_sensor;
+  EventLog M_event_log;
 
   // The per-time limit of tile uploads: attempts counted at the send time.
   GameTime M_tile_send_time;
@@ -159,6 +161,8 @@ const GameTime& CoachAgent::currentTime() const { return M_impl->M_current_time;
 const GameTime& CoachAgent::lastDecisionTime() const { return M_impl->M_last_decision_time; }
 
 const GameMode& CoachAgent::gameMode() const { return M_impl->M_game_mode; }
+
+EventLog& CoachAgent::eventLog() { return M_impl->M_event_log; }
 
 void CoachAgent::addSayMessageParser(std::shared_ptr<SayMessageParser> parser) {
   M_impl->M_audio_sensor.addParser(parser);
@@ -241,18 +245,20 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
 }
 
 bool CoachAgent::handleStart() {
-  if (!M_client) {
+  if (!M_client || (M_config.eventLogging() && !openEventLog())) {
     return false;
   }
   if (M_config.host().empty()) {
     std::cerr << M_config.teamName() << " coach: ***ERROR*** coach: server host name is empty"
               << std::endl;
     clearServerAlive();
+    M_impl->M_event_log.noteEnd("start_failed", 1);
     return false;
   }
   if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
     std::cerr << M_config.teamName() << " coach: ***ERROR*** Failed to connect." << std::endl;
     clearServerAlive();
+    M_impl->M_event_log.noteEnd("connect_failed", 0);
   }
   if (M_config.offlineLogging() && !openOfflineLog()) {
     return false;
@@ -262,7 +268,7 @@ bool CoachAgent::handleStart() {
 }
 
 bool CoachAgent::handleStartOffline() {
-  if (!M_client || !openOfflineLog()) {
+  if (!M_client || (M_config.eventLogging() && !openEventLog()) || !openOfflineLog()) {
     return false;
   }
   M_client->setServerAlive(true);
@@ -280,6 +286,7 @@ void CoachAgent::sendInitCommand() {
   if (!sendCommand(com)) {
     std::cerr << M_config.teamName() << " coach: Failed to init coach...\nExit ..." << std::endl;
     clearServerAlive();
+    M_impl->M_event_log.noteEnd("registration_failed", 0);
   }
 }
 
@@ -287,15 +294,19 @@ void CoachAgent::analyzeInit(const char* msg) {
   char side = '?';
   if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
     clearServerAlive();
+    M_impl->M_event_log.noteEnd("registration_failed", 0);
     return;
   }
   if (side != 'l' && side != 'r') {
     printHead(std::cerr) << " received unexpected init message. " << msg << std::endl;
     clearServerAlive();
+    M_impl->M_event_log.noteEnd("registration_failed", 0);
     return;
   }
 
   M_worldmodel.init(side == 'l' ? LEFT : RIGHT, static_cast<int>(M_config.version()));
+  M_impl->M_event_log.registered(M_impl->M_current_time, M_config.teamName(), side,
+                                 M_config.version());
 
   if (M_config.debug()) {
     openDebugLog();
@@ -325,6 +336,7 @@ void CoachAgent::handleTimeout(int, int waited_msec) {
       std::cout << M_config.teamName() << " coach: waited " << waited_msec / 1000
                 << " seconds. server down??" << std::endl;
       clearServerAlive();
+      M_impl->M_event_log.noteEnd("server_silent", 0);
       return;
     }
     doCheckBall();
@@ -345,6 +357,7 @@ void CoachAgent::finalize() {
     sendByeCommand();
   }
   std::cout << M_config.teamName() << " coach: finished." << std::endl;
+  M_impl->M_event_log.end(M_impl->M_current_time, BasicClient::S_shutdown_requested != 0);
 }
 
 void CoachAgent::sendByeCommand() {
@@ -364,6 +377,8 @@ std::string CoachAgent::debugLogPath() const { return logPath(M_config.debugLogE
 
 std::string CoachAgent::offlineLogPath() const { return logPath(M_config.offlineLogExt()); }
 
+std::string CoachAgent::eventLogPath() const { return logPath(".jsonl"); }
+
 bool CoachAgent::openDebugLog() {
   const std::string path = debugLogPath();
   dlog.open(path);
@@ -371,6 +386,7 @@ bool CoachAgent::openDebugLog() {
     std::cerr << M_config.teamName() << " coach: "
               << " Failed to open the debug log file [" << path << "]" << std::endl;
     clearServerAlive();
+    M_impl->M_event_log.noteEnd("debug_log_failed", 0);
     return false;
   }
   return true;
@@ -380,6 +396,17 @@ bool CoachAgent::openOfflineLog() {
   const std::string path = offlineLogPath();
   if (!M_client || !M_client->openOfflineLog(path)) {
     std::cerr << "Failed to open the offline client log file [" << path << "]" << std::endl;
+    clearServerAlive();
+    M_impl->M_event_log.noteEnd("start_failed", 1);
+    return false;
+  }
+  return true;
+}
+
+bool CoachAgent::openEventLog() {
+  const std::string path = eventLogPath();
+  if (!M_impl->M_event_log.open(path)) {
+    std::cerr << "Failed to open the event log file [" << path << "]" << std::endl;
     clearServerAlive();
     return false;
   }
@@ -423,6 +450,8 @@ void CoachAgent::handleMessageOffline() {
   }
   if (M_client->recvMessage() > 0) {
     parse(M_client->message());
+  } else if (!M_client->isServerAlive()) {
+    M_impl->M_event_log.noteEnd("log_end", 0);
   }
   if (M_impl->M_think_received) {
     dlog.addText(Logger::SYSTEM, "coach_agent: Got think message: decide action");
@@ -486,6 +515,7 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
   sensor.parse(msg, M_config.version(), M_impl->M_current_time);
   if (sensor.time() == M_impl->M_current_time) {
     M_worldmodel.updateAfterSeeGlobal(sensor, M_impl->M_current_time);
+    M_impl->M_event_log.determinations(M_worldmodel);
   }
 }
 
@@ -520,7 +550,9 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
     return;
   }
   M_impl->updateServerStatus();
+  M_impl->M_event_log.playMode(M_impl->M_current_time, mode);
   if (M_impl->M_game_mode.isGameEndMode()) {
+    M_impl->M_event_log.noteEnd("game_over", 0);
     sendByeCommand();
     return;
   }
@@ -535,6 +567,7 @@ void CoachAgent::analyzeHearPlayer(const char* msg) {
 
 void CoachAgent::analyzeServerParam(const char* msg) {
   ServerParam::instance().parse(msg, M_config.version());
+  M_impl->M_event_log.serverParam(M_impl->M_current_time, ServerParam::i());
   PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
   M_worldmodel.initFreeformCount();
   const ServerParam& sp = ServerParam::i();
@@ -546,6 +579,7 @@ void CoachAgent::analyzeServerParam(const char* msg) {
 
 void CoachAgent::analyzePlayerParam(const char* msg) {
   PlayerParam::instance().parse(msg, M_config.version());
+  M_impl->M_event_log.playerParam(M_impl->M_current_time, PlayerParam::i());
 }
 
 void CoachAgent::analyzePlayerType(const char* msg) {
@@ -554,6 +588,7 @@ void CoachAgent::analyzePlayerType(const char* msg) {
 
 void CoachAgent::analyzeOK(const char* msg) {
   if (startsWith(msg, "(ok say)")) {
+    M_impl->M_event_log.announcementAccepted(M_impl->M_current_time);
     return;
   }
   if (startsWith(msg, "(ok team_graphic ")) {
@@ -608,12 +643,14 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
   int type = -1;
   if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2) {
     // Our own change confirmed; the server's broadcast before it already set it.
+    M_impl->M_event_log.substitutionAccepted(M_impl->M_current_time, unum, type);
     return;
   }
   if (std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
     M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
   } else if (std::sscanf(msg, " ( change_player_type %d ) ", &unum) == 1) {
     M_worldmodel.setPlayerType(M_worldmodel.theirSide(), unum, -1);
+    M_impl->M_event_log.opponentSubstitution(M_impl->M_current_time, unum);
   } else {
     std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
   }
@@ -621,10 +658,12 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
 
 void CoachAgent::analyzeError(const char* msg) {
   printHead(std::cerr) << " recv " << msg << std::endl;
+  M_impl->M_event_log.refusal(M_impl->M_current_time, msg);
 }
 
 void CoachAgent::analyzeWarning(const char* msg) {
   printHead(std::cerr) << " recv " << msg << std::endl;
+  M_impl->M_event_log.refusal(M_impl->M_current_time, msg);
 }
 
 void CoachAgent::analyzeScore(const char* msg) {
@@ -676,7 +715,9 @@ bool CoachAgent::doChangePlayerType(int unum, int type) {
     printHead(std::cerr) << "doChangePlayerType. Illegal player type = " << type << std::endl;
     return false;
   }
-  return sendCommand(CoachChangePlayerTypeCommand(unum, type));
+  const bool sent = sendCommand(CoachChangePlayerTypeCommand(unum, type));
+  M_impl->M_event_log.substitution(M_impl->M_current_time, unum, type, sent);
+  return sent;
 }
 
 bool CoachAgent::doChangePlayerTypes(const PlayerTypeChanges& types) {
@@ -691,6 +732,12 @@ bool CoachAgent::doChangePlayerTypes(const PlayerTypeChanges& types) {
 }
 
 bool CoachAgent::doSayFreeform(const std::string& msg) {
+  const bool sent = sayFreeform(msg);
+  M_impl->M_event_log.announcement(M_impl->M_current_time, msg, sent);
+  return sent;
+}
+
+bool CoachAgent::sayFreeform(const std::string& msg) {
   if (msg.empty() || static_cast<long long>(msg.length()) > ServerParam::i().coachSayMsgSize()) {
     printHead(std::cerr) << " ***WARNING** invalid free form message length = " << msg.length()
                          << std::endl;

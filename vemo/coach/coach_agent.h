@@ -18,6 +18,7 @@ class CmdLineParser;
 class CoachAgentImpl;
 class CoachAudioSensor;
 class CoachCommand;
+class EventLog;
 class GameMode;
 class GameTime;
 class GlobalVisualSensor;
@@ -80,13 +81,16 @@ class CoachAgent : public SoccerAgent {
   // "(bye)" if the server is still alive, then the finish line.
   void finalize();
 
-  // Open the debug log / offline client log at their configured paths.
-  // A failure is reported, clears server alive and answers false.
+  // Open the debug log / offline client log / event log at their configured
+  // paths. A failure is reported, clears server alive and answers false.
   bool openDebugLog();
   bool openOfflineLog();
-  // The configured log paths: log_dir, team name, "-coach" and extension.
+  bool openEventLog();
+  // The configured log paths: log_dir, team name, "-coach" and extension
+  // (".jsonl" for the event log).
   std::string debugLogPath() const;
   std::string offlineLogPath() const;
+  std::string eventLogPath() const;
 
   // The actions. Each answers true when its command was sent; refusals are
   // reported on std::cerr and send nothing.
@@ -144,6 +148,8 @@ class CoachAgent : public SoccerAgent {
   const GameTime& currentTime() const;
   const GameTime& lastDecisionTime() const;
   const GameMode& gameMode() const;
+  // Where the strategy records its own events (open with event_logging).
+  EventLog& eventLog();
 
  private:
   std::unique_ptr<CoachAgentImpl> M_impl;
@@ -162,6 +168,8 @@ class CoachAgent : public SoccerAgent {
   std::ostream& printHead(std::ostream& os) const;
   // log_dir (with a closing '/' when not empty), team name, "-coach", ext.
   std::string logPath(const std::string& ext) const;
+  // doSayFreeform without the record in the event log.
+  bool sayFreeform(const std::string& msg);
 };
 
 }  // namespace vemo

@@ -36,6 +36,7 @@ void CoachConfig::setDefaultParam() {
   M_offline_log_ext = ".ocl";
   M_offline_client_mode = false;
   M_debug_log_ext = ".log";
+  M_event_logging = false;
 
   M_debug_system = false;
   M_debug_sensor = false;
@@ -81,6 +82,7 @@ void CoachConfig::createParamMap(ParamMap& param_map) {
       ("offline_log_ext", "", &M_offline_log_ext, "")
       ("offline_client_mode", "", BoolSwitch(&M_offline_client_mode), "")
       ("debug_log_ext", "", &M_debug_log_ext, "")
+      ("event_logging", "", BoolSwitch(&M_event_logging), "")
       ("debug_system", "", BoolSwitch(&M_debug_system), "")
       ("debug_sensor", "", BoolSwitch(&M_debug_sensor), "")
       ("debug_world", "", BoolSwitch(&M_debug_world), "")

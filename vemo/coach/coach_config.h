@@ -55,6 +55,8 @@ class CoachConfig {
   const std::string& offlineLogExt() const { return M_offline_log_ext; }
   bool offlineClientMode() const { return M_offline_client_mode; }
   const std::string& debugLogExt() const { return M_debug_log_ext; }
+  // Record the coach's events, one JSON object per line.
+  bool eventLogging() const { return M_event_logging; }
 
   // Debug level switches; they take effect only when debug() is on.
   bool debugSystem() const { return M_debug_system; }
@@ -103,6 +105,7 @@ class CoachConfig {
   std::string M_offline_log_ext;
   bool M_offline_client_mode;
   std::string M_debug_log_ext;
+  bool M_event_logging;
 
   bool M_debug_system;
   bool M_debug_sensor;

@@ -1,0 +1,75 @@
+#ifndef VEMO_COACH_EVENT_LOG_H
+#define VEMO_COACH_EVENT_LOG_H
+
+#include <array>
+#include <fstream>
+#include <string>
+
+namespace vemo {
+
+class GameTime;
+class GlobalWorldModel;
+class PlayerParam;
+class PlayerTypeSet;
+class ServerParam;
+
+// What the coach learned and did, for people and tools: one JSON object per
+// line, each with its "event" name and the server time ("cycle",
+// "stopped"), written and flushed as it happens so that the file is whole
+// however the process ends. Every call does nothing while the log is
+// closed; texts from the network are written with invalid bytes replaced.
+class EventLog {
+ public:
+  EventLog();
+
+  // Opens path for writing, truncated; false when it cannot be opened.
+  bool open(const std::string& path);
+  bool isOpen() const { return M_out.is_open(); }
+
+  // The server accepted the coach on side 'l' or 'r'.
+  void registered(const GameTime& time, const std::string& team_name, char side, double version);
+  // A server or player parameter set arrived: the figures the coach's
+  // decisions depend on.
+  void serverParam(const GameTime& time, const ServerParam& param);
+  void playerParam(const GameTime& time, const PlayerParam& param);
+  // The types on offer with the figures the strategy rates them by.
+  void playerTypesOffered(const GameTime& time, const PlayerTypeSet& types,
+                          const ServerParam& param);
+  // A type change of our player unum; sent is false when it could not leave.
+  void substitution(const GameTime& time, int unum, int type, bool sent);
+  // The server confirmed that our player unum has the type.
+  void substitutionAccepted(const GameTime& time, int unum, int type);
+  // The server reported that opponent unum changed its type.
+  void opponentSubstitution(const GameTime& time, int unum);
+  // One "determined" event for each substituted opponent whose type the
+  // world model has learned since the last call (a goalie's type is taken
+  // for granted, not determined).
+  void determinations(const GlobalWorldModel& world);
+  // A freeform message to our players; sent is false when it was held back
+  // or could not leave.
+  void announcement(const GameTime& time, const std::string& text, bool sent);
+  // The server confirmed a freeform message.
+  void announcementAccepted(const GameTime& time);
+  // An "(error ...)" or "(warning ...)" answer of the server.
+  void refusal(const GameTime& time, const char* reply);
+  // The referee announced a new play mode, as the referee worded it.
+  void playMode(const GameTime& time, const char* mode);
+
+  // Notes why the run is ending and the exit status that goes with it; the
+  // first note stands.
+  void noteEnd(const char* reason, int status);
+  // Writes the end event and closes the log: the noted reason and status,
+  // or "signal" and 1 when killed.
+  void end(const GameTime& time, bool killed);
+
+ private:
+  std::ofstream M_out;
+  // Each opponent's type as the world model had it at the last look.
+  std::array<int, 11> M_opponent_types;
+  const char* M_end_reason;
+  int M_end_status;
+};
+
+}  // namespace vemo
+
+#endif
