@@ -41,12 +41,14 @@ enum class Codec {
 constexpr int MAX_PARTS = 2;
 
 // One part of a payload: its codec, where it starts in the block (it runs up
-// to the next part or to the end of the block) and the report when it cannot
-// be decoded, which quotes the block from the part on.
+// to the next part or to the end of the block), and the report when it cannot
+// be decoded, as in Report, quoting the block from the part on.
 struct Part {
   Codec codec;
   int offset;
-  Report report;
+  const char* text;
+  Quote quote;
+  const char* log;
 };
 
 // What the parts of a payload decode to; each codec fills its own fields.
@@ -150,7 +152,7 @@ int FixedSayMessageParser::parse(int sender, const double&, const char* msg,
     const char* const begin = msg + parts[n].offset;
     const char* const end = msg + (has_next ? parts[n + 1].offset : M_length);
     if (!decode(parts[n].codec, begin, end, payload)) {
-      report(parts[n].report, begin, len);
+      report(Report{parts[n].text, parts[n].quote, parts[n].log}, begin, len);
       return -1;
     }
   }
@@ -407,63 +409,47 @@ void storeBallPlayer(const Payload& payload, int sender, const GameTime& current
 const FixedSayMessageParser::Format BallMessageParser::S_format = {
     {"***ERROR*** BallMessageParser::parse() Illegal ball message [", Quote::TEXT,
      "BallMessageParser: Illegal ball info [%s]"},
-    {{Codec::POS_VEL,
-      1,
-      {"***ERROR*** BallMessageParser::parse() Failed to decode ball [", Quote::TEXT,
-       "BallMessageParser: Failed to decode Ball Info [%s]"}}},
+    {{Codec::POS_VEL, 1, "***ERROR*** BallMessageParser::parse() Failed to decode ball [",
+      Quote::TEXT, "BallMessageParser: Failed to decode Ball Info [%s]"}},
     storeBall};
 
 const FixedSayMessageParser::Format PassMessageParser::S_format = {
     {"PassMessageParser::parse() Illegal pass pass message [", Quote::TEXT_AND_LENGTH,
      "PassMessageParser Failed to decode Pass Info [%s]"},
-    {{Codec::UNUM_POS,
-      1,
-      {"PassMessageParser::parse() Failed to parse [", Quote::TEXT,
-       "PassMessageParser: Failed to decode Pass Info [%s]"}},
-     {Codec::POS_VEL,
-      5,
-      {"***ERROR*** PassMessageParser::parse() Failed to decode ball [", Quote::TEXT,
-       "PassMessageParser: Failed to decode Ball Info [%s]"}}},
+    {{Codec::UNUM_POS, 1, "PassMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "PassMessageParser: Failed to decode Pass Info [%s]"},
+     {Codec::POS_VEL, 5, "***ERROR*** PassMessageParser::parse() Failed to decode ball [",
+      Quote::TEXT, "PassMessageParser: Failed to decode Ball Info [%s]"}},
     storePass};
 
 const FixedSayMessageParser::Format InterceptMessageParser::S_format = {
     {"InterceptMessageParser::parse() Illegal message = [", Quote::TEXT,
      "AudioSensor: Failed to decode intercept info [%s]"},
-    {{Codec::NUMBER,
-      1,
-      {"InterceptMessageParser::parse()  Illegal player number. message = [", Quote::TEXT,
-       "InterceptMessageParser: Failed to decode intercept info [%s]"}},
-     {Codec::DIGIT,
-      2,
-      {"InterceptMessageParser::parse()  Illegal cycle. message = [", Quote::TEXT,
-       "InterceptMessageParser: Failed to decode intercept info [%s]"}}},
+    {{Codec::NUMBER, 1, "InterceptMessageParser::parse()  Illegal player number. message = [",
+      Quote::TEXT, "InterceptMessageParser: Failed to decode intercept info [%s]"},
+     {Codec::DIGIT, 2, "InterceptMessageParser::parse()  Illegal cycle. message = [", Quote::TEXT,
+      "InterceptMessageParser: Failed to decode intercept info [%s]"}},
     storeIntercept};
 
 const FixedSayMessageParser::Format GoalieMessageParser::S_format = {
     {"GoalieMessageParser::parse(). Illegal message [", Quote::TEXT_AND_LENGTH,
      "GoalieMessageParser: Failed to decode Goalie Info [%s]"},
-    {{Codec::INTEGER,
-      1,
-      {"GoalieMessageParser::parse() Failed to parse [", Quote::TEXT,
-       "GoalieMessageParser: Failed to decode Goalie Info [%s]"}}},
+    {{Codec::INTEGER, 1, "GoalieMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "GoalieMessageParser: Failed to decode Goalie Info [%s]"}},
     storeGoalie};
 
 const FixedSayMessageParser::Format OffsideLineMessageParser::S_format = {
     {"OffsideLineMessageParser::parse() Illegal message [", Quote::TEXT,
      "OffsideLineMessageParser: Failed to decode Offside Line Info [%s]"},
-    {{Codec::RATE,
-      1,
-      {"OffsideLineMessageParser::parse() Failed to read offside line", Quote::NOTHING,
-       "OffsideLineMessageParser: Failed to decode Offside Line Info [%s]"}}},
+    {{Codec::RATE, 1, "OffsideLineMessageParser::parse() Failed to read offside line",
+      Quote::NOTHING, "OffsideLineMessageParser: Failed to decode Offside Line Info [%s]"}},
     storeOffsideLine};
 
 const FixedSayMessageParser::Format DefenseLineMessageParser::S_format = {
     {"DefenseLineMessageParser::parse() Illegal message [", Quote::TEXT,
      "DefenseLineMessageParser: Failed to decode Defense Line Info [%s]"},
-    {{Codec::RATE,
-      1,
-      {"DefenseLineMessageParser::parser() Failed to read defense line [", Quote::TEXT,
-       "DefenseLineMessageParser: Failed to decode Defense Line Info [%s]"}}},
+    {{Codec::RATE, 1, "DefenseLineMessageParser::parser() Failed to read defense line [",
+      Quote::TEXT, "DefenseLineMessageParser: Failed to decode Defense Line Info [%s]"}},
     storeDefenseLine};
 
 // The header alone is the whole block, so it is never short.
@@ -472,104 +458,78 @@ const FixedSayMessageParser::Format WaitRequestMessageParser::S_format = {{}, {}
 const FixedSayMessageParser::Format PassRequestMessageParser::S_format = {
     {"PassRequestMessageParser::parse() Illegal pass request message [", Quote::TEXT_AND_LENGTH,
      nullptr},
-    {{Codec::POS,
-      1,
-      {"PassRequestMessage::parse() Failed to decode pass request potiiton. [", Quote::TEXT,
-       "AudioSensor: Failed to decode hey pass potiiton"}}},
+    {{Codec::POS, 1, "PassRequestMessage::parse() Failed to decode pass request potiiton. [",
+      Quote::TEXT, "AudioSensor: Failed to decode hey pass potiiton"}},
     storePassRequest};
 
 const FixedSayMessageParser::Format StaminaMessageParser::S_format = {
     {"StaminaMessageParser::parse() Illegal message [", Quote::TEXT,
      "StaminaMessageParser: Failed to decode Stamina Rate [%s]"},
-    {{Codec::RATE,
-      1,
-      {"StaminaMessageParser::parser() Failed to read stamina rate [", Quote::TEXT,
-       "StaminaMessageParser: Failed to decode Stamina Rate [%s]"}}},
+    {{Codec::RATE, 1, "StaminaMessageParser::parser() Failed to read stamina rate [", Quote::TEXT,
+      "StaminaMessageParser: Failed to decode Stamina Rate [%s]"}},
     storeStamina};
 
 const FixedSayMessageParser::Format RecoveryMessageParser::S_format = {
     {"RecoveryMessageParser::parse() Illegal message [", Quote::TEXT,
      "RecoveryMessageParser: Failed to decode Recovery Rate [%s]"},
-    {{Codec::RATE,
-      1,
-      {"RecoveryMessageParser::parser() Failed to read recovery rate [", Quote::TEXT,
-       "RecoveryMessageParser: Failed to decode Recovery Rate [%s]"}}},
+    {{Codec::RATE, 1, "RecoveryMessageParser::parser() Failed to read recovery rate [", Quote::TEXT,
+      "RecoveryMessageParser: Failed to decode Recovery Rate [%s]"}},
     storeRecovery};
 
 const FixedSayMessageParser::Format DribbleMessageParser::S_format = {
     {"DribbleMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
-    {{Codec::INTEGER,
-      1,
-      {"DribbleMessageParser::parse() Failed to parse [", Quote::TEXT,
-       "DribbleMessageParser: Failed to decode Dribble Info [%s]"}}},
+    {{Codec::INTEGER, 1, "DribbleMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "DribbleMessageParser: Failed to decode Dribble Info [%s]"}},
     storeDribble};
 
 const FixedSayMessageParser::Format BallGoalieMessageParser::S_format = {
     {"BallGoalieMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
-    {{Codec::INTEGER,
-      1,
-      {"BallGoalieMessageParser::parse() Failed to parse [", Quote::TEXT,
-       "BallGoalieMessageParser: Failed to decode Goalie Info [%s]"}}},
+    {{Codec::INTEGER, 1, "BallGoalieMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "BallGoalieMessageParser: Failed to decode Goalie Info [%s]"}},
     storeBallGoalie};
 
 const FixedSayMessageParser::Format OnePlayerMessageParser::S_format = {
     {"OnePlayerMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
-    {{Codec::INTEGER,
-      1,
-      {"OnePlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
-       "OnePlayerMessageParser: Failed to decode Player Info [%s]"}}},
+    {{Codec::INTEGER, 1, "OnePlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "OnePlayerMessageParser: Failed to decode Player Info [%s]"}},
     storeOnePlayer};
 
 const FixedSayMessageParser::Format TwoPlayerMessageParser::S_format = {
     {"TwoPlayerMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
-    {{Codec::INTEGER,
-      1,
-      {"TwoPlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
-       "TwoPlayerMessageParser: Failed to decode Player Info [%s]"}}},
+    {{Codec::INTEGER, 1, "TwoPlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "TwoPlayerMessageParser: Failed to decode Player Info [%s]"}},
     storeTwoPlayers};
 
 const FixedSayMessageParser::Format ThreePlayerMessageParser::S_format = {
     {"ThreePlayerMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
-    {{Codec::INTEGER,
-      1,
-      {"ThreePlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
-       "ThreePlayerMessageParser: Failed to decode Player Info [%s]"}}},
+    {{Codec::INTEGER, 1, "ThreePlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "ThreePlayerMessageParser: Failed to decode Player Info [%s]"}},
     storeThreePlayers};
 
 const FixedSayMessageParser::Format SelfMessageParser::S_format = {
     {"SelfMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
-    {{Codec::INTEGER,
-      1,
-      {"SelfMessageParser::parse() Failed to parse [", Quote::TEXT,
-       "SelfMessageParser: Failed to decode Player Info [%s]"}}},
+    {{Codec::INTEGER, 1, "SelfMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "SelfMessageParser: Failed to decode Player Info [%s]"}},
     storeSelf};
 
 const FixedSayMessageParser::Format TeammateMessageParser::S_format = {
     {"TeammateMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
-    {{Codec::INTEGER,
-      1,
-      {"TeammateMessageParser::parse() Failed to parse [", Quote::TEXT,
-       "TeammateMessageParser: Failed to decode Player Info [%s]"}}},
+    {{Codec::INTEGER, 1, "TeammateMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "TeammateMessageParser: Failed to decode Player Info [%s]"}},
     storeTeammate};
 
 const FixedSayMessageParser::Format OpponentMessageParser::S_format = {
     {"OpponentMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
-    {{Codec::INTEGER,
-      1,
-      {"OpponentMessageParser::parse() Failed to parse [", Quote::TEXT,
-       "OpponentMessageParser: Failed to decode Player Info [%s]"}}},
+    {{Codec::INTEGER, 1, "OpponentMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "OpponentMessageParser: Failed to decode Player Info [%s]"}},
     storeOpponent};
 
 const FixedSayMessageParser::Format BallPlayerMessageParser::S_format = {
     {"BallPlayerMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
-    {{Codec::POS_VEL,
-      1,
-      {"***ERROR*** BallPlayerMessageParser::parse() Failed to decode ball [", Quote::TEXT,
-       "BallPlayerMessageParser: Failed to decode Ball Info [%s]"}},
-     {Codec::INTEGER,
-      6,
-      {"BallPlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
-       "BallPlayerMessageParser: Failed to decode Player Info [%s]"}}},
+    {{Codec::POS_VEL, 1, "***ERROR*** BallPlayerMessageParser::parse() Failed to decode ball [",
+      Quote::TEXT, "BallPlayerMessageParser: Failed to decode Ball Info [%s]"},
+     {Codec::INTEGER, 6, "BallPlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "BallPlayerMessageParser: Failed to decode Player Info [%s]"}},
     storeBallPlayer};
 
 }  // namespace vemo
