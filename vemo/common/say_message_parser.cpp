@@ -13,8 +13,8 @@ namespace vemo {
 
 namespace {
 
-// How a report quotes the block: the quoted text and "]" follow the report's
-// own text, and for a short block also its length.
+// What follows a report's own text on standard error: nothing; the quoted
+// text and "]"; or those and " len = " with the length of the message.
 enum class Quote { NOTHING, TEXT, TEXT_AND_LENGTH };
 
 // What a parser says when it cannot read a block: text on standard error, and
