@@ -13,13 +13,154 @@ namespace vemo {
 
 namespace {
 
-// The payload of a block of total length length, as one string.
-std::string payload(const char* msg, int length) { return std::string(msg + 1, length - 1); }
+// What follows a report's own text on standard error: nothing; the quoted
+// text and "]"; or those and " len = " with the length of the message.
+enum class Quote { NOTHING, TEXT, TEXT_AND_LENGTH };
 
-// Reads the payload of a block as one base-74 integer.
-bool readInteger(const char* msg, int length, std::int64_t* value) {
-  return AudioCodec::i().decodeStrToInt64(payload(msg, length), value);
+// What a parser says when it cannot read a block: text on standard error, and
+// a debug line whose %s is the quoted text (none when log is null).
+struct Report {
+  const char* text;
+  Quote quote;
+  const char* log;
+};
+
+// How a part of a payload is written.
+enum class Codec {
+  NONE,      // no part: the payload has ended
+  POS_VEL,   // position and velocity, 5 characters
+  UNUM_POS,  // uniform number (not range tested) and position, 4 characters
+  POS,       // position, 3 characters
+  INTEGER,   // one base-74 integer of mixed-radix fields
+  RATE,      // a fraction 0..1, one character
+  NUMBER,    // a player number 1..22, the digit value of one character
+  DIGIT,     // the digit value of one character
+};
+
+// A payload has at most this many parts.
+constexpr int MAX_PARTS = 2;
+
+// One part of a payload: its codec, where it starts in the block (it runs up
+// to the next part or to the end of the block), and the report when it cannot
+// be decoded, as in Report, quoting the block from the part on.
+struct Part {
+  Codec codec;
+  int offset;
+  const char* text;
+  Quote quote;
+  const char* log;
+};
+
+// What the parts of a payload decode to; each codec fills its own fields.
+struct Payload {
+  Vector2D ball_pos;       // POS_VEL
+  Vector2D ball_vel;       // POS_VEL
+  int unum = 0;            // UNUM_POS, NUMBER
+  Vector2D pos;            // UNUM_POS, POS
+  std::int64_t value = 0;  // INTEGER
+  double rate = 0.0;       // RATE
+  int digit = 0;           // DIGIT
+};
+
+// Writes a decoded payload to the debug log and the audio memory.
+using Store = void (*)(const Payload& payload, int sender, const GameTime& current,
+                       AudioMemory& memory);
+
+}  // namespace
+
+struct FixedSayMessageParser::Format {
+  // When the block is shorter than its length; it quotes the whole block.
+  Report too_short;
+  // The parts in order; the first NONE ends them.
+  Part parts[MAX_PARTS];
+  Store store;
+};
+
+namespace {
+
+// Reports a block that cannot be read; quoted is the text it quotes, len the
+// length of the whole remaining message.
+void report(const Report& report, const char* quoted, std::size_t len) {
+  std::cerr << report.text;
+  if (report.quote != Quote::NOTHING) {
+    std::cerr << quoted << "]";
+  }
+  if (report.quote == Quote::TEXT_AND_LENGTH) {
+    std::cerr << " len = " << len;
+  }
+  std::cerr << std::endl;
+  if (report.log != nullptr) {
+    dlog.addText(Logger::SENSOR, report.log, quoted);
+  }
 }
+
+// The digit value of ch in the codec's alphabet; false when it has none.
+bool digitOf(char ch, int* digit) {
+  const AudioCodec::CharToIntCont& digits = AudioCodec::i().charToIntMap();
+  const auto found = digits.find(ch);
+  if (found == digits.end()) {
+    return false;
+  }
+  *digit = found->second;
+  return true;
+}
+
+// Decodes the characters begin..end as codec into payload.
+bool decode(Codec codec, const char* begin, const char* end, Payload& payload) {
+  const AudioCodec& audio = AudioCodec::i();
+  switch (codec) {
+    case Codec::NONE:
+      break;
+    case Codec::POS_VEL:
+      return audio.decodeStr5ToPosVel(std::string(begin, end), &payload.ball_pos,
+                                      &payload.ball_vel);
+    case Codec::UNUM_POS:
+      return audio.decodeStr4ToUnumPos(std::string(begin, end), &payload.unum, &payload.pos);
+    case Codec::POS:
+      return audio.decodeStr3ToPos(std::string(begin, end), &payload.pos);
+    case Codec::INTEGER:
+      return audio.decodeStrToInt64(std::string(begin, end), &payload.value);
+    case Codec::RATE:
+      payload.rate = audio.decodeCharToPercentage(*begin);
+      return payload.rate != AudioCodec::ERROR_VALUE;
+    case Codec::NUMBER:
+      return digitOf(*begin, &payload.unum) && 1 <= payload.unum && payload.unum <= 22;
+    case Codec::DIGIT:
+      return digitOf(*begin, &payload.digit);
+  }
+  return false;
+}
+
+}  // namespace
+
+int FixedSayMessageParser::parse(int sender, const double&, const char* msg,
+                                 const GameTime& current) {
+  if (msg[0] != M_header) {
+    return 0;
+  }
+  // Only whether the whole block is there matters, the rest belongs to the
+  // next blocks; a short block is all of msg.
+  const std::size_t len = strnlen(msg, M_length);
+  if (len < static_cast<std::size_t>(M_length)) {
+    report(M_format.too_short, msg, len);
+    return -1;
+  }
+  Payload payload;
+  const Part* const parts = M_format.parts;
+  for (int n = 0; n < MAX_PARTS && parts[n].codec != Codec::NONE; ++n) {
+    const bool has_next = n + 1 < MAX_PARTS && parts[n + 1].codec != Codec::NONE;
+    const char* const begin = msg + parts[n].offset;
+    const char* const end = msg + (has_next ? parts[n + 1].offset : M_length);
+    if (!decode(parts[n].codec, begin, end, payload)) {
+      report(Report{parts[n].text, parts[n].quote, parts[n].log}, begin, len);
+      return -1;
+    }
+  }
+  M_format.store(payload, sender, current, *M_memory);
+  return M_length;
+}
+
+namespace {
 
 // Takes the least significant field of radix radix off value.
 int takeField(std::int64_t& value, int radix) {
@@ -28,329 +169,90 @@ int takeField(std::int64_t& value, int radix) {
   return field;
 }
 
-// One player of the "P", "Q" and "R" forms, taken least significant first.
-struct PlayerField {
-  int unum;
-  Vector2D pos;
-};
-
-PlayerField takePlayer(std::int64_t& value) {
-  PlayerField player;
-  player.pos.y = takeField(value, 109) * 0.63 - 34.0;
-  player.pos.x = takeField(value, 168) * 0.63 - 52.5;
-  player.unum = takeField(value, 22) + 1;
-  return player;
-}
-
-// The players of a "P", "Q" or "R" payload in message order (the first is the
-// most significant). Returns false after the reports when it cannot be read.
-bool readPlayers(const char* name, const char* msg, int length, PlayerField* players, int count) {
-  std::int64_t value = 0;
-  if (!readInteger(msg, length, &value)) {
-    std::cerr << name << "::parse()"
-              << " Failed to parse [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "%s: Failed to decode Player Info [%s]", name, msg + 1);
-    return false;
-  }
-  for (int n = count - 1; n >= 0; --n) {
-    players[n] = takePlayer(value);
-  }
-  return true;
-}
-
-// Reports a block shorter than its length in the "Illegal message [...] len"
-// form; true when the block is too short.
-bool tooShort(const char* name, const char* msg, int length) {
-  const std::size_t len = std::strlen(msg);
-  if (len >= static_cast<std::size_t>(length)) {
-    return false;
-  }
-  std::cerr << name << "::parse()"
-            << " Illegal message [" << msg << "] len = " << len << std::endl;
-  return true;
-}
-
-}  // namespace
-
-int BallMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  if (std::strlen(msg) < static_cast<std::size_t>(slength())) {
-    std::cerr << "***ERROR*** BallMessageParser::parse()"
-              << " Illegal ball message [" << msg << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "BallMessageParser: Illegal ball info [%s]", msg);
-    return -1;
-  }
-  Vector2D pos, vel;
-  if (!AudioCodec::i().decodeStr5ToPosVel(payload(msg, slength()), &pos, &vel)) {
-    std::cerr << "***ERROR*** BallMessageParser::parse()"
-              << " Failed to decode ball [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "BallMessageParser: Failed to decode Ball Info [%s]", msg + 1);
-    return -1;
-  }
+void storeBall(const Payload& payload, int sender, const GameTime& current, AudioMemory& memory) {
   dlog.addText(Logger::SENSOR, "BallMessageParser::parse() success! pos(%.1f %.1f) vel(%.1f %.1f)",
-               pos.x, pos.y, vel.x, vel.y);
-  M_memory->setBall(sender, pos, vel, current);
-  return slength();
+               payload.ball_pos.x, payload.ball_pos.y, payload.ball_vel.x, payload.ball_vel.y);
+  memory.setBall(sender, payload.ball_pos, payload.ball_vel, current);
 }
 
-int PassMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  const std::size_t len = std::strlen(msg);
-  if (len < static_cast<std::size_t>(slength())) {
-    std::cerr << "PassMessageParser::parse()"
-              << " Illegal pass pass message [" << msg << "] len = " << len << std::endl;
-    dlog.addText(Logger::SENSOR, "PassMessageParser Failed to decode Pass Info [%s]", msg);
-    return -1;
-  }
-  int receiver = 0;
-  Vector2D receive_pos;
-  if (!AudioCodec::i().decodeStr4ToUnumPos(std::string(msg + 1, 4), &receiver, &receive_pos)) {
-    std::cerr << "PassMessageParser::parse()"
-              << " Failed to parse [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "PassMessageParser: Failed to decode Pass Info [%s]", msg + 1);
-    return -1;
-  }
-  Vector2D ball_pos, ball_vel;
-  if (!AudioCodec::i().decodeStr5ToPosVel(std::string(msg + 5, 5), &ball_pos, &ball_vel)) {
-    std::cerr << "***ERROR*** PassMessageParser::parse()"
-              << " Failed to decode ball [" << msg + 5 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "PassMessageParser: Failed to decode Ball Info [%s]", msg + 5);
-    return -1;
-  }
+void storePass(const Payload& payload, int sender, const GameTime& current, AudioMemory& memory) {
   dlog.addText(Logger::SENSOR,
                "PassMessageParser::parse() success! receiver %d recv_pos(%.1f %.1f) bpos(%.1f "
                "%.1f) bvel(%.1f %.1f)",
-               receiver, receive_pos.x, receive_pos.y, ball_pos.x, ball_pos.y, ball_vel.x,
-               ball_vel.y);
-  M_memory->setPass(sender, receiver, receive_pos, current);
-  M_memory->setBall(sender, ball_pos, ball_vel, current);
-  return slength();
+               payload.unum, payload.pos.x, payload.pos.y, payload.ball_pos.x, payload.ball_pos.y,
+               payload.ball_vel.x, payload.ball_vel.y);
+  memory.setPass(sender, payload.unum, payload.pos, current);
+  memory.setBall(sender, payload.ball_pos, payload.ball_vel, current);
 }
 
-int InterceptMessageParser::parse(int sender, const double&, const char* msg,
-                                  const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  if (std::strlen(msg) < static_cast<std::size_t>(slength())) {
-    std::cerr << "InterceptMessageParser::parse()"
-              << " Illegal message = [" << msg << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "AudioSensor: Failed to decode intercept info [%s]", msg);
-    return -1;
-  }
-  const AudioCodec::CharToIntCont& digits = AudioCodec::i().charToIntMap();
-  const auto number = digits.find(msg[1]);
-  if (number == digits.end() || number->second < 1 || 22 < number->second) {
-    std::cerr << "InterceptMessageParser::parse() "
-              << " Illegal player number. message = [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "InterceptMessageParser: Failed to decode intercept info [%s]",
-                 msg + 1);
-    return -1;
-  }
-  const auto cycle = digits.find(msg[2]);
-  if (cycle == digits.end()) {
-    std::cerr << "InterceptMessageParser::parse() "
-              << " Illegal cycle. message = [" << msg + 2 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "InterceptMessageParser: Failed to decode intercept info [%s]",
-                 msg + 2);
-    return -1;
-  }
-  dlog.addText(Logger::SENSOR, "InterceptMessageParser: success! number=%d cycle=%d",
-               number->second, cycle->second);
-  M_memory->setIntercept(sender, number->second, cycle->second, current);
-  return slength();
+void storeIntercept(const Payload& payload, int sender, const GameTime& current,
+                    AudioMemory& memory) {
+  dlog.addText(Logger::SENSOR, "InterceptMessageParser: success! number=%d cycle=%d", payload.unum,
+               payload.digit);
+  memory.setIntercept(sender, payload.unum, payload.digit, current);
 }
 
-int GoalieMessageParser::parse(int sender, const double&, const char* msg,
-                               const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  const std::size_t len = std::strlen(msg);
-  if (len < static_cast<std::size_t>(slength())) {
-    std::cerr << "GoalieMessageParser::parse()."
-              << " Illegal message [" << msg << "] len = " << len << std::endl;
-    dlog.addText(Logger::SENSOR, "GoalieMessageParser: Failed to decode Goalie Info [%s]", msg);
-    return -1;
-  }
-  std::int64_t value = 0;
-  if (!readInteger(msg, slength(), &value)) {
-    std::cerr << "GoalieMessageParser::parse()"
-              << " Failed to parse [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "GoalieMessageParser: Failed to decode Goalie Info [%s]", msg + 1);
-    return -1;
-  }
+void storeGoalie(const Payload& payload, int sender, const GameTime& current, AudioMemory& memory) {
+  std::int64_t value = payload.value;
   const double body = takeField(value, 360) - 180.0;
   Vector2D pos;
   pos.y = takeField(value, 400) * 0.1 - 20.0;
   pos.x = takeField(value, 160) * 0.1 + 37.0;
   dlog.addText(Logger::SENSOR, "GoalieMessageParser: success! goalie pos = (%.2f %.2f) body = %.1f",
                pos.x, pos.y, body);
-  M_memory->setOpponentGoalie(sender, pos, AngleDeg(body), current);
-  return slength();
+  memory.setOpponentGoalie(sender, pos, AngleDeg(body), current);
 }
 
-int OffsideLineMessageParser::parse(int sender, const double&, const char* msg,
-                                    const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  if (std::strlen(msg) < static_cast<std::size_t>(slength())) {
-    std::cerr << "OffsideLineMessageParser::parse()"
-              << " Illegal message [" << msg << "]" << std::endl;
-    dlog.addText(Logger::SENSOR,
-                 "OffsideLineMessageParser: Failed to decode Offside Line Info [%s]", msg);
-    return -1;
-  }
-  const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
-  if (rate == AudioCodec::ERROR_VALUE) {
-    std::cerr << "OffsideLineMessageParser::parse()"
-              << " Failed to read offside line" << std::endl;
-    dlog.addText(Logger::SENSOR,
-                 "OffsideLineMessageParser: Failed to decode Offside Line Info [%s]", msg + 1);
-    return -1;
-  }
+void storeOffsideLine(const Payload& payload, int sender, const GameTime& current,
+                      AudioMemory& memory) {
   // The offside line lies on the attacking half, x from 10 to 52.
-  const double x = 10.0 + 42.0 * rate;
-  dlog.addText(Logger::SENSOR, "OffsideLineMessageParser: success! x=%.1f rate=%.3f", x, rate);
-  M_memory->setOffsideLine(sender, x, current);
-  return slength();
+  const double x = 10.0 + 42.0 * payload.rate;
+  dlog.addText(Logger::SENSOR, "OffsideLineMessageParser: success! x=%.1f rate=%.3f", x,
+               payload.rate);
+  memory.setOffsideLine(sender, x, current);
 }
 
-int DefenseLineMessageParser::parse(int sender, const double&, const char* msg,
-                                    const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  if (std::strlen(msg) < static_cast<std::size_t>(slength())) {
-    std::cerr << "DefenseLineMessageParser::parse()"
-              << " Illegal message [" << msg << "]" << std::endl;
-    dlog.addText(Logger::SENSOR,
-                 "DefenseLineMessageParser: Failed to decode Defense Line Info [%s]", msg);
-    return -1;
-  }
-  const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
-  if (rate == AudioCodec::ERROR_VALUE) {
-    std::cerr << "DefenseLineMessageParser::parser()"
-              << " Failed to read defense line [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR,
-                 "DefenseLineMessageParser: Failed to decode Defense Line Info [%s]", msg + 1);
-    return -1;
-  }
+void storeDefenseLine(const Payload& payload, int sender, const GameTime& current,
+                      AudioMemory& memory) {
   // The mirror of the offside line: the defence line lies on the own half,
   // x from -52 to -10.
-  const double x = -52.0 + 42.0 * rate;
+  const double x = -52.0 + 42.0 * payload.rate;
   dlog.addText(Logger::SENSOR, "DefenseLineMessageParser::parse() success! x=%.1f rate=%.3f", x,
-               rate);
-  M_memory->setDefenseLine(sender, x, current);
-  return slength();
+               payload.rate);
+  memory.setDefenseLine(sender, x, current);
 }
 
-int WaitRequestMessageParser::parse(int sender, const double&, const char* msg,
-                                    const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  M_memory->setWaitRequest(sender, current);
-  return slength();
+void storeWaitRequest(const Payload&, int sender, const GameTime& current, AudioMemory& memory) {
+  memory.setWaitRequest(sender, current);
 }
 
-int PassRequestMessageParser::parse(int sender, const double&, const char* msg,
-                                    const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  const std::size_t len = std::strlen(msg);
-  if (len < static_cast<std::size_t>(slength())) {
-    std::cerr << "PassRequestMessageParser::parse()"
-              << " Illegal pass request message [" << msg << "] len = " << len << std::endl;
-    return -1;
-  }
-  Vector2D pos;
-  if (!AudioCodec::i().decodeStr3ToPos(payload(msg, slength()), &pos)) {
-    std::cerr << "PassRequestMessage::parse()"
-              << " Failed to decode pass request potiiton. [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "AudioSensor: Failed to decode hey pass potiiton");
-    return -1;
-  }
+void storePassRequest(const Payload& payload, int sender, const GameTime& current,
+                      AudioMemory& memory) {
   dlog.addText(Logger::SENSOR,
                "PassRequestMessageParser: success! sender = %d  request pos = (%.2f %.2f)", sender,
-               pos.x, pos.y);
-  M_memory->setPassRequest(sender, pos, current);
-  return slength();
+               payload.pos.x, payload.pos.y);
+  memory.setPassRequest(sender, payload.pos, current);
 }
 
-int StaminaMessageParser::parse(int sender, const double&, const char* msg,
-                                const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  if (std::strlen(msg) < static_cast<std::size_t>(slength())) {
-    std::cerr << "StaminaMessageParser::parse()"
-              << " Illegal message [" << msg << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "StaminaMessageParser: Failed to decode Stamina Rate [%s]", msg);
-    return -1;
-  }
-  const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
-  if (rate < 0.0 || 1.00001 < rate) {
-    std::cerr << "StaminaMessageParser::parser()"
-              << " Failed to read stamina rate [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "StaminaMessageParser: Failed to decode Stamina Rate [%s]",
-                 msg + 1);
-    return -1;
-  }
-  dlog.addText(Logger::SENSOR, "StaminaMessageParser::parse() success! rate=%f stamina=%.1f", rate,
-               ServerParam::i().staminaMax() * rate);
-  M_memory->setStamina(sender, rate, current);
-  return slength();
+void storeStamina(const Payload& payload, int sender, const GameTime& current,
+                  AudioMemory& memory) {
+  dlog.addText(Logger::SENSOR, "StaminaMessageParser::parse() success! rate=%f stamina=%.1f",
+               payload.rate, ServerParam::i().staminaMax() * payload.rate);
+  memory.setStamina(sender, payload.rate, current);
 }
 
-int RecoveryMessageParser::parse(int sender, const double&, const char* msg,
-                                 const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  if (std::strlen(msg) < static_cast<std::size_t>(slength())) {
-    std::cerr << "RecoveryMessageParser::parse()"
-              << " Illegal message [" << msg << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "RecoveryMessageParser: Failed to decode Recovery Rate [%s]", msg);
-    return -1;
-  }
-  const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
-  if (rate == AudioCodec::ERROR_VALUE) {
-    std::cerr << "RecoveryMessageParser::parser()"
-              << " Failed to read recovery rate [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "RecoveryMessageParser: Failed to decode Recovery Rate [%s]",
-                 msg + 1);
-    return -1;
-  }
+void storeRecovery(const Payload& payload, int sender, const GameTime& current,
+                   AudioMemory& memory) {
   const ServerParam& param = ServerParam::i();
-  dlog.addText(Logger::SENSOR, "RecoverMessageParser::parse() success! rate=%f recovery=%.3f", rate,
-               param.recoverMin() + (param.recoverInit() - param.recoverMin()) * rate);
-  M_memory->setRecovery(sender, rate, current);
-  return slength();
+  dlog.addText(Logger::SENSOR, "RecoverMessageParser::parse() success! rate=%f recovery=%.3f",
+               payload.rate,
+               param.recoverMin() + (param.recoverInit() - param.recoverMin()) * payload.rate);
+  memory.setRecovery(sender, payload.rate, current);
 }
 
-int DribbleMessageParser::parse(int sender, const double&, const char* msg,
-                                const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  if (tooShort("DribbleMessageParser", msg, slength())) {
-    return -1;
-  }
-  std::int64_t value = 0;
-  if (!readInteger(msg, slength(), &value)) {
-    std::cerr << "DribbleMessageParser::parse()"
-              << " Failed to parse [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "DribbleMessageParser: Failed to decode Dribble Info [%s]",
-                 msg + 1);
-    return -1;
-  }
+void storeDribble(const Payload& payload, int sender, const GameTime& current,
+                  AudioMemory& memory) {
+  std::int64_t value = payload.value;
   const int count = takeField(value, 10) + 1;
   Vector2D target;
   target.y = takeField(value, 136) * 0.5 - 34.0;
@@ -358,29 +260,15 @@ int DribbleMessageParser::parse(int sender, const double&, const char* msg,
   dlog.addText(Logger::SENSOR,
                "DribbleMessageParser: success! sender = %d  target_pos=(%.2f %.2f) count=%d",
                sender, target.x, target.y, count);
-  M_memory->setDribbleTarget(sender, target, count, current);
-  return slength();
+  memory.setDribbleTarget(sender, target, count, current);
 }
 
-int BallGoalieMessageParser::parse(int sender, const double&, const char* msg,
-                                   const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  if (tooShort("BallGoalieMessageParser", msg, slength())) {
-    return -1;
-  }
-  std::int64_t value = 0;
-  if (!readInteger(msg, slength(), &value)) {
-    std::cerr << "BallGoalieMessageParser::parse()"
-              << " Failed to parse [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "BallGoalieMessageParser: Failed to decode Goalie Info [%s]",
-                 msg + 1);
-    return -1;
-  }
+void storeBallGoalie(const Payload& payload, int sender, const GameTime& current,
+                     AudioMemory& memory) {
   const double max_speed = ServerParam::i().ballSpeedMax();
   const double speed_step = 2.0 * max_speed / 63.0;
 
+  std::int64_t value = payload.value;
   const double goalie_body = takeField(value, 360) - 180.0;
   Vector2D goalie_pos;
   goalie_pos.y = takeField(value, 400) * 0.1 - 20.0;
@@ -397,83 +285,68 @@ int BallGoalieMessageParser::parse(int sender, const double&, const char* msg,
                "gpos(%.1f %.1f) gbody %.1f",
                sender, ball_pos.x, ball_pos.y, ball_vel.x, ball_vel.y, goalie_pos.x, goalie_pos.y,
                goalie_body);
-  M_memory->setBall(sender, ball_pos, ball_vel, current);
-  M_memory->setOpponentGoalie(sender, goalie_pos, AngleDeg(goalie_body), current);
-  return slength();
+  memory.setBall(sender, ball_pos, ball_vel, current);
+  memory.setOpponentGoalie(sender, goalie_pos, AngleDeg(goalie_body), current);
 }
 
-int OnePlayerMessageParser::parse(int sender, const double&, const char* msg,
-                                  const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
+// One player of the "P", "Q" and "R" forms.
+struct PlayerField {
+  int unum;
+  Vector2D pos;
+};
+
+// The count players of a "P", "Q" or "R" payload in message order: the first
+// is the most significant.
+void takePlayers(std::int64_t value, PlayerField* players, int count) {
+  for (int n = count - 1; n >= 0; --n) {
+    players[n].pos.y = takeField(value, 109) * 0.63 - 34.0;
+    players[n].pos.x = takeField(value, 168) * 0.63 - 52.5;
+    players[n].unum = takeField(value, 22) + 1;
   }
+}
+
+void storePlayers(const PlayerField* players, int count, int sender, const GameTime& current,
+                  AudioMemory& memory) {
+  for (int n = 0; n < count; ++n) {
+    memory.setPlayer(sender, players[n].unum, players[n].pos, current);
+  }
+}
+
+void storeOnePlayer(const Payload& payload, int sender, const GameTime& current,
+                    AudioMemory& memory) {
   PlayerField players[1];
-  if (tooShort("OnePlayerMessageParser", msg, slength()) ||
-      !readPlayers("OnePlayerMessageParser", msg, slength(), players, 1)) {
-    return -1;
-  }
+  takePlayers(payload.value, players, 1);
   dlog.addText(Logger::SENSOR, "OnePlayerMessageParser: success! unum = %d  pos(%.1f %.1f)",
                players[0].unum, players[0].pos.x, players[0].pos.y);
-  M_memory->setPlayer(sender, players[0].unum, players[0].pos, current);
-  return slength();
+  storePlayers(players, 1, sender, current, memory);
 }
 
-int TwoPlayerMessageParser::parse(int sender, const double&, const char* msg,
-                                  const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
+void storeTwoPlayers(const Payload& payload, int sender, const GameTime& current,
+                     AudioMemory& memory) {
   PlayerField players[2];
-  if (tooShort("TwoPlayerMessageParser", msg, slength()) ||
-      !readPlayers("TwoPlayerMessageParser", msg, slength(), players, 2)) {
-    return -1;
-  }
+  takePlayers(payload.value, players, 2);
   dlog.addText(Logger::SENSOR,
                "TwoPlayerMessageParser: success! (unum=%d (%.2f %.2f)), (unum=%d (%.2f %.2f)) ",
                players[0].unum, players[0].pos.x, players[0].pos.y, players[1].unum,
                players[1].pos.x, players[1].pos.y);
-  for (const PlayerField& player : players) {
-    M_memory->setPlayer(sender, player.unum, player.pos, current);
-  }
-  return slength();
+  storePlayers(players, 2, sender, current, memory);
 }
 
-int ThreePlayerMessageParser::parse(int sender, const double&, const char* msg,
-                                    const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
+void storeThreePlayers(const Payload& payload, int sender, const GameTime& current,
+                       AudioMemory& memory) {
   PlayerField players[3];
-  if (tooShort("ThreePlayerMessageParser", msg, slength()) ||
-      !readPlayers("ThreePlayerMessageParser", msg, slength(), players, 3)) {
-    return -1;
-  }
+  takePlayers(payload.value, players, 3);
   dlog.addText(Logger::SENSOR,
                "ThreePlayerMessageParser: success! (unum=%d (%.2f %.2f)), (unum=%d (%.2f %.2f)), "
                "(unum=%d (%.2f %.2f)) ",
                players[0].unum, players[0].pos.x, players[0].pos.y, players[1].unum,
                players[1].pos.x, players[1].pos.y, players[2].unum, players[2].pos.x,
                players[2].pos.y);
-  for (const PlayerField& player : players) {
-    M_memory->setPlayer(sender, player.unum, player.pos, current);
-  }
-  return slength();
+  storePlayers(players, 3, sender, current, memory);
 }
 
-int SelfMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  if (tooShort("SelfMessageParser", msg, slength())) {
-    return -1;
-  }
-  std::int64_t value = 0;
-  if (!readInteger(msg, slength(), &value)) {
-    std::cerr << "SelfMessageParser::parse()"
-              << " Failed to parse [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "SelfMessageParser: Failed to decode Player Info [%s]", msg + 1);
-    return -1;
-  }
+void storeSelf(const Payload& payload, int sender, const GameTime& current, AudioMemory& memory) {
+  std::int64_t value = payload.value;
   const double stamina = takeField(value, 11) * ServerParam::i().staminaMax() / 10.0;
   const double body = takeField(value, 60) * 6.0 - 180.0;
   Vector2D pos;
@@ -482,95 +355,38 @@ int SelfMessageParser::parse(int sender, const double&, const char* msg, const G
   dlog.addText(Logger::SENSOR,
                "SelfMessageParser: success! unum = %d  pos(%.1f %.1f) body=%.1f stamina=%f", sender,
                pos.x, pos.y, body, stamina);
-  M_memory->setPlayer(sender, sender, pos, body, stamina, current);
-  return slength();
+  memory.setPlayer(sender, sender, pos, body, stamina, current);
 }
 
-namespace {
-
-// The payload shared by the "T" and "O" forms: number, position and body.
-struct BodyPlayerField {
-  int unum;
+// The "T" and "O" forms: a player's number (1..11 of its side), position and
+// body, stored under number + shift; success is the debug line's format.
+void storeSidePlayer(const char* success, int shift, const Payload& payload, int sender,
+                     const GameTime& current, AudioMemory& memory) {
+  std::int64_t value = payload.value;
+  const double body = takeField(value, 180) * 2.0 - 180.0;
   Vector2D pos;
-  double body;
-};
-
-// Reads a "T" or "O" payload; false after the reports when it cannot be read.
-bool readBodyPlayer(const char* name, const char* msg, int length, BodyPlayerField* player) {
-  std::int64_t value = 0;
-  if (!readInteger(msg, length, &value)) {
-    std::cerr << name << "::parse()"
-              << " Failed to parse [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "%s: Failed to decode Player Info [%s]", name, msg + 1);
-    return false;
-  }
-  player->body = takeField(value, 180) * 2.0 - 180.0;
-  player->pos.y = takeField(value, 98) * 0.7 - 34.0;
-  player->pos.x = takeField(value, 151) * 0.7 - 52.5;
-  player->unum = takeField(value, 11) + 1;
-  return true;
+  pos.y = takeField(value, 98) * 0.7 - 34.0;
+  pos.x = takeField(value, 151) * 0.7 - 52.5;
+  const int unum = takeField(value, 11) + 1;
+  dlog.addText(Logger::SENSOR, success, unum, pos.x, pos.y, body);
+  memory.setPlayer(sender, unum + shift, pos, body, -1.0, current);
 }
 
-}  // namespace
-
-int TeammateMessageParser::parse(int sender, const double&, const char* msg,
-                                 const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  BodyPlayerField player;
-  if (tooShort("TeammateMessageParser", msg, slength()) ||
-      !readBodyPlayer("TeammateMessageParser", msg, slength(), &player)) {
-    return -1;
-  }
-  dlog.addText(Logger::SENSOR,
-               "TeammateMessageParser: success! unum = %d  pos(%.1f %.1f) body %.1f", player.unum,
-               player.pos.x, player.pos.y, player.body);
-  M_memory->setPlayer(sender, player.unum, player.pos, player.body, -1.0, current);
-  return slength();
+void storeTeammate(const Payload& payload, int sender, const GameTime& current,
+                   AudioMemory& memory) {
+  storeSidePlayer("TeammateMessageParser: success! unum = %d  pos(%.1f %.1f) body %.1f", 0, payload,
+                  sender, current, memory);
 }
 
-int OpponentMessageParser::parse(int sender, const double&, const char* msg,
-                                 const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  BodyPlayerField player;
-  if (tooShort("OpponentMessageParser", msg, slength()) ||
-      !readBodyPlayer("OpponentMessageParser", msg, slength(), &player)) {
-    return -1;
-  }
-  dlog.addText(Logger::SENSOR,
-               "OpponentMessageParser: success! unum = %d  pos(%.1f %.1f) body %.1f", player.unum,
-               player.pos.x, player.pos.y, player.body);
-  M_memory->setPlayer(sender, player.unum + 11, player.pos, player.body, -1.0, current);
-  return slength();
+void storeOpponent(const Payload& payload, int sender, const GameTime& current,
+                   AudioMemory& memory) {
+  storeSidePlayer("OpponentMessageParser: success! unum = %d  pos(%.1f %.1f) body %.1f", 11,
+                  payload, sender, current, memory);
 }
 
-int BallPlayerMessageParser::parse(int sender, const double&, const char* msg,
-                                   const GameTime& current) {
-  if (msg[0] != sheader()) {
-    return 0;
-  }
-  if (tooShort("BallPlayerMessageParser", msg, slength())) {
-    return -1;
-  }
-  Vector2D ball_pos, ball_vel;
-  if (!AudioCodec::i().decodeStr5ToPosVel(std::string(msg + 1, 5), &ball_pos, &ball_vel)) {
-    std::cerr << "***ERROR*** BallPlayerMessageParser::parse()"
-              << " Failed to decode ball [" << msg + 1 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "BallPlayerMessageParser: Failed to decode Ball Info [%s]",
-                 msg + 1);
-    return -1;
-  }
-  std::int64_t value = 0;
-  if (!AudioCodec::i().decodeStrToInt64(std::string(msg + 6, 4), &value)) {
-    std::cerr << "BallPlayerMessageParser::parse()"
-              << " Failed to parse [" << msg + 6 << "]" << std::endl;
-    dlog.addText(Logger::SENSOR, "BallPlayerMessageParser: Failed to decode Player Info [%s]",
-                 msg + 6);
-    return -1;
-  }
+void storeBallPlayer(const Payload& payload, int sender, const GameTime& current,
+                     AudioMemory& memory) {
+  std::int64_t value = payload.value;
   const double body = takeField(value, 180) * 2.0 - 180.0;
   Vector2D pos;
   pos.y = takeField(value, 69) - 34.0;
@@ -579,10 +395,141 @@ int BallPlayerMessageParser::parse(int sender, const double&, const char* msg,
   dlog.addText(Logger::SENSOR,
                "BallPlayerMessageParser: success!  bpos(%.1f %.1f) bvel(%.1f %.1f) unum=%d  "
                "pos(%.1f %.1f) body %.1f",
-               ball_pos.x, ball_pos.y, ball_vel.x, ball_vel.y, unum, pos.x, pos.y, body);
-  M_memory->setBall(sender, ball_pos, ball_vel, current);
-  M_memory->setPlayer(sender, unum, pos, body, -1.0, current);
-  return slength();
+               payload.ball_pos.x, payload.ball_pos.y, payload.ball_vel.x, payload.ball_vel.y, unum,
+               pos.x, pos.y, body);
+  memory.setBall(sender, payload.ball_pos, payload.ball_vel, current);
+  memory.setPlayer(sender, unum, pos, body, -1.0, current);
 }
+
+}  // namespace
+
+// The formats, one a kind: the too-short report, the parts with their failure
+// reports, and what is stored.
+
+const FixedSayMessageParser::Format BallMessageParser::S_format = {
+    {"***ERROR*** BallMessageParser::parse() Illegal ball message [", Quote::TEXT,
+     "BallMessageParser: Illegal ball info [%s]"},
+    {{Codec::POS_VEL, 1, "***ERROR*** BallMessageParser::parse() Failed to decode ball [",
+      Quote::TEXT, "BallMessageParser: Failed to decode Ball Info [%s]"}},
+    storeBall};
+
+const FixedSayMessageParser::Format PassMessageParser::S_format = {
+    {"PassMessageParser::parse() Illegal pass pass message [", Quote::TEXT_AND_LENGTH,
+     "PassMessageParser Failed to decode Pass Info [%s]"},
+    {{Codec::UNUM_POS, 1, "PassMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "PassMessageParser: Failed to decode Pass Info [%s]"},
+     {Codec::POS_VEL, 5, "***ERROR*** PassMessageParser::parse() Failed to decode ball [",
+      Quote::TEXT, "PassMessageParser: Failed to decode Ball Info [%s]"}},
+    storePass};
+
+const FixedSayMessageParser::Format InterceptMessageParser::S_format = {
+    {"InterceptMessageParser::parse() Illegal message = [", Quote::TEXT,
+     "AudioSensor: Failed to decode intercept info [%s]"},
+    {{Codec::NUMBER, 1, "InterceptMessageParser::parse()  Illegal player number. message = [",
+      Quote::TEXT, "InterceptMessageParser: Failed to decode intercept info [%s]"},
+     {Codec::DIGIT, 2, "InterceptMessageParser::parse()  Illegal cycle. message = [", Quote::TEXT,
+      "InterceptMessageParser: Failed to decode intercept info [%s]"}},
+    storeIntercept};
+
+const FixedSayMessageParser::Format GoalieMessageParser::S_format = {
+    {"GoalieMessageParser::parse(). Illegal message [", Quote::TEXT_AND_LENGTH,
+     "GoalieMessageParser: Failed to decode Goalie Info [%s]"},
+    {{Codec::INTEGER, 1, "GoalieMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "GoalieMessageParser: Failed to decode Goalie Info [%s]"}},
+    storeGoalie};
+
+const FixedSayMessageParser::Format OffsideLineMessageParser::S_format = {
+    {"OffsideLineMessageParser::parse() Illegal message [", Quote::TEXT,
+     "OffsideLineMessageParser: Failed to decode Offside Line Info [%s]"},
+    {{Codec::RATE, 1, "OffsideLineMessageParser::parse() Failed to read offside line",
+      Quote::NOTHING, "OffsideLineMessageParser: Failed to decode Offside Line Info [%s]"}},
+    storeOffsideLine};
+
+const FixedSayMessageParser::Format DefenseLineMessageParser::S_format = {
+    {"DefenseLineMessageParser::parse() Illegal message [", Quote::TEXT,
+     "DefenseLineMessageParser: Failed to decode Defense Line Info [%s]"},
+    {{Codec::RATE, 1, "DefenseLineMessageParser::parser() Failed to read defense line [",
+      Quote::TEXT, "DefenseLineMessageParser: Failed to decode Defense Line Info [%s]"}},
+    storeDefenseLine};
+
+// The header alone is the whole block, so it is never short.
+const FixedSayMessageParser::Format WaitRequestMessageParser::S_format = {{}, {}, storeWaitRequest};
+
+const FixedSayMessageParser::Format PassRequestMessageParser::S_format = {
+    {"PassRequestMessageParser::parse() Illegal pass request message [", Quote::TEXT_AND_LENGTH,
+     nullptr},
+    {{Codec::POS, 1, "PassRequestMessage::parse() Failed to decode pass request potiiton. [",
+      Quote::TEXT, "AudioSensor: Failed to decode hey pass potiiton"}},
+    storePassRequest};
+
+const FixedSayMessageParser::Format StaminaMessageParser::S_format = {
+    {"StaminaMessageParser::parse() Illegal message [", Quote::TEXT,
+     "StaminaMessageParser: Failed to decode Stamina Rate [%s]"},
+    {{Codec::RATE, 1, "StaminaMessageParser::parser() Failed to read stamina rate [", Quote::TEXT,
+      "StaminaMessageParser: Failed to decode Stamina Rate [%s]"}},
+    storeStamina};
+
+const FixedSayMessageParser::Format RecoveryMessageParser::S_format = {
+    {"RecoveryMessageParser::parse() Illegal message [", Quote::TEXT,
+     "RecoveryMessageParser: Failed to decode Recovery Rate [%s]"},
+    {{Codec::RATE, 1, "RecoveryMessageParser::parser() Failed to read recovery rate [", Quote::TEXT,
+      "RecoveryMessageParser: Failed to decode Recovery Rate [%s]"}},
+    storeRecovery};
+
+const FixedSayMessageParser::Format DribbleMessageParser::S_format = {
+    {"DribbleMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
+    {{Codec::INTEGER, 1, "DribbleMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "DribbleMessageParser: Failed to decode Dribble Info [%s]"}},
+    storeDribble};
+
+const FixedSayMessageParser::Format BallGoalieMessageParser::S_format = {
+    {"BallGoalieMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
+    {{Codec::INTEGER, 1, "BallGoalieMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "BallGoalieMessageParser: Failed to decode Goalie Info [%s]"}},
+    storeBallGoalie};
+
+const FixedSayMessageParser::Format OnePlayerMessageParser::S_format = {
+    {"OnePlayerMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
+    {{Codec::INTEGER, 1, "OnePlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "OnePlayerMessageParser: Failed to decode Player Info [%s]"}},
+    storeOnePlayer};
+
+const FixedSayMessageParser::Format TwoPlayerMessageParser::S_format = {
+    {"TwoPlayerMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
+    {{Codec::INTEGER, 1, "TwoPlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "TwoPlayerMessageParser: Failed to decode Player Info [%s]"}},
+    storeTwoPlayers};
+
+const FixedSayMessageParser::Format ThreePlayerMessageParser::S_format = {
+    {"ThreePlayerMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
+    {{Codec::INTEGER, 1, "ThreePlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "ThreePlayerMessageParser: Failed to decode Player Info [%s]"}},
+    storeThreePlayers};
+
+const FixedSayMessageParser::Format SelfMessageParser::S_format = {
+    {"SelfMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
+    {{Codec::INTEGER, 1, "SelfMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "SelfMessageParser: Failed to decode Player Info [%s]"}},
+    storeSelf};
+
+const FixedSayMessageParser::Format TeammateMessageParser::S_format = {
+    {"TeammateMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
+    {{Codec::INTEGER, 1, "TeammateMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "TeammateMessageParser: Failed to decode Player Info [%s]"}},
+    storeTeammate};
+
+const FixedSayMessageParser::Format OpponentMessageParser::S_format = {
+    {"OpponentMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
+    {{Codec::INTEGER, 1, "OpponentMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "OpponentMessageParser: Failed to decode Player Info [%s]"}},
+    storeOpponent};
+
+const FixedSayMessageParser::Format BallPlayerMessageParser::S_format = {
+    {"BallPlayerMessageParser::parse() Illegal message [", Quote::TEXT_AND_LENGTH, nullptr},
+    {{Codec::POS_VEL, 1, "***ERROR*** BallPlayerMessageParser::parse() Failed to decode ball [",
+      Quote::TEXT, "BallPlayerMessageParser: Failed to decode Ball Info [%s]"},
+     {Codec::INTEGER, 6, "BallPlayerMessageParser::parse() Failed to parse [", Quote::TEXT,
+      "BallPlayerMessageParser: Failed to decode Player Info [%s]"}},
+    storeBallPlayer};
 
 }  // namespace vemo

@@ -26,20 +26,43 @@ class SayMessageParser {
   virtual int parse(int sender, const double& dir, const char* msg, const GameTime& current) = 0;
 };
 
-// Declares a fixed-format parser holding the shared audio memory it writes:
-// its class-level header sheader(), its total block length slength() (header
-// included), and the overrides.
-#define VEMO_DECLARE_SAY_MESSAGE_PARSER(NAME, HEADER, LENGTH)                                    \
-  class NAME : public SayMessageParser {                                                         \
-   public:                                                                                       \
-    explicit NAME(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}          \
-    static char sheader() { return HEADER; }                                                     \
-    static int slength() { return LENGTH; }                                                      \
-    char header() const override { return sheader(); }                                           \
-    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override; \
-                                                                                                 \
-   private:                                                                                      \
-    std::shared_ptr<AudioMemory> M_memory;                                                       \
+// Reader of a fixed-format block. Every kind takes the same steps: the header,
+// the length, the parts of the payload decoded in order, then the values
+// stored. What differs between kinds (the reports, the codecs of the parts,
+// what is stored) is each class's Format, defined with the parsers.
+class FixedSayMessageParser : public SayMessageParser {
+ public:
+  char header() const override { return M_header; }
+  int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+
+ protected:
+  // How one kind of block is reported, decoded and stored.
+  struct Format;
+
+  // length is the block length, header included; format outlives the parser.
+  FixedSayMessageParser(std::shared_ptr<AudioMemory> memory, char header, int length,
+                        const Format& format)
+      : M_memory(std::move(memory)), M_header(header), M_length(length), M_format(format) {}
+
+ private:
+  std::shared_ptr<AudioMemory> M_memory;
+  char M_header;
+  int M_length;
+  const Format& M_format;
+};
+
+// Declares a fixed-format parser: its class-level header sheader(), its total
+// block length slength() (header included), and its format.
+#define VEMO_DECLARE_SAY_MESSAGE_PARSER(NAME, HEADER, LENGTH)                   \
+  class NAME : public FixedSayMessageParser {                                   \
+   public:                                                                      \
+    explicit NAME(std::shared_ptr<AudioMemory> memory)                          \
+        : FixedSayMessageParser(std::move(memory), HEADER, LENGTH, S_format) {} \
+    static char sheader() { return HEADER; }                                    \
+    static int slength() { return LENGTH; }                                     \
+                                                                                \
+   private:                                                                     \
+    static const Format S_format;                                               \
   }
 
 // "b": ball position and velocity.
