@@ -35,8 +35,9 @@
 
 // clang-format off
 
-// What each kind is: member type, accessor result, how the default constant
-// is declared (strings cannot be constexpr) and the option registered.
+// What each kind is: the member's type, the accessor's result, the option
+// registered, and the default constant's declaration in the class and its
+// definition in the unit (only strings need one: they cannot be constexpr).
 #define VEMO_PARAM_TYPE_double double
 #define VEMO_PARAM_TYPE_int int
 #define VEMO_PARAM_TYPE_bool bool
@@ -47,16 +48,21 @@
 #define VEMO_PARAM_GET_bool bool
 #define VEMO_PARAM_GET_switch bool
 #define VEMO_PARAM_GET_string const std::string&
-#define VEMO_PARAM_STATIC_double constexpr
-#define VEMO_PARAM_STATIC_int constexpr
-#define VEMO_PARAM_STATIC_bool constexpr
-#define VEMO_PARAM_STATIC_switch constexpr
-#define VEMO_PARAM_STATIC_string inline const
 #define VEMO_PARAM_OPTION_double(member) &member
 #define VEMO_PARAM_OPTION_int(member) &member
 #define VEMO_PARAM_OPTION_bool(member) &member
 #define VEMO_PARAM_OPTION_switch(member) BoolSwitch(&member)
 #define VEMO_PARAM_OPTION_string(member) &member
+#define VEMO_PARAM_DECLARE_double(constant, value) static constexpr double constant = value;
+#define VEMO_PARAM_DECLARE_int(constant, value) static constexpr int constant = value;
+#define VEMO_PARAM_DECLARE_bool(constant, value) static constexpr bool constant = value;
+#define VEMO_PARAM_DECLARE_switch(constant, value) static constexpr bool constant = value;
+#define VEMO_PARAM_DECLARE_string(constant, value) static const std::string constant;
+#define VEMO_PARAM_DEFINE_double(owner, constant, value)
+#define VEMO_PARAM_DEFINE_int(owner, constant, value)
+#define VEMO_PARAM_DEFINE_bool(owner, constant, value)
+#define VEMO_PARAM_DEFINE_switch(owner, constant, value)
+#define VEMO_PARAM_DEFINE_string(owner, constant, value) const std::string owner::constant = value;
 
 // What each value of the log column does with the record.
 #define VEMO_PARAM_TO_RECORD_yes(field, member) rcg::store(field, member);
@@ -72,7 +78,7 @@
 #define VEMO_PARAM_IGNORE(...)
 #define VEMO_PARAM_MEMBER(name, kind, value, ...) VEMO_PARAM_TYPE_##kind M_##name = value;
 #define VEMO_PARAM_CONSTANT(name, kind, value, pos, log, constant, ...) \
-  static VEMO_PARAM_STATIC_##kind VEMO_PARAM_TYPE_##kind constant = value;
+  VEMO_PARAM_DECLARE_##kind(constant, value)
 #define VEMO_PARAM_ACCESSOR(name, kind, value, pos, log, constant, accessor) \
   VEMO_PARAM_GET_##kind accessor() const { return M_##name; }
 #define VEMO_PARAM_TO_RECORD(name, kind, value, pos, log, ...) \

@@ -10,6 +10,13 @@
 
 namespace vemo {
 
+// The string defaults; the other constants are constexpr in the class.
+#define VEMO_SERVER_PARAM_DEFINE(name, kind, value, pos, log, constant, ...) \
+  VEMO_PARAM_DEFINE_##kind(ServerParam, constant, value)
+VEMO_SERVER_PARAMS(VEMO_SERVER_PARAM_DEFINE, VEMO_SERVER_PARAM_DEFINE, VEMO_PARAM_IGNORE,
+                   VEMO_PARAM_IGNORE)
+#undef VEMO_SERVER_PARAM_DEFINE
+
 ServerParam::ServerParam() : M_param_map(new ParamMap("server_param")) {
   updateDerivedValues();
   M_param_map->add() VEMO_SERVER_PARAMS(VEMO_PARAM_OPTION, VEMO_PARAM_OPTION, VEMO_PARAM_OPTION,
