@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-namespace vemo {
+#include "vemo/common/param_table.h"
 
-class ParamMap;
+namespace vemo {
 
 namespace rcg {
 struct player_params_t;
@@ -17,59 +17,15 @@ struct player_params_t;
 // from. Starts with the server's classic defaults.
 class PlayerParam {
  public:
-  static constexpr int DEFAULT_PLAYER_TYPES = 7;
-  static constexpr int DEFAULT_SUBS_MAX = 3;
-  static constexpr int DEFAULT_PT_MAX = 3;
-  static constexpr bool DEFAULT_ALLOW_MULT_DEFAULT_TYPE = true;
-  static constexpr double DEFAULT_PLAYER_SPEED_MAX_DELTA_MIN = 0.0;
-  static constexpr double DEFAULT_PLAYER_SPEED_MAX_DELTA_MAX = 0.0;
-  static constexpr double DEFAULT_STAMINA_INC_MAX_DELTA_FACTOR = 0.0;
-  static constexpr double DEFAULT_PLAYER_DECAY_DELTA_MIN = 0.0;
-  static constexpr double DEFAULT_PLAYER_DECAY_DELTA_MAX = 0.2;
-  static constexpr double DEFAULT_INERTIA_MOMENT_DELTA_FACTOR = 25.0;
-  static constexpr double DEFAULT_DASH_POWER_RATE_DELTA_MIN = 0.0;
-  static constexpr double DEFAULT_DASH_POWER_RATE_DELTA_MAX = 0.0;
-  static constexpr double DEFAULT_PLAYER_SIZE_DELTA_FACTOR = -100.0;
-  static constexpr double DEFAULT_KICKABLE_MARGIN_DELTA_MIN = 0.0;
-  static constexpr double DEFAULT_KICKABLE_MARGIN_DELTA_MAX = 0.2;
-  static constexpr double DEFAULT_KICK_RAND_DELTA_FACTOR = 0.5;
-  static constexpr double DEFAULT_EXTRA_STAMINA_DELTA_MIN = 0.0;
-  static constexpr double DEFAULT_EXTRA_STAMINA_DELTA_MAX = 100.0;
-  static constexpr double DEFAULT_EFFORT_MAX_DELTA_FACTOR = -0.002;
-  static constexpr double DEFAULT_EFFORT_MIN_DELTA_FACTOR = -0.002;
-  static constexpr int DEFAULT_RANDOM_SEED = -1;
-  static constexpr double DEFAULT_NEW_DASH_POWER_RATE_DELTA_MIN = 0.0;
-  static constexpr double DEFAULT_NEW_DASH_POWER_RATE_DELTA_MAX = 0.002;
-  static constexpr double DEFAULT_NEW_STAMINA_INC_MAX_DELTA_FACTOR = -10000.0;
+  // The defaults of the parameters, in registration order.
+  VEMO_PLAYER_PARAMS(VEMO_PARAM_CONSTANT, VEMO_PARAM_CONSTANT)
 
  private:
   // Every parameter registered under its server name, bound to its member.
   std::unique_ptr<ParamMap> M_param_map;
 
-  int M_player_types;
-  int M_subs_max;
-  int M_pt_max;
-  bool M_allow_mult_default_type;
-  double M_player_speed_max_delta_min;
-  double M_player_speed_max_delta_max;
-  double M_stamina_inc_max_delta_factor;
-  double M_player_decay_delta_min;
-  double M_player_decay_delta_max;
-  double M_inertia_moment_delta_factor;
-  double M_dash_power_rate_delta_min;
-  double M_dash_power_rate_delta_max;
-  double M_player_size_delta_factor;
-  double M_kickable_margin_delta_min;
-  double M_kickable_margin_delta_max;
-  double M_kick_rand_delta_factor;
-  double M_extra_stamina_delta_min;
-  double M_extra_stamina_delta_max;
-  double M_effort_max_delta_factor;
-  double M_effort_min_delta_factor;
-  int M_random_seed;
-  double M_new_dash_power_rate_delta_min;
-  double M_new_dash_power_rate_delta_max;
-  double M_new_stamina_inc_max_delta_factor;
+  // One member per parameter, with its default.
+  VEMO_PLAYER_PARAMS(VEMO_PARAM_MEMBER, VEMO_PARAM_MEMBER)
 
   PlayerParam();
 
@@ -97,12 +53,8 @@ class PlayerParam {
   // record does not restore, keeps its value.
   void convertFrom(const rcg::player_params_t& from);
 
-  int playerTypes() const { return M_player_types; }
-  int ptMax() const { return M_pt_max; }
-  bool allowMultDefaultType() const { return M_allow_mult_default_type; }
-
- private:
-  bool parseV7(const char* msg);
+  // The accessors of the parameters that have one.
+  VEMO_PLAYER_PARAMS(VEMO_PARAM_IGNORE, VEMO_PARAM_ACCESSOR)
 };
 
 }  // namespace vemo

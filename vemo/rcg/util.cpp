@@ -65,5 +65,14 @@ Int16 hitons(const int& val) { return toNet16(static_cast<Int16>(val)); }
 
 int nstohi(const Int16& val) { return fromNet16(val); }
 
+void store(Int32& field, const double& val) { field = hdtonl(val); }
+void store(Int32& field, const int& val) { field = toNet32(val); }
+void store(Int16& field, const int& val) { field = hitons(val); }
+void store(Int16& field, const bool& val) { field = hbtons(val); }
+void load(const Int32& field, double& val) { val = nltohd(field); }
+void load(const Int32& field, int& val) { val = fromNet32(field); }
+void load(const Int16& field, int& val) { val = nstohi(field); }
+void load(const Int16& field, bool& val) { val = nstohb(field); }
+
 }  // namespace rcg
 }  // namespace vemo

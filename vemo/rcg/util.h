@@ -38,6 +38,18 @@ bool nstohb(const Int16& val);
 Int16 hitons(const int& val);
 int nstohi(const Int16& val);
 
+// A record field and a host value by their types: a double in an Int32 is
+// F32, an int in an Int32 is I32 (unscaled), an int in an Int16 is I16 and a
+// bool in an Int16 is B16. store writes the field, load reads it.
+void store(Int32& field, const double& val);
+void store(Int32& field, const int& val);
+void store(Int16& field, const int& val);
+void store(Int16& field, const bool& val);
+void load(const Int32& field, double& val);
+void load(const Int32& field, int& val);
+void load(const Int16& field, int& val);
+void load(const Int16& field, bool& val);
+
 }  // namespace rcg
 }  // namespace vemo
 
