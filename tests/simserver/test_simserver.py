@@ -525,6 +525,9 @@ class FullMatchTest(unittest.TestCase):
             if view is None:
                 continue
             step += 1
+            for p in view[2]:
+                self.assertLessEqual(abs(p['x']), 57.5)
+                self.assertLessEqual(abs(p['y']), 39.0)
             if mode == 'play_on' and previous and view[0] == previous[0] + 1:
                 for now, before in zip(view[2], previous[2]):
                     side = 'l' if now['team'] == 'Tester' else 'r'

@@ -21,6 +21,8 @@ PITCH_HALF_WIDTH = 34.0
 BOUNDARY_HALF_LENGTH = PITCH_HALF_LENGTH + 5.0
 BOUNDARY_HALF_WIDTH = PITCH_HALF_WIDTH + 5.0
 GOAL_POST_RADIUS = 0.06
+# Now and then a wandering player heads off the field, into the boundary.
+BOUNDARY_RUN_PROB = 0.02
 # Objects that overlap after moving are pushed apart and bounce back slowly.
 COLLISION_VEL_FACTOR = -0.1
 
@@ -457,6 +459,8 @@ class Match:
             tx = p.home[0] + rng.uniform(-reach[0], reach[0])
             ty = p.home[1] + rng.uniform(-reach[1], reach[1])
             p.target = (min(max(tx, -50.0), 50.0), min(max(ty, -32.0), 32.0))
+            if rng.random() < BOUNDARY_RUN_PROB:
+                p.target = self._beyond_boundary(p)
             p.target_ttl = rng.randint(20, 60)
         p.target_ttl -= 1
         r = rng.random()
@@ -475,6 +479,16 @@ class Match:
         if abs(diff) > 15.0:
             return self._turn_towards(p, diff, rng.uniform(0.9, 1.1))
         return self._dash(p, rng.uniform(*self.cfg.dash_power))
+
+    @staticmethod
+    def _beyond_boundary(p):
+        """A point past the outer boundary nearest to the player, so that
+        it runs into the boundary and stays there a while."""
+        to_end = BOUNDARY_HALF_LENGTH - abs(p.x)
+        to_side = BOUNDARY_HALF_WIDTH - abs(p.y)
+        if to_end < to_side:
+            return (math.copysign(BOUNDARY_HALF_LENGTH + 3.0, p.x), p.y)
+        return (p.x, math.copysign(BOUNDARY_HALF_WIDTH + 3.0, p.y))
 
     def _turn_towards(self, p, diff, factor):
         # Players allow for their inertia, as real agents do.
