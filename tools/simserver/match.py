@@ -635,41 +635,49 @@ class Match:
         pushed apart until they touch; each one's velocity is then scaled by
         COLLISION_VEL_FACTOR, once however many it hit."""
         hit = set()
-        ball_hit = False
-        for i, a in enumerate(players):
-            size = self._type(a)['player_size']
-            for b in players[i + 1:]:
-                push = separation(a.x, a.y, b.x, b.y,
-                                  size + self._type(b)['player_size'])
+        size = {p: self._type(p)['player_size'] for p in players}
+        widest = 2.0 * max(size.values())
+        # Sweeping along x leaves out the pairs too far apart to touch.
+        ordered = sorted(players, key=lambda p: p.x)
+        for i, a in enumerate(ordered):
+            for b in ordered[i + 1:]:
+                if b.x - a.x >= widest:
+                    break
+                push = separation(a.x, a.y, b.x, b.y, size[a] + size[b])
                 if push:
                     a.x -= push[0] / 2.0
                     a.y -= push[1] / 2.0
                     b.x += push[0] / 2.0
                     b.y += push[1] / 2.0
                     hit.update(((a, 'player'), (b, 'player')))
-            ball = self.ball
-            push = separation(a.x, a.y, ball[0], ball[1],
-                              size + self.sp('ball_size'))
+        ball = self.ball
+        ball_hit = False
+        for p in players:
+            push = separation(p.x, p.y, ball[0], ball[1],
+                              size[p] + self.sp('ball_size'))
             if push:
-                a.x -= push[0] / 2.0
-                a.y -= push[1] / 2.0
+                p.x -= push[0] / 2.0
+                p.y -= push[1] / 2.0
                 ball[0] += push[0] / 2.0
                 ball[1] += push[1] / 2.0
-                hit.add((a, 'ball'))
+                hit.add((p, 'ball'))
                 ball_hit = True
+        for p in players:
+            if abs(p.x) < PITCH_HALF_LENGTH - 1.0:
+                continue
             for post in self._goal_posts():
-                push = separation(post[0], post[1], a.x, a.y,
-                                  size + GOAL_POST_RADIUS)
+                push = separation(post[0], post[1], p.x, p.y,
+                                  size[p] + GOAL_POST_RADIUS)
                 if push:
-                    a.x += push[0]
-                    a.y += push[1]
-                    hit.add((a, 'post'))
+                    p.x += push[0]
+                    p.y += push[1]
+                    hit.add((p, 'post'))
         for p in {p for p, _ in hit}:
             p.vx *= COLLISION_VEL_FACTOR
             p.vy *= COLLISION_VEL_FACTOR
         if ball_hit:
-            self.ball[2] *= COLLISION_VEL_FACTOR
-            self.ball[3] *= COLLISION_VEL_FACTOR
+            ball[2] *= COLLISION_VEL_FACTOR
+            ball[3] *= COLLISION_VEL_FACTOR
         for p, kind in sorted(hit, key=lambda e: (e[0].side, e[0].unum, e[1])):
             self._motion_event(p, kind)
 
