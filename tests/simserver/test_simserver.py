@@ -189,6 +189,28 @@ def parse_view(text):
     return int(m.group(1)), ball, players
 
 
+def views_in_order(received):
+    """(step, play mode, view, view before) for every global view among the
+    messages; the view before is None unless it shows the previous cycle
+    with no referee word in between."""
+    mode = 'before_kick_off'
+    previous = None
+    step = -1
+    for text in received:
+        heard = re.match(r'\(hear \d+ referee (\w+)\)$', text)
+        if heard:
+            mode = heard.group(1)
+            previous = None
+            continue
+        view = parse_view(text) if text.startswith('(see_global') else None
+        if view is None:
+            continue
+        step += 1
+        yield step, mode, view, (previous if previous and
+                                 view[0] == previous[0] + 1 else None)
+        previous = view
+
+
 def type_at(truth, side, unum, step):
     """The type a player moved with in the given step."""
     current = 0
@@ -461,23 +483,10 @@ class FullMatchTest(unittest.TestCase):
         truth = self.truth
         rand = 0.1
         types = truth['player_types']
-        mode = 'before_kick_off'
-        previous = None
-        step = -1
         checked = {'decay': 0, 'turn': 0}
         pushed = moved_by_others(truth)
-        for text in self.coach.received:
-            heard = re.match(r'\(hear \d+ referee (\w+)\)$', text)
-            if heard:
-                mode = heard.group(1)
-                previous = None
-                continue
-            view = parse_view(text) if text.startswith('(see_global') else None
-            if view is None:
-                continue
-            step += 1
-            if previous and view[0] == previous[0] + 1 and \
-                    re.sub('_[lr]$', '', mode) in ANALYSED:
+        for step, mode, view, previous in views_in_order(self.coach.received):
+            if previous and re.sub('_[lr]$', '', mode) in ANALYSED:
                 for now, before in zip(view[2], previous[2]):
                     side = 'l' if now['team'] == 'Tester' else 'r'
                     t = types[type_at(truth, side, now['unum'], step)]
@@ -501,7 +510,6 @@ class FullMatchTest(unittest.TestCase):
                                               now['vy'] / decay - before['vy'])
                         self.assertLessEqual(residual,
                                              rand * prev_speed * 1.001 + 1e-5)
-            previous = view
         self.assertGreater(checked['decay'], 50)
         self.assertGreater(checked['turn'], 50)
 
@@ -511,24 +519,12 @@ class FullMatchTest(unittest.TestCase):
         truth = self.truth
         types = truth['player_types']
         pushed = moved_by_others(truth)
-        mode = None
-        previous = None
-        step = -1
         checked = 0
-        for text in self.coach.received:
-            heard = re.match(r'\(hear \d+ referee (\w+)\)$', text)
-            if heard:
-                mode = heard.group(1)
-                previous = None
-                continue
-            view = parse_view(text) if text.startswith('(see_global') else None
-            if view is None:
-                continue
-            step += 1
+        for step, mode, view, previous in views_in_order(self.coach.received):
             for p in view[2]:
                 self.assertLessEqual(abs(p['x']), 57.5)
                 self.assertLessEqual(abs(p['y']), 39.0)
-            if mode == 'play_on' and previous and view[0] == previous[0] + 1:
+            if mode == 'play_on' and previous:
                 for now, before in zip(view[2], previous[2]):
                     side = 'l' if now['team'] == 'Tester' else 'r'
                     if (step, side, now['unum']) in pushed:
@@ -543,7 +539,6 @@ class FullMatchTest(unittest.TestCase):
                         self.assertAlmostEqual(
                             now[vel], decay * (now[pos] - before[pos]),
                             delta=error, msg=(step, side, now['unum'], pos))
-            previous = view
         self.assertGreater(checked, 1000)
 
 
