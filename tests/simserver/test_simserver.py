@@ -8,6 +8,7 @@ Run: python3 tests/simserver/test_simserver.py
 import json
 import math
 import os
+import random
 import re
 import socket
 import subprocess
@@ -19,6 +20,12 @@ import zlib
 
 SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                       os.pardir, 'tools', 'simserver', 'simserver.py')
+sys.path.insert(0, os.path.dirname(SERVER))
+
+import match as sim_match  # noqa: E402
+import messages as sim_messages  # noqa: E402
+import simserver  # noqa: E402
+
 ALPHABET = ('0123456789abcdefghijklmnopqrstuvwxyz'
             'ABCDEFGHIJKLMNOPQRSTUVWXYZ ().+-*/?<>_')
 SHORT_MATCH = ['--seed', '5', '--half-time', '4', '--pre-views', '15',
@@ -182,6 +189,28 @@ def parse_view(text):
     return int(m.group(1)), ball, players
 
 
+def views_in_order(received):
+    """(step, play mode, view, view before) for every global view among the
+    messages; the view before is None unless it shows the previous cycle
+    with no referee word in between."""
+    mode = 'before_kick_off'
+    previous = None
+    step = -1
+    for text in received:
+        heard = re.match(r'\(hear \d+ referee (\w+)\)$', text)
+        if heard:
+            mode = heard.group(1)
+            previous = None
+            continue
+        view = parse_view(text) if text.startswith('(see_global') else None
+        if view is None:
+            continue
+        step += 1
+        yield step, mode, view, (previous if previous and
+                                 view[0] == previous[0] + 1 else None)
+        previous = view
+
+
 def type_at(truth, side, unum, step):
     """The type a player moved with in the given step."""
     current = 0
@@ -189,6 +218,19 @@ def type_at(truth, side, unum, step):
         if entry['step'] < step:
             current = entry['type']
     return current
+
+
+def moved_by_others(truth):
+    """(step, side, unum) of every player that a collision or the boundary
+    moved in the step."""
+    return {(e['step'], e['side'], e['unum']) for e in truth['motion_events']}
+
+
+def shown_error(value):
+    """The most a figure printed with six significant digits is off by."""
+    if value == 0.0:
+        return 0.0
+    return 0.5 * 10.0 ** (math.floor(math.log10(abs(value))) - 5)
 
 
 def free_types(coach, wanted):
@@ -441,22 +483,10 @@ class FullMatchTest(unittest.TestCase):
         truth = self.truth
         rand = 0.1
         types = truth['player_types']
-        mode = 'before_kick_off'
-        previous = None
-        step = -1
         checked = {'decay': 0, 'turn': 0}
-        for text in self.coach.received:
-            heard = re.match(r'\(hear \d+ referee (\w+)\)$', text)
-            if heard:
-                mode = heard.group(1)
-                previous = None
-                continue
-            view = parse_view(text) if text.startswith('(see_global') else None
-            if view is None:
-                continue
-            step += 1
-            if previous and view[0] == previous[0] + 1 and \
-                    re.sub('_[lr]$', '', mode) in ANALYSED:
+        pushed = moved_by_others(truth)
+        for step, mode, view, previous in views_in_order(self.coach.received):
+            if previous and re.sub('_[lr]$', '', mode) in ANALYSED:
                 for now, before in zip(view[2], previous[2]):
                     side = 'l' if now['team'] == 'Tester' else 'r'
                     t = types[type_at(truth, side, now['unum'], step)]
@@ -467,7 +497,8 @@ class FullMatchTest(unittest.TestCase):
                                          + 1e-4)
                     turn = abs((now['body'] - before['body'] + 180) % 360
                                - 180)
-                    if now['kicked'] or turn == 0:
+                    if now['kicked'] or turn == 0 or \
+                            (step, side, now['unum']) in pushed:
                         continue
                     checked['turn'] += 1
                     self.assertLessEqual(turn, 180 * (1 + rand) /
@@ -479,9 +510,142 @@ class FullMatchTest(unittest.TestCase):
                                               now['vy'] / decay - before['vy'])
                         self.assertLessEqual(residual,
                                              rand * prev_speed * 1.001 + 1e-5)
-            previous = view
         self.assertGreater(checked['decay'], 50)
         self.assertGreater(checked['turn'], 50)
+
+    def test_shown_velocity_is_the_decayed_shown_move(self):
+        """Between two play-on views a player that nothing pushed shows
+        vel = decay x (pos - previous pos), up to the printed digits."""
+        truth = self.truth
+        types = truth['player_types']
+        pushed = moved_by_others(truth)
+        checked = 0
+        for step, mode, view, previous in views_in_order(self.coach.received):
+            for p in view[2]:
+                self.assertLessEqual(abs(p['x']), 57.5)
+                self.assertLessEqual(abs(p['y']), 39.0)
+            if mode == 'play_on' and previous:
+                for now, before in zip(view[2], previous[2]):
+                    side = 'l' if now['team'] == 'Tester' else 'r'
+                    if (step, side, now['unum']) in pushed:
+                        continue
+                    decay = types[type_at(truth, side, now['unum'],
+                                          step)]['player_decay']
+                    for pos, vel in (('x', 'vx'), ('y', 'vy')):
+                        checked += 1
+                        error = (shown_error(now[vel]) + decay *
+                                 (shown_error(now[pos]) +
+                                  shown_error(before[pos])) + 1e-12)
+                        self.assertAlmostEqual(
+                            now[vel], decay * (now[pos] - before[pos]),
+                            delta=error, msg=(step, side, now['unum'], pos))
+        self.assertGreater(checked, 1000)
+
+
+class PlacedMatch(unittest.TestCase):
+    """A match in play on whose players are placed by hand, moving without
+    noise, away from everyone else."""
+
+    def setUp(self):
+        args = simserver.parse_args(['--seed', '3'])
+        args.team = 'Tester'
+        quiet = ('player_rand', 'ball_rand')
+
+        def server_params(name):
+            return 0.0 if name in quiet else \
+                sim_messages.server_param_value(name, {})
+
+        types = sim_messages.make_player_types(random.Random(3), 18)
+        self.match = sim_match.Match(args, random.Random(4), types,
+                                     server_params)
+        self.match.mode = 'play_on'
+        self.match.ball = [0.0, -30.0, 0.0, 0.0]
+
+    def place(self, side, unum, x, y, vx, vy, type_id=0):
+        p = self.match.players[side][unum - 1]
+        p.x, p.y, p.vx, p.vy, p.type_id = x, y, vx, vy, type_id
+        return p
+
+    def events(self):
+        return sorted((e['side'], e['unum'], e['kind'])
+                      for e in self.match.motion_events)
+
+
+class MotionTest(PlacedMatch):
+    def test_free_motion_moves_then_decays(self):
+        p = self.place('l', 9, 0.0, 30.0, 0.6, -0.2, type_id=4)
+        decay = self.match.types[4]['player_decay']
+        self.match._movement()
+        self.assertEqual((p.x, p.y), (0.6, 29.8))
+        self.assertEqual((p.vx, p.vy), (0.6 * decay, -0.2 * decay))
+        self.assertEqual(self.events(), [])
+
+    def test_outer_boundary_clamps_the_position_only(self):
+        cases = [((57.0, 30.0, 0.8, 0.1), (57.5, 30.1)),
+                 ((-57.2, 0.0, -0.5, 0.0), (-57.5, 0.0)),
+                 ((20.0, 38.8, 0.0, 0.5), (20.0, 39.0)),
+                 ((57.4, -38.9, 0.4, -0.4), (57.5, -39.0))]
+        for (x, y, vx, vy), shown in cases:
+            with self.subTest(start=(x, y)):
+                self.setUp()
+                p = self.place('r', 5, x, y, vx, vy)
+                self.match._movement()
+                self.assertEqual((p.x, p.y), shown)
+                self.assertEqual((p.vx, p.vy), (vx * 0.4, vy * 0.4))
+                self.assertEqual(self.events(), [('r', 5, 'clamp')])
+
+    def test_overlapping_objects_part_and_bounce(self):
+        m = self.match
+        a = self.place('l', 9, -0.35, 30.0, 0.2, 0.0)
+        b = self.place('r', 9, 0.35, 30.0, -0.2, 0.0)
+        m._movement()
+        self.assertAlmostEqual(b.x - a.x, 0.6)
+        self.assertAlmostEqual(a.x + b.x, 0.0)
+        self.assertAlmostEqual(a.vx, -0.1 * 0.2 * 0.4)
+        self.assertAlmostEqual(b.vx, 0.1 * 0.2 * 0.4)
+        self.assertEqual(self.events(), [('l', 9, 'player'),
+                                         ('r', 9, 'player')])
+
+        self.setUp()
+        m = self.match
+        m.ball = [0.0, 20.0, 0.0, 0.0]
+        p = self.place('l', 10, 0.0, 20.5, 0.0, -0.3)
+        m._movement()
+        self.assertAlmostEqual(p.y - m.ball[1], 0.3 + 0.085)
+        self.assertAlmostEqual(p.vy, 0.1 * 0.3 * 0.4)
+        self.assertEqual(self.events(), [('l', 10, 'ball')])
+
+        self.setUp()
+        post_x, post_y = 52.5 - 0.06, 7.01 + 0.06
+        p = self.place('r', 2, post_x - 0.5, post_y, 0.3, 0.0)
+        self.match._movement()
+        self.assertAlmostEqual(p.x, post_x - 0.36)
+        self.assertAlmostEqual(p.vx, -0.1 * 0.3 * 0.4)
+        self.assertEqual(self.events(), [('r', 2, 'post')])
+
+
+class GoalieSubstitutionTest(PlacedMatch):
+    def test_opponent_may_change_its_goalie(self):
+        m = self.match
+        m.mode = 'before_kick_off'
+        m.cfg.goalie_sub_prob = 1.0
+        self.assertEqual(m._opponent_substitutes(2),
+                         ['(change_player_type 1)'] * 2)
+        goalie_types = [h['type'] for h in m.history['r'][1]]
+        self.assertEqual(len(goalie_types), 3)
+        self.assertNotIn(0, goalie_types[1:])
+
+    def test_kick_off_leaves_the_first_default_player_its_type(self):
+        m = self.match
+        m.mode = 'before_kick_off'
+        m.apply_change('r', 1, 5, 'opponent')
+        m._kickoff_assignment()
+        final = m.truth()['final_types']
+        self.assertEqual(final['r'][:2], [5, 0])
+        self.assertNotIn(0, final['r'][2:])
+        self.assertEqual(len(set(final['r'])), 11)
+        self.assertEqual(final['l'][0], 0)
+        self.assertNotIn(0, final['l'][1:])
 
 
 class CompressionTest(unittest.TestCase):

@@ -17,6 +17,14 @@ ANALYSED_KINDS = ('play_on', 'kick_in', 'free_kick', 'corner_kick',
 
 PITCH_HALF_LENGTH = 52.5
 PITCH_HALF_WIDTH = 34.0
+# Nobody gets past the field's margin of 5 metres: positions are clamped.
+BOUNDARY_HALF_LENGTH = PITCH_HALF_LENGTH + 5.0
+BOUNDARY_HALF_WIDTH = PITCH_HALF_WIDTH + 5.0
+GOAL_POST_RADIUS = 0.06
+# Now and then a wandering player heads off the field, into the boundary.
+BOUNDARY_RUN_PROB = 0.02
+# Objects that overlap after moving are pushed apart and bounce back slowly.
+COLLISION_VEL_FACTOR = -0.1
 
 # Home positions of the left team; the right team mirrors them.
 HOMES = [(-50.0, 0.0), (-36.0, -20.0), (-38.0, -7.0), (-38.0, 7.0),
@@ -51,6 +59,20 @@ def mode_side(word):
 
 def other_side(side):
     return 'r' if side == 'l' else 'l'
+
+
+def separation(ax, ay, bx, by, reach):
+    """How far b must move away from a, along the line between them, to be
+    reach apart; None when it is that far already.  Objects on one spot
+    part along x."""
+    dx, dy = bx - ax, by - ay
+    dist = math.hypot(dx, dy)
+    if dist >= reach:
+        return None
+    if dist == 0.0:
+        return reach, 0.0
+    scale = (reach - dist) / dist
+    return dx * scale, dy * scale
 
 
 class Player:
@@ -119,6 +141,7 @@ class Match:
                 self._record_type(side, unum, 0, 'initial')
         self.modes_log = [{'step': -1, 'cycle': 0, 'mode': self.mode}]
         self.own_says = []
+        self.motion_events = []
 
     # ----------------------------------------------------------------
     # What the coach sees
@@ -194,7 +217,7 @@ class Match:
         self.history[side][unum].append({
             'step': self.step_index, 'cycle': self.cycle, 'type': type_id,
             'by': by, 'dash': 0, 'turn': 0, 'kick': 0, 'air_kick': 0,
-            'idle': 0})
+            'idle': 0, 'play_on_moves': 0})
 
     def _free_types(self, side, fresh):
         """Types no player of the side has now (and, when fresh, never had),
@@ -205,9 +228,11 @@ class Match:
                 if t not in on_field and t not in used]
 
     def _opponent_substitutes(self, count):
-        """The opponent's coach changes up to count field players to types
-        its team has never used, so every type it shows is new."""
+        """The opponent's coach changes up to count players, field players
+        and now and then its goalie, to types its team has never used, so
+        every type it shows is new."""
         side = other_side(self.coach_side)
+        goalie_prob = self.cfg.goalie_sub_prob
         out = []
         for _ in range(count):
             if self.mode == 'play_on':
@@ -215,7 +240,10 @@ class Match:
             free = self._free_types(side, fresh=True)
             if not free:
                 break
-            unum = self.rng.randint(2, 11)
+            if goalie_prob and self.rng.random() < goalie_prob:
+                unum = 1
+            else:
+                unum = self.rng.randint(2, 11)
             type_id = self.rng.choice(free)
             if self.change_refusal(side, unum, type_id) is not None:
                 break
@@ -224,15 +252,15 @@ class Match:
 
     def _kickoff_assignment(self):
         """At the first kick-off, with the default type not allowed more
-        than once, every field player still of the default type gets a
-        distinct type of its own team's unused ones."""
+        than once, the first player of the default type keeps it (the
+        goalie, unless it was given another type) and every later one gets
+        a distinct type of its own team's unused ones."""
         out = []
         if self.cfg.allow_mult_default_type:
             return out
         for side in 'lr':
-            for p in self.players[side][1:]:
-                if p.type_id != 0:
-                    continue
+            defaults = [p for p in self.players[side] if p.type_id == 0]
+            for p in defaults[1:]:
                 free = self._free_types(side, fresh=False)
                 if not free:
                     break
@@ -431,6 +459,8 @@ class Match:
             tx = p.home[0] + rng.uniform(-reach[0], reach[0])
             ty = p.home[1] + rng.uniform(-reach[1], reach[1])
             p.target = (min(max(tx, -50.0), 50.0), min(max(ty, -32.0), 32.0))
+            if rng.random() < BOUNDARY_RUN_PROB:
+                p.target = self._beyond_boundary(p)
             p.target_ttl = rng.randint(20, 60)
         p.target_ttl -= 1
         r = rng.random()
@@ -449,6 +479,16 @@ class Match:
         if abs(diff) > 15.0:
             return self._turn_towards(p, diff, rng.uniform(0.9, 1.1))
         return self._dash(p, rng.uniform(*self.cfg.dash_power))
+
+    @staticmethod
+    def _beyond_boundary(p):
+        """A point past the outer boundary nearest to the player, so that
+        it runs into the boundary and stays there a while."""
+        to_end = BOUNDARY_HALF_LENGTH - abs(p.x)
+        to_side = BOUNDARY_HALF_WIDTH - abs(p.y)
+        if to_end < to_side:
+            return (math.copysign(BOUNDARY_HALF_LENGTH + 3.0, p.x), p.y)
+        return (p.x, math.copysign(BOUNDARY_HALF_WIDTH + 3.0, p.y))
 
     def _turn_towards(self, p, diff, factor):
         # Players allow for their inertia, as real agents do.
@@ -563,16 +603,19 @@ class Match:
     # Motion
 
     def _movement(self):
+        """Every object moves by its velocity, which then decays; collisions
+        and the outer boundary come after."""
         rand = self.sp('player_rand')
-        for side in 'lr':
-            for p in self.players[side]:
-                t = self._type(p)
-                p.vx, p.vy = self._integrate(
-                    p.vx + p.ax, p.vy + p.ay, t['player_speed_max'], rand)
-                p.x += p.vx
-                p.y += p.vy
-                p.vx *= t['player_decay']
-                p.vy *= t['player_decay']
+        players = [p for side in 'lr' for p in self.players[side]]
+        shown = [(messages.num(p.x), messages.num(p.y)) for p in players]
+        for p in players:
+            t = self._type(p)
+            p.vx, p.vy = self._integrate(
+                p.vx + p.ax, p.vy + p.ay, t['player_speed_max'], rand)
+            p.x += p.vx
+            p.y += p.vy
+            p.vx *= t['player_decay']
+            p.vy *= t['player_decay']
         b = self.ball
         vx, vy = self._integrate(b[2] + self.ball_accel[0],
                                  b[3] + self.ball_accel[1],
@@ -580,6 +623,83 @@ class Match:
                                  self.sp('ball_rand'))
         decay = self.sp('ball_decay')
         self.ball = [b[0] + vx, b[1] + vy, vx * decay, vy * decay]
+        self._collide(players)
+        self._clamp(players)
+        if self.mode == 'play_on':
+            for p, before in zip(players, shown):
+                if (messages.num(p.x), messages.num(p.y)) != before:
+                    self.history[p.side][p.unum][-1]['play_on_moves'] += 1
+
+    def _collide(self, players):
+        """Players overlapping each other, the ball or a goal post are
+        pushed apart until they touch; each one's velocity is then scaled by
+        COLLISION_VEL_FACTOR, once however many it hit."""
+        hit = set()
+        size = {p: self._type(p)['player_size'] for p in players}
+        widest = 2.0 * max(size.values())
+        # Sweeping along x leaves out the pairs too far apart to touch.
+        ordered = sorted(players, key=lambda p: p.x)
+        for i, a in enumerate(ordered):
+            for b in ordered[i + 1:]:
+                if b.x - a.x >= widest:
+                    break
+                push = separation(a.x, a.y, b.x, b.y, size[a] + size[b])
+                if push:
+                    a.x -= push[0] / 2.0
+                    a.y -= push[1] / 2.0
+                    b.x += push[0] / 2.0
+                    b.y += push[1] / 2.0
+                    hit.update(((a, 'player'), (b, 'player')))
+        ball = self.ball
+        ball_hit = False
+        for p in players:
+            push = separation(p.x, p.y, ball[0], ball[1],
+                              size[p] + self.sp('ball_size'))
+            if push:
+                p.x -= push[0] / 2.0
+                p.y -= push[1] / 2.0
+                ball[0] += push[0] / 2.0
+                ball[1] += push[1] / 2.0
+                hit.add((p, 'ball'))
+                ball_hit = True
+        for p in players:
+            if abs(p.x) < PITCH_HALF_LENGTH - 1.0:
+                continue
+            for post in self._goal_posts():
+                push = separation(post[0], post[1], p.x, p.y,
+                                  size[p] + GOAL_POST_RADIUS)
+                if push:
+                    p.x += push[0]
+                    p.y += push[1]
+                    hit.add((p, 'post'))
+        for p in {p for p, _ in hit}:
+            p.vx *= COLLISION_VEL_FACTOR
+            p.vy *= COLLISION_VEL_FACTOR
+        if ball_hit:
+            ball[2] *= COLLISION_VEL_FACTOR
+            ball[3] *= COLLISION_VEL_FACTOR
+        for p, kind in sorted(hit, key=lambda e: (e[0].side, e[0].unum, e[1])):
+            self._motion_event(p, kind)
+
+    def _goal_posts(self):
+        x = PITCH_HALF_LENGTH - GOAL_POST_RADIUS
+        y = self.sp('goal_width') / 2.0 + GOAL_POST_RADIUS
+        return ((x, y), (x, -y), (-x, y), (-x, -y))
+
+    def _clamp(self, players):
+        for p in players:
+            x = min(max(p.x, -BOUNDARY_HALF_LENGTH), BOUNDARY_HALF_LENGTH)
+            y = min(max(p.y, -BOUNDARY_HALF_WIDTH), BOUNDARY_HALF_WIDTH)
+            if (x, y) != (p.x, p.y):
+                p.x, p.y = x, y
+                self._motion_event(p, 'clamp')
+
+    def _motion_event(self, p, kind):
+        """Something other than its own velocity moved the player in the
+        cycle about to be shown."""
+        self.motion_events.append({'step': self.step_index,
+                                   'cycle': self.cycle + 1, 'side': p.side,
+                                   'unum': p.unum, 'kind': kind})
 
     def _integrate(self, vx, vy, speed_max, rand):
         """Velocity capped by speed_max, then a noise vector of random
@@ -607,6 +727,7 @@ class Match:
             'subs_used': dict(self.subs_used),
             'play_modes': self.modes_log,
             'own_says': self.own_says,
+            'motion_events': self.motion_events,
             'last_cycle': self.cycle,
             'steps': self.step_index + 1,
         }

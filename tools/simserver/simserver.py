@@ -90,6 +90,9 @@ def parse_args(argv):
                     help='chance that a player speaks in a cycle')
     ap.add_argument('--opp-sub-prob', type=float, default=0.25,
                     help='chance that the opponent substitutes at a restart')
+    ap.add_argument('--goalie-sub-prob', type=float, default=0.0,
+                    help='chance that an opponent substitution changes its '
+                    'goalie (default 0)')
     ap.add_argument('--think-timeout', type=float, default=5.0,
                     help='seconds to wait for (done) (default 5)')
     ap.add_argument('--register-timeout', type=float, default=30.0,
@@ -120,6 +123,7 @@ def parse_args(argv):
             args.pt_max < 1 or args.subs_max < 0 or args.pre_views < 0 or
             args.break_views < 0 or args.step_ms < 1 or
             not 0 <= args.dash_power[0] <= args.dash_power[1] <= 100 or
+            not 0 <= args.goalie_sub_prob <= 1 or
             args.garbage_every < 0 or args.drop_view_every < 0):
         ap.error('option out of range')
     if not commands.TEAM_NAME.match(args.opponent):
@@ -437,6 +441,7 @@ class Server:
                 'player_types': len(self.types), 'pt_max': self.args.pt_max,
                 'subs_max': self.args.subs_max,
                 'allow_mult_default_type': self.args.allow_mult_default_type},
+            'goalie_sub_prob': self.args.goalie_sub_prob,
             'player_types': self.types,
             'commands': self.received,
             'faults': self.faults,
