@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/net/udp_peer.h"
+#include "tests/support/udp_peer.h"
 #include "tests/support/capture.h"
 #include "vemo/coach/coach_audio_sensor.h"
 #include "vemo/coach/coach_command.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/gz/server_zlib.h"
-#include "tests/net/udp_peer.h"
+#include "tests/support/udp_peer.h"
 #include "tests/support/capture.h"
 #include "vemo/common/soccer_agent.h"
 

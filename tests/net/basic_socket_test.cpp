@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/net/udp_peer.h"
+#include "tests/support/udp_peer.h"
 #include "tests/support/capture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/net/udp_peer.h"
+#include "tests/support/udp_peer.h"
 #include "tests/support/capture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/support/capture.h"
-#include "tests/top/loopback_server.h"
+#include "tests/support/udp_peer.h"
 #include "vemo/common/basic_client.h"
 #include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
@@ -22,7 +22,7 @@ namespace {
 
 using vemo_test::CaptureStderr;
 using vemo_test::CaptureStdout;
-using vemo_test::LoopbackServer;
+using vemo_test::UdpPeer;
 
 // The coach with its dispatcher and world model within reach of the tests.
 class StrategyProbe : public DorvelCoach {
@@ -45,7 +45,7 @@ struct CoachRun {
     CaptureStdout quiet;
     started =
         coach.init(&client, static_cast<int>(argv.size()), argv.data()) && coach.handleStart();
-    init_command = server.receive();
+    init_command = server.receiveText();
   }
 
   // Hands one message to the coach as the client loop would; a think
@@ -72,7 +72,7 @@ struct CoachRun {
   // ones ("(done)", "(eye on)").
   std::vector<std::string> commands() {
     std::vector<std::string> result;
-    for (const std::string& command : server.drain()) {
+    for (const std::string& command : server.drainTexts()) {
       if (command != "(done)" && command != "(eye on)") {
         result.push_back(command);
       }
@@ -80,7 +80,7 @@ struct CoachRun {
     return result;
   }
 
-  LoopbackServer server;
+  UdpPeer server;
   vemo::BasicClient client;
   StrategyProbe coach;
   bool started = false;

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "tests/support/capture.h"
-#include "tests/top/loopback_server.h"
+#include "tests/support/udp_peer.h"
 
 namespace {
 
-using vemo_test::LoopbackServer;
+using vemo_test::UdpPeer;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path);
@@ -96,7 +96,7 @@ class CoachProcess {
   pid_t M_pid;
 };
 
-std::vector<std::string> serverOptions(const LoopbackServer& server) {
+std::vector<std::string> serverOptions(const UdpPeer& server) {
   return {"-h", "127.0.0.1", "-p", std::to_string(server.port())};
 }
 
@@ -127,7 +127,7 @@ const std::string LIBRARY_RULE = std::string(66, '*') + "\n";
 const std::string PROGRAM_RULE = "\n" + std::string(65, '*') + "\n";
 
 TEST_F(MainCoach, HelpPrintsBannersAndThreeSectionsAndEndsWithoutConnecting) {
-  LoopbackServer server;
+  UdpPeer server;
   ScratchDir dir;
   std::vector<std::string> options = serverOptions(server);
   options.push_back("--help");
@@ -147,11 +147,11 @@ TEST_F(MainCoach, HelpPrintsBannersAndThreeSectionsAndEndsWithoutConnecting) {
   EXPECT_NE(std::string::npos, out.find("  --team_name [ -t ] <Value> (=\"KORVAN_base\")")) << out;
   EXPECT_EQ(std::string::npos, out.find(PROGRAM_RULE)) << out;
   EXPECT_EQ("", coach.err());
-  EXPECT_EQ(std::vector<std::string>(), server.drain());
+  EXPECT_EQ(std::vector<std::string>(), server.drainTexts());
 }
 
 TEST_F(MainCoach, GivesUpOnASilentServerWithStatusZero) {
-  LoopbackServer server;
+  UdpPeer server;
   ScratchDir dir;
   std::vector<std::string> options = serverOptions(server);
   options.insert(options.end(), {"--server_wait_seconds", "0"});
@@ -165,7 +165,7 @@ TEST_F(MainCoach, GivesUpOnASilentServerWithStatusZero) {
                        "KORVAN_base coach: finished.\n"))
       << out;
   // Registered, then silent itself: a server gone gets no goodbye.
-  EXPECT_EQ(std::vector<std::string>{"(init KORVAN_base (version 13))"}, server.drain());
+  EXPECT_EQ(std::vector<std::string>{"(init KORVAN_base (version 13))"}, server.drainTexts());
 }
 
 TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
@@ -176,7 +176,7 @@ TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
     }
   }
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    LoopbackServer server;
+    UdpPeer server;
     ScratchDir dir;
     const std::string offline_log = dir.file("Dorvel-coach.ocl");
     const std::string debug_log = dir.file("Dorvel-coach.log");
@@ -186,16 +186,16 @@ TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
     CoachProcess coach(dir, options);
 
     // Running: registered, and the reply has been read.
-    ASSERT_EQ("(init Dorvel (version 13))", server.receive()) << signal;
-    server.send("(init l ok)");
-    ASSERT_EQ("(eye on)", server.receive()) << signal;
-    server.send(view);
-    server.send("(think)");
-    ASSERT_EQ("(done)", server.receive()) << signal;
+    ASSERT_EQ("(init Dorvel (version 13))", server.receiveText()) << signal;
+    server.reply("(init l ok)");
+    ASSERT_EQ("(eye on)", server.receiveText()) << signal;
+    server.reply(view);
+    server.reply("(think)");
+    ASSERT_EQ("(done)", server.receiveText()) << signal;
 
     coach.kill(signal);
     EXPECT_EQ(1, coach.wait()) << signal;
-    EXPECT_EQ(std::vector<std::string>{"(bye)"}, server.drain()) << signal;
+    EXPECT_EQ(std::vector<std::string>{"(bye)"}, server.drainTexts()) << signal;
     EXPECT_EQ(
         "coach: ***WARNING*** detected unsupported options: --no_such_option \n"
         "Killed. Exiting...\n",
