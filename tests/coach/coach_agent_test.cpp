@@ -311,6 +311,7 @@ TEST(CoachAgent, UnopenableLogsStopTheRun) {
               "KORVAN_base coach:  Failed to open the debug log file "
               "[/nonexistent/dir/KORVAN_base-coach.log]\n");
     EXPECT_FALSE(agent.client.isServerAlive());
+    EXPECT_TRUE(agent.coach.startFailed());
   }
   {
     Session session({"--offline_logging", "--log_dir", "/nonexistent/dir"});
@@ -390,8 +391,46 @@ TEST(CoachAgent, BadRegistrationReplyEndsTheRun) {
     agent.coach.parse(c.reply);
     EXPECT_EQ(err.str(), c.report) << c.reply;
     EXPECT_FALSE(agent.client.isServerAlive()) << c.reply;
+    EXPECT_TRUE(agent.coach.startFailed()) << c.reply;
     EXPECT_EQ(agent.coach.world().ourSide(), vemo::NEUTRAL) << c.reply;
   }
+}
+
+// Before the reply gives a side, the registration is the only command the
+// server can answer; afterwards an error is one report among others.
+TEST(CoachAgent, AnErrorAnswerToTheRegistrationIsAFailedStart) {
+  const std::string refused = "KORVAN_base coach: ***ERROR*** the server refused the registration: ";
+  struct Case {
+    const char* reply;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"(error no_such_team)",
+       refused + "no_such_team\n" +
+           "KORVAN_base coach: no player of team KORVAN_base is connected; start the team's "
+           "players first, then the coach.\n"},
+      {"(error illegal_command_form)", refused + "illegal_command_form\n"},
+      {"(error  no_such_team )", refused + "no_such_team\n" +
+                                     "KORVAN_base coach: no player of team KORVAN_base is "
+                                     "connected; start the team's players first, then the coach.\n"},
+      {"(error ", refused + "\n"},
+  };
+  for (const Case& c : cases) {
+    Agent agent;
+    CaptureStderr err;
+    agent.coach.parse(c.reply);
+    EXPECT_EQ(err.str(), c.report) << c.reply;
+    EXPECT_FALSE(agent.client.isServerAlive()) << c.reply;
+    EXPECT_TRUE(agent.coach.startFailed()) << c.reply;
+  }
+
+  Session session;
+  ASSERT_TRUE(session.registerAs("(init l ok)"));
+  CaptureStderr err;
+  session.coach.parse("(error no_such_team)");
+  EXPECT_EQ(err.str(), "KORVAN_base coach: [-1, 0] recv (error no_such_team)\n");
+  EXPECT_TRUE(session.client.isServerAlive());
+  EXPECT_FALSE(session.coach.startFailed());
 }
 
 //
@@ -714,7 +753,6 @@ TEST(CoachAgent, AnyServerMessageIsReportedOrDropped) {
       {"(hear 0 referee yellow_card_l_5)", ""},
       {"(hear 0 self 1)", ""},
       {"(clang (ver 7 8))", ""},
-      {"(error no_such_team)", head + " recv (error no_such_team)\n"},
       {"(warning no_such_command)", head + " recv (warning no_such_command)\n"},
       {"(score 10 0 1)", head + " recv (score 10 0 1)\n"},
       {"(include \"x\")", head + " recv (include \"x\")\n"},

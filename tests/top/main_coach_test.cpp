@@ -168,6 +168,51 @@ TEST_F(MainCoach, GivesUpOnASilentServerWithStatusZero) {
   EXPECT_EQ(std::vector<std::string>{"(init KORVAN_base (version 13))"}, server.drainTexts());
 }
 
+TEST_F(MainCoach, FailedStartsEndWithOneFinishLineAndStatusOne) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;  // after the loopback server's host and port
+    const char* reply;                 // the server's answer to the registration, if any
+    std::string report;                // a line of standard error
+  };
+  const std::vector<Case> cases = {
+      {"no such host", {"-h", "no.such.host.invalid"}, nullptr,
+       "KORVAN_base coach: ***ERROR*** Failed to connect.\n"},
+      {"offline log to replay missing",
+       {"--offline_client_mode", "--log_dir", "/nonexistent/dir"},
+       nullptr,
+       "Failed to open the offline client log file [/nonexistent/dir/KORVAN_base-coach.ocl]\n"},
+      {"offline log to write unopenable",
+       {"--offline_logging", "--log_dir", "/nonexistent/dir"},
+       nullptr,
+       "Failed to open the offline client log file [/nonexistent/dir/KORVAN_base-coach.ocl]\n"},
+      {"unsupported version", {"--version", "14"}, nullptr, "Unsupported client version: 14\n"},
+      {"team not on the field", {}, "(error no_such_team)",
+       "KORVAN_base coach: no player of team KORVAN_base is connected; start the team's players "
+       "first, then the coach.\n"},
+      {"debug log unopenable", {"--debug", "--log_dir", "/nonexistent/dir"}, "(init l ok)",
+       "Failed to open the debug log file [/nonexistent/dir/KORVAN_base-coach.log]\n"},
+  };
+  for (const Case& c : cases) {
+    UdpPeer server;
+    ScratchDir dir;
+    std::vector<std::string> options = serverOptions(server);
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    CoachProcess coach(dir, options);
+    if (c.reply) {
+      ASSERT_EQ("(init KORVAN_base (version 13))", server.receiveText()) << c.what;
+      server.reply(c.reply);
+    }
+    EXPECT_EQ(1, coach.wait()) << c.what;
+    EXPECT_EQ(1u, count(coach.out(), "finished.")) << c.what << "\n" << coach.out();
+    EXPECT_TRUE(endsWith(coach.out(), "KORVAN_base coach: finished.\n")) << c.what;
+    EXPECT_NE(std::string::npos, coach.err().find(c.report)) << c.what << "\n" << coach.err();
+    // Nothing reached the server but the registration: no goodbye from a
+    // coach that never got in.
+    EXPECT_EQ(std::vector<std::string>(), server.drainTexts()) << c.what;
+  }
+}
+
 TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
   std::string view;
   {

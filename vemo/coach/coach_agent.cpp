@@ -1,5 +1,6 @@
 #include "vemo/coach/coach_agent.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -69,7 +70,9 @@ bool isNextCycle(long a, long b) { return a < LONG_MAX && b == a + 1; }
 class CoachAgentImpl {
  public:
   CoachAgentImpl()
-      : M_think_received(false),
+      : M_help_requested(false),
+        M_start_failed(false),
+        M_think_received(false),
         M_server_cycle_stopped(true),
         M_last_decision_time(-1, 0),
         M_current_time(0, 0),
@@ -85,6 +88,8 @@ class CoachAgentImpl {
   // state and format, so that no command inherits another's settings.
   std::ostream& commandStream();
 
+  bool M_help_requested;
+  bool M_start_failed;
   bool M_think_received;
   bool M_server_cycle_stopped;
   GameTime M_last_decision_time;
@@ -194,6 +199,7 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
 
   cmd_parser.parse(system_param_map);
 
+  M_impl->M_help_requested = help;
   if (help) {
     SoccerAgent::printCreditBanner(std::cout);
     std::cout << std::endl;
@@ -240,6 +246,8 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
   return true;
 }
 
+bool CoachAgent::helpRequested() const { return M_impl->M_help_requested; }
+
 bool CoachAgent::handleStart() {
   if (!M_client) {
     return false;
@@ -253,6 +261,7 @@ bool CoachAgent::handleStart() {
   if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
     std::cerr << M_config.teamName() << " coach: ***ERROR*** Failed to connect." << std::endl;
     clearServerAlive();
+    return false;
   }
   if (M_config.offlineLogging() && !openOfflineLog()) {
     return false;
@@ -286,19 +295,20 @@ void CoachAgent::sendInitCommand() {
 void CoachAgent::analyzeInit(const char* msg) {
   char side = '?';
   if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
-    clearServerAlive();
+    failStart();
     return;
   }
   if (side != 'l' && side != 'r') {
     printHead(std::cerr) << " received unexpected init message. " << msg << std::endl;
-    clearServerAlive();
+    failStart();
     return;
   }
 
   M_worldmodel.init(side == 'l' ? LEFT : RIGHT, static_cast<int>(M_config.version()));
 
-  if (M_config.debug()) {
-    openDebugLog();
+  if (M_config.debug() && !openDebugLog()) {
+    failStart();
+    return;
   }
   if (M_config.useEye()) {
     doEye(true);
@@ -345,6 +355,13 @@ void CoachAgent::finalize() {
     sendByeCommand();
   }
   std::cout << M_config.teamName() << " coach: finished." << std::endl;
+}
+
+bool CoachAgent::startFailed() const { return M_impl->M_start_failed; }
+
+void CoachAgent::failStart() {
+  M_impl->M_start_failed = true;
+  clearServerAlive();
 }
 
 void CoachAgent::sendByeCommand() {
@@ -620,7 +637,27 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
 }
 
 void CoachAgent::analyzeError(const char* msg) {
+  // Until the reply gives a side, the only command sent was the registration.
+  if (M_worldmodel.ourSide() == NEUTRAL) {
+    reportRefusedRegistration(msg);
+    failStart();
+    return;
+  }
   printHead(std::cerr) << " recv " << msg << std::endl;
+}
+
+void CoachAgent::reportRefusedRegistration(const char* msg) const {
+  // The server's word for the refusal: up to the closing parenthesis, without blanks.
+  std::string reason(msg + std::strlen("(error "));
+  reason.erase(std::min(reason.find(')'), reason.size()));
+  reason.erase(reason.find_last_not_of(" \t\r\n") + 1);
+  reason.erase(0, reason.find_first_not_of(" \t\r\n"));
+  std::cerr << M_config.teamName() << " coach: ***ERROR*** the server refused the registration: "
+            << reason << std::endl;
+  if (reason == "no_such_team") {
+    std::cerr << M_config.teamName() << " coach: no player of team " << M_config.teamName()
+              << " is connected; start the team's players first, then the coach." << std::endl;
+  }
 }
 
 void CoachAgent::analyzeWarning(const char* msg) {
