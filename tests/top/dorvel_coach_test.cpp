@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/capture.h"
+#include "tests/support/param_guard.h"
 #include "tests/support/udp_peer.h"
 #include "vemo/common/basic_client.h"
 #include "vemo/common/player_type.h"
@@ -23,6 +24,9 @@ namespace {
 using vemo_test::CaptureStderr;
 using vemo_test::CaptureStdout;
 using vemo_test::UdpPeer;
+
+// The coach reads the parameter messages of the logs it is given.
+using DorvelCoachTest = vemo_test::ParamTest;
 
 // The coach with its dispatcher and world model within reach of the tests.
 class StrategyProbe : public DorvelCoach {
@@ -112,7 +116,7 @@ std::string changeCommand(int unum, int type) {
   return "(change_player_type " + std::to_string(unum) + " " + std::to_string(type) + ")";
 }
 
-TEST(DorvelCoach, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff) {
+TEST_F(DorvelCoachTest, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff) {
   CoachRun run({});
   ASSERT_TRUE(run.started);
   ASSERT_EQ("(init KORVAN_base (version 13))", run.init_command);
@@ -159,7 +163,7 @@ TEST(DorvelCoach, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff) {
   EXPECT_EQ(std::vector<std::string>(), run.commands());
 }
 
-TEST(DorvelCoach, NoSubstitutionWithHeteroOff) {
+TEST_F(DorvelCoachTest, NoSubstitutionWithHeteroOff) {
   CoachRun run({"--use_hetero", "false"});
   CaptureStdout out;
   CaptureStderr err;
@@ -169,7 +173,7 @@ TEST(DorvelCoach, NoSubstitutionWithHeteroOff) {
   EXPECT_EQ(std::vector<std::string>(), run.commands());
 }
 
-TEST(DorvelCoach, RefusesAssignmentsOfTypesNoLongerAvailable) {
+TEST_F(DorvelCoachTest, RefusesAssignmentsOfTypesNoLongerAvailable) {
   CoachRun run({});
   {
     CaptureStderr table;
@@ -226,7 +230,7 @@ std::vector<std::string> roleOrderChanges(int first_type, int rest_type) {
   return result;
 }
 
-TEST(DorvelCoach, ServerTypeLimitsShapeTheCandidates) {
+TEST_F(DorvelCoachTest, ServerTypeLimitsShapeTheCandidates) {
   std::vector<std::string> log;
   {
     std::ifstream in(vemo_test::testDataPath(SEED7));
@@ -296,10 +300,6 @@ TEST(DorvelCoach, ServerTypeLimitsShapeTheCandidates) {
     const std::vector<int>& left = run.coach.availablePlayerTypeIds();
     EXPECT_EQ(c.fastest_left, std::count(left.begin(), left.end(), 8)) << c.name << " " << c.value;
   }
-  // Later tests read the server's own limits again.
-  CaptureStderr quiet;
-  CoachRun restore({});
-  restore.replay(server_player_param);
 }
 
 // A type built from its figures; the rest of the figures are the default
@@ -317,7 +317,7 @@ vemo::PlayerType makeType(const Figures& f) {
                           5.0, f.dash_power_rate, 0.3, 0.7, 0.1, 50.0, 1.0, 0.6);
 }
 
-TEST(DorvelCoach, GetFastestTypePrefersQuickTopSpeedWithinTheBand) {
+TEST_F(DorvelCoachTest, GetFastestTypePrefersQuickTopSpeedWithinTheBand) {
   // The dash rate and decay give an accelerated top speed of 1.0; a lower
   // speed_max caps it and is reached in fewer dashes.
   const Figures top = {1, 1.05, 45.0, 0.4, 0.006};  // 1.0, 6 dashes
@@ -364,7 +364,7 @@ TEST(DorvelCoach, GetFastestTypePrefersQuickTopSpeedWithinTheBand) {
   }
 }
 
-TEST(DorvelCoach, GetFastestTypeFixturesHaveTheIntendedFigures) {
+TEST_F(DorvelCoachTest, GetFastestTypeFixturesHaveTheIntendedFigures) {
   // Guards the table above against a change in how the figures are derived.
   struct Case {
     Figures figures;
@@ -410,7 +410,7 @@ std::vector<std::pair<int, int>> columnsDown(int first, int last) {
   return tiles;
 }
 
-TEST(DorvelCoach, UploadsTheBuiltInLogoBeforeKickOffUntilConfirmed) {
+TEST_F(DorvelCoachTest, UploadsTheBuiltInLogoBeforeKickOffUntilConfirmed) {
   CoachRun run({"--use_team_graphic", "true", "--use_hetero", "false"});
   ASSERT_EQ(92u, run.coach.teamGraphic().tiles().size());
   CaptureStdout out;
@@ -448,7 +448,7 @@ TEST(DorvelCoach, UploadsTheBuiltInLogoBeforeKickOffUntilConfirmed) {
   EXPECT_EQ(std::string::npos, err.str().find("[0, 4]sendTeamGraphic")) << err.str();
 }
 
-TEST(DorvelCoach, NoTilesAfterKickOffNorFromAnUnreadableFile) {
+TEST_F(DorvelCoachTest, NoTilesAfterKickOffNorFromAnUnreadableFile) {
   struct Case {
     std::vector<std::string> options;
     int cycle;
@@ -492,7 +492,7 @@ std::string announcement(const std::vector<int>& types) {
   return msg + ")";
 }
 
-TEST(DorvelCoach, AnnouncesOpponentTypesOnlyWhenOneChanges) {
+TEST_F(DorvelCoachTest, AnnouncesOpponentTypesOnlyWhenOneChanges) {
   CoachRun run({"--use_hetero", "false"});
   CaptureStdout out;
   CaptureStderr err;
@@ -544,7 +544,7 @@ TEST(DorvelCoach, AnnouncesOpponentTypesOnlyWhenOneChanges) {
   }
 }
 
-TEST(DorvelCoach, NeverAnnouncesWithFreeformOff) {
+TEST_F(DorvelCoachTest, NeverAnnouncesWithFreeformOff) {
   CoachRun run({"--use_freeform", "false", "--use_hetero", "false"});
   CaptureStdout out;
   CaptureStderr err;
@@ -558,7 +558,7 @@ TEST(DorvelCoach, NeverAnnouncesWithFreeformOff) {
   EXPECT_EQ(std::string::npos, out.str().find("freeform")) << out.str();
 }
 
-TEST(DorvelCoach, SampleConfigurationListsEveryOptionWithItsDefault) {
+TEST_F(DorvelCoachTest, SampleConfigurationListsEveryOptionWithItsDefault) {
   const std::string path = VEMO_SOURCE_DIR "/dorvel_coach.conf";
   vemo::CoachConfig defaults;
   vemo::ParamMap options;
