@@ -544,6 +544,22 @@ TEST_F(DorvelCoachTest, AnnouncesOpponentTypesOnlyWhenOneChanges) {
   }
 }
 
+TEST_F(DorvelCoachTest, AnnouncesTypeIdsOfAnyLengthWhole) {
+  CoachRun run({"--use_hetero", "false"});
+  CaptureStdout out;
+  CaptureStderr err;
+  run.replayLines(SEED7, 1, seed7ThinkLine(1));
+  run.replay("(player_param (player_types 2000000000))");
+  run.commands();
+  const std::vector<int> types = {123, 1999, 45678, 0, 0, 0, 0, 0, 0, 0, 1999999999};
+  for (int unum = 1; unum <= 11; ++unum) {
+    run.coach.worldModel().setPlayerType(vemo::RIGHT, unum, types[unum - 1]);
+  }
+  run.coach.sayPlayerTypes();
+  EXPECT_EQ(std::vector<std::string>{"(say (freeform \"" + announcement(types) + "\"))"},
+            run.commands());
+}
+
 TEST_F(DorvelCoachTest, NeverAnnouncesWithFreeformOff) {
   CoachRun run({"--use_freeform", "false", "--use_hetero", "false"});
   CaptureStdout out;
