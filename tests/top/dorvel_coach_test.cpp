@@ -163,6 +163,16 @@ TEST_F(DorvelCoachTest, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff
   EXPECT_EQ(std::vector<std::string>(), run.commands());
 }
 
+TEST_F(DorvelCoachTest, EveryCoachObjectMakesItsOwnSubstitution) {
+  for (const char* coach : {"first", "second"}) {
+    CoachRun run({});
+    CaptureStdout out;
+    CaptureStderr err;
+    run.replayLines(SEED7, 1, seed7ThinkLine(11));
+    EXPECT_EQ(10u, run.commands().size()) << coach;
+  }
+}
+
 TEST_F(DorvelCoachTest, NoSubstitutionWithHeteroOff) {
   CoachRun run({"--use_hetero", "false"});
   CaptureStdout out;
