@@ -368,15 +368,25 @@ TEST_F(CoachAgent, RegistrationReplySetsSideAndAsksForViewAndCompression) {
   }
 }
 
-TEST_F(CoachAgent, BadRegistrationReplyEndsTheRun) {
+// Before the reply gives a side, the registration is the only command the
+// server can answer, so an error answers it.
+TEST_F(CoachAgent, RefusedOrBadRegistrationReplyIsAFailedStart) {
+  const std::string refused = "KORVAN_base coach: ***ERROR*** the server refused the registration: ";
+  const std::string no_team =
+      "KORVAN_base coach: no player of team KORVAN_base is connected; start the team's players "
+      "first, then the coach.\n";
   struct Case {
     const char* reply;
-    const char* report;
+    std::string report;
   };
   const Case cases[] = {
       {"(init x ok)", "KORVAN_base coach: [-1, 0] received unexpected init message. (init x ok)\n"},
       {"(init )", "KORVAN_base coach: [-1, 0] received unexpected init message. (init )\n"},
       {"(init ", ""},
+      {"(error no_such_team)", refused + "no_such_team\n" + no_team},
+      {"(error  no_such_team )", refused + "no_such_team\n" + no_team},
+      {"(error illegal_command_form)", refused + "illegal_command_form\n"},
+      {"(error ", refused + "\n"},
   };
   for (const Case& c : cases) {
     Agent agent;
@@ -389,34 +399,7 @@ TEST_F(CoachAgent, BadRegistrationReplyEndsTheRun) {
   }
 }
 
-// Before the reply gives a side, the registration is the only command the
-// server can answer; afterwards an error is one report among others.
-TEST_F(CoachAgent, AnErrorAnswerToTheRegistrationIsAFailedStart) {
-  const std::string refused = "KORVAN_base coach: ***ERROR*** the server refused the registration: ";
-  struct Case {
-    const char* reply;
-    std::string report;
-  };
-  const Case cases[] = {
-      {"(error no_such_team)",
-       refused + "no_such_team\n" +
-           "KORVAN_base coach: no player of team KORVAN_base is connected; start the team's "
-           "players first, then the coach.\n"},
-      {"(error illegal_command_form)", refused + "illegal_command_form\n"},
-      {"(error  no_such_team )", refused + "no_such_team\n" +
-                                     "KORVAN_base coach: no player of team KORVAN_base is "
-                                     "connected; start the team's players first, then the coach.\n"},
-      {"(error ", refused + "\n"},
-  };
-  for (const Case& c : cases) {
-    Agent agent;
-    CaptureStderr err;
-    agent.coach.parse(c.reply);
-    EXPECT_EQ(err.str(), c.report) << c.reply;
-    EXPECT_FALSE(agent.client.isServerAlive()) << c.reply;
-    EXPECT_TRUE(agent.coach.startFailed()) << c.reply;
-  }
-
+TEST_F(CoachAgent, AnErrorAfterTheRegistrationIsOnlyReported) {
   Session session;
   ASSERT_TRUE(session.registerAs("(init l ok)"));
   CaptureStderr err;
