@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/udp_peer.h"
 #include "tests/support/capture.h"
 #include "tests/support/param_guard.h"
+#include "tests/support/udp_peer.h"
 #include "vemo/coach/coach_audio_sensor.h"
 #include "vemo/coach/coach_command.h"
 #include "vemo/coach/global_visual_sensor.h"
@@ -371,7 +371,8 @@ TEST_F(CoachAgent, RegistrationReplySetsSideAndAsksForViewAndCompression) {
 // Before the reply gives a side, the registration is the only command the
 // server can answer, so an error answers it.
 TEST_F(CoachAgent, RefusedOrBadRegistrationReplyIsAFailedStart) {
-  const std::string refused = "KORVAN_base coach: ***ERROR*** the server refused the registration: ";
+  const std::string refused =
+      "KORVAN_base coach: ***ERROR*** the server refused the registration: ";
   const std::string no_team =
       "KORVAN_base coach: no player of team KORVAN_base is connected; start the team's players "
       "first, then the coach.\n";

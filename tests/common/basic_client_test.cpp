@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "tests/gz/server_zlib.h"
-#include "tests/support/udp_peer.h"
 #include "tests/support/capture.h"
+#include "tests/support/udp_peer.h"
 #include "vemo/common/soccer_agent.h"
 
 namespace {

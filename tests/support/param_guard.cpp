@@ -8,8 +8,7 @@
 namespace vemo_test {
 
 ParamGuard::ParamGuard()
-    : M_server(vemo::ServerParam::i().toStr()),
-      M_player(vemo::PlayerParam::i().toStr()) {}
+    : M_server(vemo::ServerParam::i().toStr()), M_player(vemo::PlayerParam::i().toStr()) {}
 
 ParamGuard::~ParamGuard() {
   // Reading back a set that a test filled with odd values may report them.

@@ -176,7 +176,9 @@ TEST_F(MainCoach, FailedStartsEndWithOneFinishLineAndStatusOne) {
     std::string report;                // a line of standard error
   };
   const std::vector<Case> cases = {
-      {"no such host", {"-h", "no.such.host.invalid"}, nullptr,
+      {"no such host",
+       {"-h", "no.such.host.invalid"},
+       nullptr,
        "KORVAN_base coach: ***ERROR*** Failed to connect.\n"},
       {"offline log to replay missing",
        {"--offline_client_mode", "--log_dir", "/nonexistent/dir"},
@@ -187,10 +189,14 @@ TEST_F(MainCoach, FailedStartsEndWithOneFinishLineAndStatusOne) {
        nullptr,
        "Failed to open the offline client log file [/nonexistent/dir/KORVAN_base-coach.ocl]\n"},
       {"unsupported version", {"--version", "14"}, nullptr, "Unsupported client version: 14\n"},
-      {"team not on the field", {}, "(error no_such_team)",
+      {"team not on the field",
+       {},
+       "(error no_such_team)",
        "KORVAN_base coach: no player of team KORVAN_base is connected; start the team's players "
        "first, then the coach.\n"},
-      {"debug log unopenable", {"--debug", "--log_dir", "/nonexistent/dir"}, "(init l ok)",
+      {"debug log unopenable",
+       {"--debug", "--log_dir", "/nonexistent/dir"},
+       "(init l ok)",
        "Failed to open the debug log file [/nonexistent/dir/KORVAN_base-coach.log]\n"},
   };
   for (const Case& c : cases) {

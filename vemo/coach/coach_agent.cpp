@@ -652,8 +652,8 @@ void CoachAgent::reportRefusedRegistration(const char* msg) const {
   reason.erase(std::min(reason.find(')'), reason.size()));
   reason.erase(reason.find_last_not_of(" \t\r\n") + 1);
   reason.erase(0, reason.find_first_not_of(" \t\r\n"));
-  std::cerr << M_config.teamName() << " coach: ***ERROR*** the server refused the registration: "
-            << reason << std::endl;
+  std::cerr << M_config.teamName()
+            << " coach: ***ERROR*** the server refused the registration: " << reason << std::endl;
   if (reason == "no_such_team") {
     std::cerr << M_config.teamName() << " coach: no player of team " << M_config.teamName()
               << " is connected; start the team's players first, then the coach." << std::endl;
