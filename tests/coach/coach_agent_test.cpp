@@ -28,6 +28,8 @@
 
 namespace {
 
+using vemo_test::readFile;
+
 using vemo::BasicClient;
 using vemo::GameTime;
 using vemo::ServerParam;
@@ -221,13 +223,6 @@ class TempDir {
  private:
   std::string M_path;
 };
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 //
 // Options and log files

@@ -20,6 +20,8 @@
 
 namespace {
 
+using vemo_test::readFile;
+
 using vemo::BasicClient;
 using vemo_test::UdpPeer;
 
@@ -85,13 +87,6 @@ int recvWaiting(BasicClient& client) {
     ::usleep(1000);
   }
   return 0;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string tempPath(const std::string& name) {

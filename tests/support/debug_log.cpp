@@ -4,9 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "tests/support/capture.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/logger.h"
 
@@ -34,11 +33,9 @@ DebugLogCapture::~DebugLogCapture() {
 
 std::string DebugLogCapture::take() {
   vemo::dlog.flush();
-  std::ifstream in(M_path);
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::string text = readFile(M_path);
   vemo::dlog.open(M_path);
-  return text.str();
+  return text;
 }
 
 }  // namespace vemo_test

@@ -97,15 +97,6 @@ const char* const SEED7 = "top/seed7-before-kickoff.ocl";
 const int SEED7_TYPES_END = 22;
 int seed7ThinkLine(int view) { return SEED7_TYPES_END + 2 * view; }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    result.push_back(line);
-  }
-  return result;
-}
-
 // The line printed for one change of type.
 std::string changeLine(int unum, int type) {
   return "KORVAN_base coach: change player " + std::to_string(unum) + " to type " +
@@ -144,11 +135,11 @@ TEST_F(DorvelCoachTest, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff
     expected_lines.push_back(changeLine(change.first, change.second));
     expected_commands.push_back(changeCommand(change.first, change.second));
   }
-  EXPECT_EQ(expected_lines, lines(out.str()));
+  EXPECT_EQ(expected_lines, vemo_test::splitLines(out.str()));
   EXPECT_EQ(expected_commands, run.commands());
   EXPECT_EQ((std::vector<int>{1, 2, 5, 12, 14, 16, 17}), run.coach.availablePlayerTypeIds());
 
-  const std::vector<std::string> table = lines(err.str());
+  const std::vector<std::string> table = vemo_test::splitLines(err.str());
   ASSERT_EQ(19u, table.size()) << err.str();
   EXPECT_EQ("id speed step inc  power  stam decay moment dprate   karea  krand effmax effmin",
             table[0]);
@@ -159,7 +150,7 @@ TEST_F(DorvelCoachTest, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff
 
   // Once is all: later views change nothing.
   run.replayLines(SEED7, seed7ThinkLine(11) + 1, seed7ThinkLine(12));
-  EXPECT_EQ(expected_lines.size(), lines(out.str()).size());
+  EXPECT_EQ(expected_lines.size(), vemo_test::splitLines(out.str()).size());
   EXPECT_EQ(std::vector<std::string>(), run.commands());
 }
 
@@ -295,7 +286,7 @@ TEST_F(DorvelCoachTest, ServerTypeLimitsShapeTheCandidates) {
     CaptureStdout out;
     CaptureStderr err;
     run.coach.doFirstSubstitute();
-    EXPECT_EQ(c.out, lines(out.str())) << c.name << " " << c.value;
+    EXPECT_EQ(c.out, vemo_test::splitLines(out.str())) << c.name << " " << c.value;
     const std::string text = err.str();
     EXPECT_EQ(c.err_end, text.substr(text.size() - std::min(text.size(), c.err_end.size())))
         << c.name << " " << c.value;

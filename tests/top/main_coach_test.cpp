@@ -16,14 +16,9 @@
 
 namespace {
 
-using vemo_test::UdpPeer;
+using vemo_test::readFile;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using vemo_test::UdpPeer;
 
 // A scratch directory for one test, removed with the files the test names.
 class ScratchDir {
