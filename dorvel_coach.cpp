@@ -46,7 +46,7 @@ const int S_team_size = 11;
 
 }  // namespace
 
-DorvelCoach::DorvelCoach() : CoachAgent() {
+DorvelCoach::DorvelCoach() : CoachAgent(), M_first_substituted(false) {
   std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
   M_worldmodel.setAudioMemory(memory);
 
@@ -167,9 +167,11 @@ void DorvelCoach::sayPlayerTypes() {
   msg.reserve(128);
   msg += "(player_types ";
   for (int unum = 1; unum <= 11; ++unum) {
-    char item[8];
-    std::snprintf(item, sizeof(item), "(%d %d)", unum, M_opponent_player_types[unum - 1]);
-    msg += item;
+    msg += '(';
+    msg += std::to_string(unum);
+    msg += ' ';
+    msg += std::to_string(M_opponent_player_types[unum - 1]);
+    msg += ')';
   }
   msg += ')';
 
@@ -178,12 +180,10 @@ void DorvelCoach::sayPlayerTypes() {
 }
 
 void DorvelCoach::doSubstitute() {
-  static bool S_first_substituted = false;
-
-  if (config().useHetero() && !S_first_substituted && world().time().cycle() == 0 &&
+  if (config().useHetero() && !M_first_substituted && world().time().cycle() == 0 &&
       world().time().stopped() > 10) {
     doFirstSubstitute();
-    S_first_substituted = true;
+    M_first_substituted = true;
   }
 }
 

@@ -69,6 +69,8 @@ class DorvelCoach : public vemo::CoachAgent {
   // Writes the team name and " coach: " to os.
   std::ostream& printHead(std::ostream& os) const;
 
+  // Whether the substitution before kick-off was made.
+  bool M_first_substituted;
   std::vector<int> M_available_player_type_ids;
   // The type last announced (or last seen) per opponent uniform number - 1.
   std::array<int, 11> M_opponent_player_types;

@@ -67,12 +67,17 @@ int main(int argc, char** argv) {
   vemo::BasicClient client;
 
   if (!agent.init(&client, argc, argv)) {
+    // Help ends here; a refused configuration is a failed start and ends
+    // like every other one.
+    if (!agent.helpRequested()) {
+      agent.finalize();
+    }
     return 1;
   }
 
   printProgramBanner();
 
-  client.run(&agent);
+  const bool started = client.run(&agent);
 
   // A signal that came when the loop no longer looked (a failed start, the
   // exit handler) still ends the process as a kill; the agent has already
@@ -81,5 +86,7 @@ int main(int argc, char** argv) {
     std::cerr << "Killed. Exiting..." << std::endl;
     return 1;
   }
-  return 0;
+  // A script starting the coach must tell a coach that never got in from
+  // one that played.
+  return started && !agent.startFailed() ? 0 : 1;
 }

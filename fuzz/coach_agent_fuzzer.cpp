@@ -16,8 +16,6 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/param_baseline.h"
 #include "vemo/common/basic_client.h"
-#include "vemo/common/player_param.h"
-#include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
 
 namespace {
@@ -52,14 +50,7 @@ bool changesParams(const std::string& line) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vemo_fuzz::silenceStandardStreams();
-  const std::vector<std::string> lines = vemo_fuzz::readDataLines("real_server_params.txt");
-  vemo::ServerParam::instance().parse(lines.at(0).c_str(), 13.0);
-  vemo::PlayerParam::instance().parse(lines.at(1).c_str(), 13.0);
-  vemo::PlayerTypeSet::instance().resetDefaultType(vemo::ServerParam::i());
-  for (size_t i = 2; i < lines.size(); ++i) {
-    vemo::PlayerTypeSet::instance().insert(
-        vemo::PlayerType(vemo::ServerParam::i(), lines[i].c_str(), 13.0));
-  }
+  vemo_fuzz::loadRealServerParams(true);
   baseline().record();
   return 0;
 }

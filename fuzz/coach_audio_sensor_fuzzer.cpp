@@ -15,7 +15,6 @@
 #include "vemo/common/audio_memory.h"
 #include "vemo/common/free_message_parser.h"
 #include "vemo/common/game_time.h"
-#include "vemo/common/player_param.h"
 #include "vemo/common/say_message_parser.h"
 #include "vemo/common/server_param.h"
 
@@ -57,9 +56,7 @@ void addAllParsers(vemo::CoachAudioSensor& sensor, const std::shared_ptr<vemo::A
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vemo_fuzz::silenceStandardStreams();
   // The decoders scale by the server's speed and stamina limits.
-  const std::vector<std::string> lines = vemo_fuzz::readDataLines("real_server_params.txt");
-  vemo::ServerParam::instance().parse(lines.at(0).c_str(), 13.0);
-  vemo::PlayerParam::instance().parse(lines.at(1).c_str(), 13.0);
+  vemo_fuzz::loadRealServerParams(false);
   return 0;
 }
 

@@ -10,32 +10,23 @@
 #include "vemo/param/conf_file_parser.h"
 #include "vemo/param/param_map.h"
 
-namespace {
-
-vemo_fuzz::TempFile& tempFile() {
-  static vemo_fuzz::TempFile S_file;
-  return S_file;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vemo_fuzz::silenceStandardStreams();
-  tempFile();
+  vemo_fuzz::inputFile();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tempFile().write(data, size);
+  vemo_fuzz::inputFile().write(data, size);
 
   vemo::CoachConfig config;
   vemo::ParamMap coach_map("Coach options");
   config.createParamMap(coach_map);
 
-  vemo::ConfFileParser plain(tempFile().path(), ":=", "");
+  vemo::ConfFileParser plain(vemo_fuzz::inputFile().path(), ":=", "");
   plain.parse(coach_map);
 
-  vemo::ConfFileParser grouped(tempFile().path(), ":=", "coach");
+  vemo::ConfFileParser grouped(vemo_fuzz::inputFile().path(), ":=", "coach");
   grouped.parse(coach_map);
 
   coach_map.printValues(vemo_fuzz::nullStream());

@@ -2,7 +2,8 @@
 #define VEMO_FUZZ_FUZZ_SUPPORT_H
 
 // Helpers shared by the fuzz targets: quiet standard streams, input split into
-// lines, a private temporary file for readers that take a path.
+// lines, a private temporary file for readers that take a path, the real
+// server's parameters.
 
 #include <unistd.h>
 
@@ -16,6 +17,10 @@
 #include <streambuf>
 #include <string>
 #include <vector>
+
+#include "vemo/common/player_param.h"
+#include "vemo/common/player_type.h"
+#include "vemo/common/server_param.h"
 
 namespace vemo_fuzz {
 
@@ -104,6 +109,12 @@ class TempFile {
   std::string M_path;
 };
 
+// The one temporary file of a target whose reader takes a path.
+inline TempFile& inputFile() {
+  static TempFile S_file;
+  return S_file;
+}
+
 // The lines of a file under fuzz/data (the real server's parameter messages),
 // read once at start-up.
 inline std::vector<std::string> readDataLines(const std::string& name) {
@@ -120,6 +131,20 @@ inline std::vector<std::string> readDataLines(const std::string& name) {
     }
   }
   return lines;
+}
+
+// The process-wide parameters as the real server sends them (fuzz/data): its
+// server and player parameters, the default type built from them and, with
+// with_types, every player type it offers.
+inline void loadRealServerParams(bool with_types) {
+  const std::vector<std::string> lines = readDataLines("real_server_params.txt");
+  vemo::ServerParam::instance().parse(lines.at(0).c_str(), 13.0);
+  vemo::PlayerParam::instance().parse(lines.at(1).c_str(), 13.0);
+  vemo::PlayerTypeSet::instance().resetDefaultType(vemo::ServerParam::i());
+  for (size_t i = 2; with_types && i < lines.size(); ++i) {
+    vemo::PlayerTypeSet::instance().insert(
+        vemo::PlayerType(vemo::ServerParam::i(), lines[i].c_str(), 13.0));
+  }
 }
 
 }  // namespace vemo_fuzz

@@ -19,7 +19,6 @@
 #include "vemo/common/audio_memory.h"
 #include "vemo/common/game_mode.h"
 #include "vemo/common/game_time.h"
-#include "vemo/common/player_param.h"
 #include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
 #include "vemo/common/side_id.h"
@@ -105,14 +104,7 @@ class Match {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vemo_fuzz::silenceStandardStreams();
-  const std::vector<std::string> lines = vemo_fuzz::readDataLines("real_server_params.txt");
-  vemo::ServerParam::instance().parse(lines.at(0).c_str(), 13.0);
-  vemo::PlayerParam::instance().parse(lines.at(1).c_str(), 13.0);
-  vemo::PlayerTypeSet::instance().resetDefaultType(vemo::ServerParam::i());
-  for (size_t i = 2; i < lines.size(); ++i) {
-    vemo::PlayerTypeSet::instance().insert(
-        vemo::PlayerType(vemo::ServerParam::i(), lines[i].c_str(), 13.0));
-  }
+  vemo_fuzz::loadRealServerParams(true);
   return 0;
 }
 

@@ -56,10 +56,7 @@ void useType(const vemo::PlayerType& type) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vemo_fuzz::silenceStandardStreams();
-  const std::vector<std::string> lines = vemo_fuzz::readDataLines("real_server_params.txt");
-  vemo::ServerParam::instance().parse(lines.at(0).c_str(), 13.0);
-  vemo::PlayerParam::instance().parse(lines.at(1).c_str(), 13.0);
-  vemo::PlayerTypeSet::instance().resetDefaultType(vemo::ServerParam::i());
+  vemo_fuzz::loadRealServerParams(false);
   return 0;
 }
 

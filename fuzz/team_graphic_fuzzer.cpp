@@ -12,11 +12,6 @@
 
 namespace {
 
-vemo_fuzz::TempFile& tempFile() {
-  static vemo_fuzz::TempFile S_file;
-  return S_file;
-}
-
 // The memory reader relies on its caller for an array as long as the header
 // announces; null entries after the input's lines keep every read within
 // the array (header + up to MAX_COLOR colours + up to MAX_HEIGHT rows).
@@ -41,14 +36,14 @@ void readMemory(const std::vector<std::string>& lines) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vemo_fuzz::silenceStandardStreams();
-  tempFile();
+  vemo_fuzz::inputFile();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tempFile().write(data, size);
+  vemo_fuzz::inputFile().write(data, size);
   vemo::TeamGraphic from_file;
-  if (from_file.readXpmFile(tempFile().path().c_str())) {
+  if (from_file.readXpmFile(vemo_fuzz::inputFile().path().c_str())) {
     from_file.print(vemo_fuzz::nullStream());
   }
 

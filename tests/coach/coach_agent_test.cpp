@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/net/udp_peer.h"
 #include "tests/support/capture.h"
+#include "tests/support/param_guard.h"
+#include "tests/support/udp_peer.h"
 #include "vemo/coach/coach_audio_sensor.h"
 #include "vemo/coach/coach_command.h"
 #include "vemo/coach/global_visual_sensor.h"
@@ -30,6 +31,8 @@
 #include "vemo/gz/gzcompressor.h"
 
 namespace {
+
+using vemo_test::readFile;
 
 using vemo::BasicClient;
 using vemo::GameTime;
@@ -67,16 +70,8 @@ std::string timesOf(const std::vector<GameTime>& times) {
   return os.str();
 }
 
-// Puts the process-wide server parameters back to the values the tests
-// assume once the test that changed them ends.
-struct ServerParamRestorer {
-  ~ServerParamRestorer() {
-    ServerParam::instance().parse(
-        "(server_param (synch_mode 0)(slow_down_factor 1)(say_coach_cnt_max 128)"
-        "(say_coach_msg_size 128))",
-        13.0);
-  }
-};
+// Many tests hand the coach parameter messages.
+class CoachAgent : public vemo_test::ParamTest {};
 
 // A coach bound to its client by init with the given options. The client
 // has no socket: sends fail, which the parse-level tests do not look at.
@@ -233,18 +228,11 @@ class TempDir {
   std::string M_path;
 };
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 //
 // Options and log files
 //
 
-TEST(CoachAgent, InitReadsFileThenCommandLineAndRefusesVersions) {
+TEST_F(CoachAgent, InitReadsFileThenCommandLineAndRefusesVersions) {
   TempDir dir;
   const std::string conf = dir.path() + "/coach.conf";
   std::ofstream(conf) << "team_name: FromFile\nport = 7000\n";
@@ -271,7 +259,7 @@ TEST(CoachAgent, InitReadsFileThenCommandLineAndRefusesVersions) {
   EXPECT_EQ(offline.client.clientMode(), BasicClient::OFFLINE);
 }
 
-TEST(CoachAgent, HelpPrintsBothOptionGroupsAndStops) {
+TEST_F(CoachAgent, HelpPrintsBothOptionGroupsAndStops) {
   Agent agent({"--help"});
   EXPECT_FALSE(agent.init_ok);
   EXPECT_FALSE(agent.client.isServerAlive());
@@ -282,7 +270,7 @@ TEST(CoachAgent, HelpPrintsBothOptionGroupsAndStops) {
   EXPECT_NE(text.find("server_wait_seconds"), std::string::npos) << text;
 }
 
-TEST(CoachAgent, LogPathsJoinDirectoryTeamAndExtension) {
+TEST_F(CoachAgent, LogPathsJoinDirectoryTeamAndExtension) {
   struct Case {
     std::vector<std::string> options;
     const char* debug_log;
@@ -305,7 +293,7 @@ TEST(CoachAgent, LogPathsJoinDirectoryTeamAndExtension) {
   }
 }
 
-TEST(CoachAgent, UnopenableLogsStopTheRun) {
+TEST_F(CoachAgent, UnopenableLogsStopTheRun) {
   {
     // The debug log opens when the registration is answered.
     Agent agent({"--debug", "--log_dir", "/nonexistent/dir"});
@@ -315,6 +303,7 @@ TEST(CoachAgent, UnopenableLogsStopTheRun) {
               "KORVAN_base coach:  Failed to open the debug log file "
               "[/nonexistent/dir/KORVAN_base-coach.log]\n");
     EXPECT_FALSE(agent.client.isServerAlive());
+    EXPECT_TRUE(agent.coach.startFailed());
   }
   {
     Session session({"--offline_logging", "--log_dir", "/nonexistent/dir"});
@@ -333,7 +322,7 @@ TEST(CoachAgent, UnopenableLogsStopTheRun) {
   }
 }
 
-TEST(CoachAgent, EventLogOfAFailedStartEndsWithItsEnd) {
+TEST_F(CoachAgent, EventLogOfAFailedStartEndsWithItsEnd) {
   TempDir dir;
   // A directory where the offline log should go makes the start fail.
   std::filesystem::create_directory(dir.path() + "/KORVAN_base-coach.ocl");
@@ -350,7 +339,7 @@ TEST(CoachAgent, EventLogOfAFailedStartEndsWithItsEnd) {
 // Registration
 //
 
-TEST(CoachAgent, RegistersWithTeamVersionAndOptionalCoachName) {
+TEST_F(CoachAgent, RegistersWithTeamVersionAndOptionalCoachName) {
   Session plain;
   ASSERT_TRUE(plain.start());
   EXPECT_EQ(plain.registration, std::string("(init KORVAN_base (version 13))") + '\0');
@@ -360,7 +349,7 @@ TEST(CoachAgent, RegistersWithTeamVersionAndOptionalCoachName) {
   EXPECT_EQ(named.registration, std::string("(init KORVAN_base Coach_base (version 13))") + '\0');
 }
 
-TEST(CoachAgent, StartWithoutHostFails) {
+TEST_F(CoachAgent, StartWithoutHostFails) {
   Agent agent({"--host", ""});
   CaptureStderr err;
   EXPECT_FALSE(agent.coach.handleStart());
@@ -372,7 +361,7 @@ TEST(CoachAgent, StartWithoutHostFails) {
   EXPECT_EQ(err2.str(), "KORVAN_base coach: server is not alive\n");
 }
 
-TEST(CoachAgent, RegistrationReplySetsSideAndAsksForViewAndCompression) {
+TEST_F(CoachAgent, RegistrationReplySetsSideAndAsksForViewAndCompression) {
   struct Case {
     std::vector<std::string> options;
     const char* reply;
@@ -398,15 +387,26 @@ TEST(CoachAgent, RegistrationReplySetsSideAndAsksForViewAndCompression) {
   }
 }
 
-TEST(CoachAgent, BadRegistrationReplyEndsTheRun) {
+// Before the reply gives a side, the registration is the only command the
+// server can answer, so an error answers it.
+TEST_F(CoachAgent, RefusedOrBadRegistrationReplyIsAFailedStart) {
+  const std::string refused =
+      "KORVAN_base coach: ***ERROR*** the server refused the registration: ";
+  const std::string no_team =
+      "KORVAN_base coach: no player of team KORVAN_base is connected; start the team's players "
+      "first, then the coach.\n";
   struct Case {
     const char* reply;
-    const char* report;
+    std::string report;
   };
   const Case cases[] = {
       {"(init x ok)", "KORVAN_base coach: [-1, 0] received unexpected init message. (init x ok)\n"},
       {"(init )", "KORVAN_base coach: [-1, 0] received unexpected init message. (init )\n"},
       {"(init ", ""},
+      {"(error no_such_team)", refused + "no_such_team\n" + no_team},
+      {"(error  no_such_team )", refused + "no_such_team\n" + no_team},
+      {"(error illegal_command_form)", refused + "illegal_command_form\n"},
+      {"(error ", refused + "\n"},
   };
   for (const Case& c : cases) {
     Agent agent;
@@ -414,15 +414,26 @@ TEST(CoachAgent, BadRegistrationReplyEndsTheRun) {
     agent.coach.parse(c.reply);
     EXPECT_EQ(err.str(), c.report) << c.reply;
     EXPECT_FALSE(agent.client.isServerAlive()) << c.reply;
+    EXPECT_TRUE(agent.coach.startFailed()) << c.reply;
     EXPECT_EQ(agent.coach.world().ourSide(), vemo::NEUTRAL) << c.reply;
   }
+}
+
+TEST_F(CoachAgent, AnErrorAfterTheRegistrationIsOnlyReported) {
+  Session session;
+  ASSERT_TRUE(session.registerAs("(init l ok)"));
+  CaptureStderr err;
+  session.coach.parse("(error no_such_team)");
+  EXPECT_EQ(err.str(), "KORVAN_base coach: [-1, 0] recv (error no_such_team)\n");
+  EXPECT_TRUE(session.client.isServerAlive());
+  EXPECT_FALSE(session.coach.startFailed());
 }
 
 //
 // Timeouts and the end of the run
 //
 
-TEST(CoachAgent, SilentServerIsProvokedThenGivenUp) {
+TEST_F(CoachAgent, SilentServerIsProvokedThenGivenUp) {
   struct Case {
     const char* use_eye;
     int waited_msec;
@@ -449,7 +460,7 @@ TEST(CoachAgent, SilentServerIsProvokedThenGivenUp) {
   }
 }
 
-TEST(CoachAgent, TimeoutDecidesOncePerTimeAfterViewOrShortWait) {
+TEST_F(CoachAgent, TimeoutDecidesOncePerTimeAfterViewOrShortWait) {
   Agent agent;
   // No view for [0, 0]: a wait of slow_down_factor x 20 ms is needed.
   agent.coach.handleTimeout(1, 10);
@@ -466,7 +477,7 @@ TEST(CoachAgent, TimeoutDecidesOncePerTimeAfterViewOrShortWait) {
   EXPECT_EQ(timesOf(agent.coach.decisions), "[0, 0][0, 1]");
 }
 
-TEST(CoachAgent, EndOfGameSaysByeOnce) {
+TEST_F(CoachAgent, EndOfGameSaysByeOnce) {
   Session session;
   ASSERT_TRUE(session.registerAs());
   session.sent();
@@ -494,7 +505,7 @@ TEST(CoachAgent, EndOfGameSaysByeOnce) {
 // The clock and the decision step
 //
 
-TEST(CoachAgent, StoppedClockCountsEveryViewOfTheSameCycle) {
+TEST_F(CoachAgent, StoppedClockCountsEveryViewOfTheSameCycle) {
   Agent agent;
   CaptureStderr err;
   agent.coach.parse(view(0).c_str());
@@ -515,7 +526,7 @@ TEST(CoachAgent, StoppedClockCountsEveryViewOfTheSameCycle) {
   EXPECT_EQ(agent.coach.currentTime(), GameTime(1, 0));
 }
 
-TEST(CoachAgent, LeavingStoppedModeWithAGapIsReported) {
+TEST_F(CoachAgent, LeavingStoppedModeWithAGapIsReported) {
   Agent agent;
   CaptureStderr err;
   agent.coach.parse("(hear 1 referee play_on)");
@@ -530,7 +541,7 @@ TEST(CoachAgent, LeavingStoppedModeWithAGapIsReported) {
   EXPECT_EQ(agent.coach.currentTime(), GameTime(5, 0));
 }
 
-TEST(CoachAgent, ExtremeCycleNumbersKeepTheClockSound) {
+TEST_F(CoachAgent, ExtremeCycleNumbersKeepTheClockSound) {
   Session session;
   ASSERT_TRUE(session.registerAs());
   CaptureStderr err;
@@ -544,7 +555,7 @@ TEST(CoachAgent, ExtremeCycleNumbersKeepTheClockSound) {
   EXPECT_TRUE(session.client.isServerAlive());
 }
 
-TEST(CoachAgent, MissedActionWarningCoversTheBatch) {
+TEST_F(CoachAgent, MissedActionWarningCoversTheBatch) {
   Session session;
   ASSERT_TRUE(session.registerAs());
   CaptureStderr err;
@@ -562,7 +573,7 @@ TEST(CoachAgent, MissedActionWarningCoversTheBatch) {
   EXPECT_EQ(next.str(), "");
 }
 
-TEST(CoachAgent, EveryThinkIsAnsweredWithDoneButDecidesOncePerTime) {
+TEST_F(CoachAgent, EveryThinkIsAnsweredWithDoneButDecidesOncePerTime) {
   Session session;
   ASSERT_TRUE(session.registerAs());
   session.sent();
@@ -580,7 +591,7 @@ TEST(CoachAgent, EveryThinkIsAnsweredWithDoneButDecidesOncePerTime) {
   EXPECT_EQ(session.coach.decisions.size(), 1u);
 }
 
-TEST(CoachAgent, ConfirmedCompressionAppliesToTheNextDatagramBothWays) {
+TEST_F(CoachAgent, ConfirmedCompressionAppliesToTheNextDatagramBothWays) {
   Session session({"--compression", "1"});
   ASSERT_TRUE(session.registerAs());
   EXPECT_EQ(session.sent(), (std::vector<std::string>{"(eye on)", "(compression 1)"}));
@@ -601,8 +612,7 @@ TEST(CoachAgent, ConfirmedCompressionAppliesToTheNextDatagramBothWays) {
   EXPECT_EQ(session.sent(), std::vector<std::string>{"(done)"});
 }
 
-TEST(CoachAgent, ServerParamsLengthenTheIntervalOfASlowServer) {
-  ServerParamRestorer restore;
+TEST_F(CoachAgent, ServerParamsLengthenTheIntervalOfASlowServer) {
   struct Case {
     const char* msg;
     long interval;
@@ -624,7 +634,7 @@ TEST(CoachAgent, ServerParamsLengthenTheIntervalOfASlowServer) {
 // Acknowledgements, team names and player types
 //
 
-TEST(CoachAgent, TileAcknowledgementsFillTheSet) {
+TEST_F(CoachAgent, TileAcknowledgementsFillTheSet) {
   Agent agent;
   CaptureStdout out;
   agent.coach.parse("(ok team_graphic 3 1)");
@@ -645,7 +655,7 @@ TEST(CoachAgent, TileAcknowledgementsFillTheSet) {
   EXPECT_EQ(agent.coach.teamGraphicOKSet().size(), 2u);
 }
 
-TEST(CoachAgent, TeamNamesReplySetsTheNamesGiven) {
+TEST_F(CoachAgent, TeamNamesReplySetsTheNamesGiven) {
   struct Case {
     std::string msg;
     const char* left;
@@ -670,7 +680,7 @@ TEST(CoachAgent, TeamNamesReplySetsTheNamesGiven) {
   }
 }
 
-TEST(CoachAgent, PlayerTypeChangesReachTheWorldModel) {
+TEST_F(CoachAgent, PlayerTypeChangesReachTheWorldModel) {
   Agent agent;
   agent.coach.parse("(init r ok)");
   agent.coach.parse("(change_player_type 7 3)");
@@ -687,8 +697,7 @@ TEST(CoachAgent, PlayerTypeChangesReachTheWorldModel) {
   EXPECT_EQ(err.str(), " ***ERROR*** parse error. (change_player_type x)\n");
 }
 
-TEST(CoachAgent, RealServerRepliesAreAcceptedQuietly) {
-  ServerParamRestorer restore;
+TEST_F(CoachAgent, RealServerRepliesAreAcceptedQuietly) {
   Agent agent;
   std::ifstream replies(vemo_test::testDataPath("agent/command-replies.txt"));
   ASSERT_TRUE(replies.is_open());
@@ -714,7 +723,7 @@ TEST(CoachAgent, RealServerRepliesAreAcceptedQuietly) {
 
 // Whatever bytes arrive, the coach reports or drops them and keeps running
 // (the sanitizers catch any read past a message).
-TEST(CoachAgent, AnyServerMessageIsReportedOrDropped) {
+TEST_F(CoachAgent, AnyServerMessageIsReportedOrDropped) {
   const std::string head = "KORVAN_base coach: [-1, 0]";
   struct Case {
     std::string msg;
@@ -738,7 +747,6 @@ TEST(CoachAgent, AnyServerMessageIsReportedOrDropped) {
       {"(hear 0 referee yellow_card_l_5)", ""},
       {"(hear 0 self 1)", ""},
       {"(clang (ver 7 8))", ""},
-      {"(error no_such_team)", head + " recv (error no_such_team)\n"},
       {"(warning no_such_command)", head + " recv (warning no_such_command)\n"},
       {"(score 10 0 1)", head + " recv (score 10 0 1)\n"},
       {"(include \"x\")", head + " recv (include \"x\")\n"},
@@ -762,7 +770,7 @@ TEST(CoachAgent, AnyServerMessageIsReportedOrDropped) {
 
 // The stamp is read as "(%15s %ld " reads it: a blank matches any run of
 // white space, also none, and the keyword takes at most 15 characters.
-TEST(CoachAgent, TimeStampIsReadAsItsPatternReadsIt) {
+TEST_F(CoachAgent, TimeStampIsReadAsItsPatternReadsIt) {
   struct Case {
     std::string msg;
     bool ok;
@@ -803,7 +811,7 @@ TEST(CoachAgent, TimeStampIsReadAsItsPatternReadsIt) {
 
 // The sender is read as "(hear %ld %127s " reads it; only "referee" itself and
 // a token starting with "(p" have readers.
-TEST(CoachAgent, HearSenderIsReadAsItsPatternReadsIt) {
+TEST_F(CoachAgent, HearSenderIsReadAsItsPatternReadsIt) {
   struct Case {
     std::string msg;
     vemo::GameMode::Type mode;
@@ -839,7 +847,7 @@ TEST(CoachAgent, HearSenderIsReadAsItsPatternReadsIt) {
   }
 }
 
-TEST(CoachAgent, DatagramIsReadOnlyUpToItsFirstNul) {
+TEST_F(CoachAgent, DatagramIsReadOnlyUpToItsFirstNul) {
   Session session;
   ASSERT_TRUE(session.registerAs());
   session.sent();
@@ -855,7 +863,7 @@ TEST(CoachAgent, DatagramIsReadOnlyUpToItsFirstNul) {
 // Actions
 //
 
-TEST(CoachAgent, ChangePlayerTypeChecksNumberAndType) {
+TEST_F(CoachAgent, ChangePlayerTypeChecksNumberAndType) {
   Session session;
   ASSERT_TRUE(session.registerAs());
   session.sent();
@@ -888,7 +896,7 @@ TEST(CoachAgent, ChangePlayerTypeChecksNumberAndType) {
   }
 }
 
-TEST(CoachAgent, ChangePlayerTypesSendsOneCommandPerPair) {
+TEST_F(CoachAgent, ChangePlayerTypesSendsOneCommandPerPair) {
   Session session;
   ASSERT_TRUE(session.registerAs());
   session.sent();
@@ -901,7 +909,7 @@ TEST(CoachAgent, ChangePlayerTypesSendsOneCommandPerPair) {
             (std::vector<std::string>{"(change_player_type 5 2)", "(change_player_type 6 3)"}));
 }
 
-TEST(CoachAgent, FreeformKeepsTheSizeLimitAndSendsExactSize) {
+TEST_F(CoachAgent, FreeformKeepsTheSizeLimitAndSendsExactSize) {
   Session session;
   ASSERT_TRUE(session.registerAs());
   session.sent();
@@ -923,8 +931,7 @@ TEST(CoachAgent, FreeformKeepsTheSizeLimitAndSendsExactSize) {
   EXPECT_EQ(session.sent(), std::vector<std::string>{});
 }
 
-TEST(CoachAgent, FreeformAllowanceIsCountedBeforeSending) {
-  ServerParamRestorer restore;
+TEST_F(CoachAgent, FreeformAllowanceIsCountedBeforeSending) {
   // No socket: the first send fails, but still uses the allowance of one.
   Agent agent;
   agent.coach.parse("(server_param (say_coach_cnt_max 1))");
@@ -934,7 +941,7 @@ TEST(CoachAgent, FreeformAllowanceIsCountedBeforeSending) {
   EXPECT_EQ(err.str(), "KORVAN_base coach: [-1, 0] ***WARNING*** cannot send freeform now. \n");
 }
 
-TEST(CoachAgent, OldProtocolSaysOnlyOutsidePlayOn) {
+TEST_F(CoachAgent, OldProtocolSaysOnlyOutsidePlayOn) {
   Session session({"--version", "6"});
   ASSERT_TRUE(session.registerAs());
   session.sent();
@@ -959,7 +966,7 @@ vemo::TeamGraphic twoTilePicture() {
   return picture;
 }
 
-TEST(CoachAgent, TeamGraphicTilesAreLimitedPerServerTime) {
+TEST_F(CoachAgent, TeamGraphicTilesAreLimitedPerServerTime) {
   const vemo::TeamGraphic picture = twoTilePicture();
   const std::string tile =
       "\"8 8 1 1\" \"a c #FF0000\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" "
@@ -982,7 +989,7 @@ TEST(CoachAgent, TeamGraphicTilesAreLimitedPerServerTime) {
   EXPECT_EQ(session.sent(), std::vector<std::string>{"(team_graphic (0 0 " + tile + "))"});
 }
 
-TEST(CoachAgent, MissingTileUsesUpASend) {
+TEST_F(CoachAgent, MissingTileUsesUpASend) {
   const vemo::TeamGraphic picture = twoTilePicture();
   Session session({"--max_team_graphic_per_cycle", "2"});
   ASSERT_TRUE(session.registerAs());
@@ -997,7 +1004,7 @@ TEST(CoachAgent, MissingTileUsesUpASend) {
   EXPECT_EQ(session.sent().size(), 1u);
 }
 
-TEST(CoachAgent, RequestsHaveTheirTexts) {
+TEST_F(CoachAgent, RequestsHaveTheirTexts) {
   Session session;
   ASSERT_TRUE(session.registerAs());
   session.sent();
@@ -1018,7 +1025,7 @@ class HexEyeCommand : public vemo::CoachCommand {
   std::string name() const override { return "eye"; }
 };
 
-TEST(CoachAgent, EveryCommandIsWrittenAfresh) {
+TEST_F(CoachAgent, EveryCommandIsWrittenAfresh) {
   Session session;
   ASSERT_TRUE(session.registerAs());
   session.sent();
@@ -1034,7 +1041,7 @@ TEST(CoachAgent, EveryCommandIsWrittenAfresh) {
 // Offline client log
 //
 
-TEST(CoachAgent, OnlineRunWritesTheOfflineLogWithItsThinkLines) {
+TEST_F(CoachAgent, OnlineRunWritesTheOfflineLogWithItsThinkLines) {
   TempDir dir;
   Session session({"--offline_logging", "--log_dir", dir.path()});
   ASSERT_TRUE(session.registerAs());
@@ -1060,10 +1067,9 @@ void writeRealMatchLog(const std::string& path) {
   gzclose(match);
 }
 
-TEST(CoachAgent, EventLogOfARealMatchHoldsWhatTheCoachPrinted) {
+TEST_F(CoachAgent, EventLogOfARealMatchHoldsWhatTheCoachPrinted) {
   TempDir dir;
   writeRealMatchLog(dir.path() + "/TeamA-coach.ocl");
-  ServerParamRestorer restore;
   Agent agent({"--offline_client_mode", "--event_logging", "-t", "TeamA", "--log_dir", dir.path()});
   ASSERT_TRUE(agent.init_ok);
   CaptureStdout out;
@@ -1108,14 +1114,13 @@ TEST(CoachAgent, EventLogOfARealMatchHoldsWhatTheCoachPrinted) {
                                                  R"("reason":"game_over","status":0})"));
 }
 
-TEST(CoachAgent, ReplaysARealMatchOffline) {
+TEST_F(CoachAgent, ReplaysARealMatchOffline) {
   TempDir dir;
   {
     std::ifstream in(vemo_test::testDataPath("agent/seed7-left-replay.ocl"));
     std::ofstream out(dir.path() + "/TeamA-coach.ocl");
     out << in.rdbuf();
   }
-  ServerParamRestorer restore;
   Agent agent({"--offline_client_mode", "--team_name", "TeamA", "--log_dir", dir.path()});
   ASSERT_TRUE(agent.init_ok);
   CaptureStdout out;

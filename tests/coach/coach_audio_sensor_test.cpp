@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/capture.h"
+#include "tests/support/debug_log.h"
 #include "vemo/common/free_message_parser.h"
 #include "vemo/common/logger.h"
 
@@ -19,35 +20,6 @@ using vemo::AudioMemory;
 using vemo::CoachAudioSensor;
 using vemo::GameTime;
 using vemo::Logger;
-
-// Sends the debug log, SENSOR and WORLD levels, to a file for one test.
-class DebugLog {
- public:
-  DebugLog() : M_path(testing::TempDir() + "coach_audio_sensor_test.log") {
-    vemo::dlog.open(M_path);
-    vemo::dlog.setLogFlag(&S_time, Logger::SENSOR | Logger::WORLD, true);
-  }
-  ~DebugLog() {
-    vemo::dlog.setLogFlag(&S_time, -1, false);
-    vemo::dlog.clear();
-  }
-
-  // The lines written since the last call.
-  std::string take() {
-    vemo::dlog.flush();
-    std::ifstream in(M_path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    vemo::dlog.open(M_path);
-    return text.str();
-  }
-
- private:
-  static const GameTime S_time;
-  std::string M_path;
-};
-
-const GameTime DebugLog::S_time(7, 0);
 
 // A sensor of team "TeamA" with the parsers the coach registers.
 struct Listener {
@@ -158,7 +130,7 @@ TEST(CoachAudioSensor, DecodesAWholeRealMatchWithoutComplaint) {
   std::ifstream in(vemo_test::testDataPath("audio/hear-seed7-left.txt"));
   ASSERT_TRUE(in) << "missing test data";
   Listener listener;
-  DebugLog log;
+  vemo_test::DebugLogCapture log(Logger::SENSOR | Logger::WORLD);
   vemo_test::CaptureStderr err;
   std::string line;
   int own = 0;
@@ -359,7 +331,7 @@ TEST(CoachAudioSensor, WalksTheBlocksInOrderUntilOneFails) {
   };
   for (const Case& c : cases) {
     Listener listener;
-    DebugLog log;
+    vemo_test::DebugLogCapture log(Logger::SENSOR | Logger::WORLD);
     vemo_test::CaptureStderr err;
     const std::string msg = "(hear 5 (p \"TeamA\" 7) \"" + c.text + "\")";
     listener.sensor.parsePlayerMessage(msg.c_str(), GameTime(5, 0));
@@ -371,7 +343,7 @@ TEST(CoachAudioSensor, WalksTheBlocksInOrderUntilOneFails) {
 
 TEST(CoachAudioSensor, HoldsTheMessagesOfTheLatestTime) {
   Listener listener;
-  DebugLog log;
+  vemo_test::DebugLogCapture log(Logger::SENSOR | Logger::WORLD);
   listener.sensor.parsePlayerMessage("(hear 5 (p \"TeamA\" 7) \"w\")", GameTime(5, 0));
   listener.sensor.parsePlayerMessage("(hear 5 (p \"TeamB\" 8) \"w\")", GameTime(5, 0));
   listener.sensor.parsePlayerMessage("(hear 5 (p \"TeamA\" 9) \"w\")", GameTime(5, 0));

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/support/debug_log.h"
 #include "vemo/common/logger.h"
 
 namespace {
@@ -14,34 +14,6 @@ using vemo::AudioMemory;
 using vemo::GameTime;
 using vemo::Logger;
 using vemo::Vector2D;
-
-// Sends the debug log, SENSOR and WORLD levels on, to a file for one test.
-class DebugLog {
- public:
-  DebugLog() : M_path(testing::TempDir() + "audio_memory_test.log") {
-    vemo::dlog.open(M_path);
-    vemo::dlog.setLogFlag(&S_time, Logger::SENSOR | Logger::WORLD, true);
-  }
-  ~DebugLog() {
-    vemo::dlog.setLogFlag(&S_time, -1, false);
-    vemo::dlog.clear();
-  }
-
-  // The lines written so far.
-  std::string lines() const {
-    vemo::dlog.flush();
-    std::ifstream in(M_path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  static const GameTime S_time;
-  std::string M_path;
-};
-
-const GameTime DebugLog::S_time(7, 0);
 
 std::string debugPrint(const AudioMemory& memory) {
   std::ostringstream os;
@@ -171,7 +143,7 @@ TEST(AudioMemory, PrintsEveryFreshKindInOrder) {
 }
 
 TEST(AudioMemory, WritesOneDebugLinePerRecord) {
-  const DebugLog log;
+  vemo_test::DebugLogCapture log(Logger::SENSOR | Logger::WORLD);
   AudioMemory memory;
   const GameTime now(3, 0);
   memory.setBall(2, Vector2D(1.0, -2.0), Vector2D(0.25, 0.5), now);
@@ -180,7 +152,7 @@ TEST(AudioMemory, WritesOneDebugLinePerRecord) {
   memory.setPlayer(5, 3, Vector2D(1.0, 2.0), 90.0, 100.0, now);
   memory.setStamina(6, 0.5, now);
   memory.setFreeMessage(7, "hi", now);
-  EXPECT_EQ(log.lines(),
+  EXPECT_EQ(log.take(),
             "7 4 M audio_memory: set heard ball: sender=2 pos=(1.000, -2.000) vel=(0.25, 0.50)\n"
             "7 4 M audio_memory: set heard opponent intercept: sender=4 unum=14 cycle=5\n"
             "7 4 M audio_memory: set heard player. sender=5 unum=3 pos=(1.00, 2.00) no body\n"

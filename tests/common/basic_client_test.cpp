@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "tests/gz/server_zlib.h"
-#include "tests/net/udp_peer.h"
 #include "tests/support/capture.h"
+#include "tests/support/udp_peer.h"
 #include "vemo/common/soccer_agent.h"
 
 namespace {
+
+using vemo_test::readFile;
 
 using vemo::BasicClient;
 using vemo_test::UdpPeer;
@@ -85,13 +87,6 @@ int recvWaiting(BasicClient& client) {
     ::usleep(1000);
   }
   return 0;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string tempPath(const std::string& name) {
@@ -176,7 +171,7 @@ TEST(BasicClient, TimeoutsCountConsecutiveEmptyIntervals) {
       client.setServerAlive(false);
     }
   };
-  client.run(&agent);
+  EXPECT_TRUE(client.run(&agent));
 
   EXPECT_EQ(init, std::string("(init)\0", 7));
   EXPECT_EQ(join(agent.M_events),
@@ -198,7 +193,7 @@ TEST(BasicClient, FailedStartsEndTheRun) {
     std::string report;
   };
   const std::vector<Case> cases = {
-      {"start refused", [](BasicClient&) { return false; }, "start\nexit\nexit\n", ""},
+      {"start refused", [](BasicClient&) { return false; }, "start\nexit\n", ""},
       {"no connection",
        [](BasicClient& client) {
          EXPECT_FALSE(client.connectTo("no-such-host.invalid", 6002, 10));
@@ -211,7 +206,7 @@ TEST(BasicClient, FailedStartsEndTheRun) {
     ScriptedAgent agent(client);
     agent.M_on_start = [&] { return c.start(client); };
     vemo_test::CaptureStderr err;
-    client.run(&agent);
+    EXPECT_FALSE(client.run(&agent)) << c.name;
     EXPECT_EQ(join(agent.M_events), c.events) << c.name;
     EXPECT_FALSE(client.isServerAlive()) << c.name;
     const std::string text = err.str();
@@ -306,7 +301,7 @@ TEST(BasicClient, OfflineReplaySkipsEmptyLinesAndEndsAtTheEnd) {
     client.setServerAlive(true);
     return true;
   };
-  client.run(&agent);
+  EXPECT_TRUE(client.run(&agent));
   EXPECT_EQ(join(agent.M_events),
             "start offline\n"
             "line (init l ok)\n"

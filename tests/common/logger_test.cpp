@@ -38,6 +38,16 @@ class TempLog {
   std::string M_path;
 };
 
+// A logger writing to a TempLog with levels on at time.
+struct LogFile {
+  LogFile(const std::string& name, const GameTime& time, int levels) : log(name) {
+    logger.open(log.path());
+    logger.setLogFlag(&time, levels, true);
+  }
+  TempLog log;
+  Logger logger;
+};
+
 TEST(Logger, WritesNothingBeforeFileAndFlags) {
   const GameTime time(3, 0);
   TempLog log("admission");
@@ -63,10 +73,9 @@ TEST(Logger, WritesNothingBeforeFileAndFlags) {
 
 TEST(Logger, AdmitsLevelsSharingAnEnabledBit) {
   GameTime time(9, 0);
-  TempLog log("levels");
-  Logger logger;
-  logger.open(log.path());
-  logger.setLogFlag(&time, Logger::SENSOR | Logger::WORLD, true);
+  LogFile file("levels", time, Logger::SENSOR | Logger::WORLD);
+  Logger& logger = file.logger;
+  const TempLog& log = file.log;
   logger.setLogFlag(&time, Logger::WORLD, false);
 
   struct Case {
@@ -150,10 +159,9 @@ TEST(Logger, RecordLineFormats) {
        "7 4 m 1.0000 2.0000 (c red) \n"},
   };
   for (const Case& c : cases) {
-    TempLog log("formats");
-    Logger logger;
-    logger.open(log.path());
-    logger.setLogFlag(&time, Logger::SYSTEM | Logger::WORLD, true);
+    LogFile file("formats", time, Logger::SYSTEM | Logger::WORLD);
+    Logger& logger = file.logger;
+    const TempLog& log = file.log;
     c.write(logger);
     logger.flush();
     EXPECT_EQ(log.contents(), c.line);
@@ -162,10 +170,9 @@ TEST(Logger, RecordLineFormats) {
 
 TEST(Logger, OverlongTextIsCut) {
   const GameTime time(1, 0);
-  TempLog log("cut");
-  Logger logger;
-  logger.open(log.path());
-  logger.setLogFlag(&time, Logger::SYSTEM, true);
+  LogFile file("cut", time, Logger::SYSTEM);
+  Logger& logger = file.logger;
+  const TempLog& log = file.log;
 
   const std::string text(3000, 'a');
   logger.addText(Logger::SYSTEM, "%s", text.c_str());
@@ -185,10 +192,9 @@ TEST(Logger, OverlongTextIsCut) {
 
 TEST(Logger, WritesBufferOnlyWhenTextPushesItPastTheThreshold) {
   const GameTime time(1, 0);
-  TempLog log("threshold");
-  Logger logger;
-  logger.open(log.path());
-  logger.setLogFlag(&time, Logger::SYSTEM, true);
+  LogFile file("threshold", time, Logger::SYSTEM);
+  Logger& logger = file.logger;
+  const TempLog& log = file.log;
 
   // "1 1 M " + 94 characters + newline: 243 lines make 24543 characters,
   // still within the 24576 that may stay buffered.
@@ -211,10 +217,9 @@ TEST(Logger, WritesBufferOnlyWhenTextPushesItPastTheThreshold) {
 
 TEST(Logger, DrawingRecordsNeverTriggerAWrite) {
   const GameTime time(1, 0);
-  TempLog log("records");
-  Logger logger;
-  logger.open(log.path());
-  logger.setLogFlag(&time, Logger::SYSTEM, true);
+  LogFile file("records", time, Logger::SYSTEM);
+  Logger& logger = file.logger;
+  const TempLog& log = file.log;
 
   // 1000 records of 28 characters are well past the threshold
   for (int i = 0; i < 1000; ++i) {
@@ -227,10 +232,9 @@ TEST(Logger, DrawingRecordsNeverTriggerAWrite) {
 
 TEST(Logger, ClearDropsBufferedLines) {
   const GameTime time(2, 0);
-  TempLog log("clear");
-  Logger logger;
-  logger.open(log.path());
-  logger.setLogFlag(&time, Logger::SYSTEM, true);
+  LogFile file("clear", time, Logger::SYSTEM);
+  Logger& logger = file.logger;
+  const TempLog& log = file.log;
   logger.addText(Logger::SYSTEM, "dropped");
   logger.clear();
   logger.addText(Logger::SYSTEM, "kept");

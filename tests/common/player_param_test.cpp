@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/capture.h"
+#include "tests/support/param_guard.h"
 #include "vemo/rcg/types.h"
 #include "vemo/rcg/util.h"
 
@@ -29,16 +30,13 @@ std::string withGroup(std::string text, const std::string& name, const std::stri
   return text.replace(begin, end - begin + 1, "(" + name + " " + value + ")");
 }
 
-// The parameter set is process-wide: every test puts back what it found.
-class PlayerParamTest : public ::testing::Test {
+class PlayerParamTest : public vemo_test::ParamTest {
  protected:
-  void SetUp() override { M_saved = PlayerParam::i().toStr(); }
-  void TearDown() override { PlayerParam::instance().parse(M_saved.c_str(), 13.0); }
-
+  // The parameters as the test found them.
   const std::string& saved() const { return M_saved; }
 
  private:
-  std::string M_saved;
+  const std::string M_saved = PlayerParam::i().toStr();
 };
 
 TEST_F(PlayerParamTest, StartsWithTheClassicDefaults) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/capture.h"
+#include "tests/support/param_guard.h"
 #include "vemo/common/player_param.h"
 #include "vemo/common/server_param.h"
 #include "vemo/geom/angle_deg.h"
@@ -38,23 +39,7 @@ PlayerType makeType(int id, double speed_max, double decay, double dash_power_ra
                     0.0, 0.0, 1.0, 0.6);
 }
 
-// The parameter sets are process-wide: every test puts back what it found.
-class PlayerTypeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    M_server = ServerParam::i().toStr();
-    M_player = PlayerParam::i().toStr();
-  }
-  void TearDown() override {
-    vemo_test::CaptureStderr err;
-    ServerParam::instance().parse(M_server.c_str(), 13.0);
-    PlayerParam::instance().parse(M_player.c_str(), 13.0);
-  }
-
- private:
-  std::string M_server;
-  std::string M_player;
-};
+using PlayerTypeTest = vemo_test::ParamTest;
 
 TEST_F(PlayerTypeTest, DefaultTypeDerivesItsFigures) {
   const ServerParam& sp = ServerParam::i();
@@ -356,8 +341,7 @@ TEST_F(PlayerTypeTest, GameLogRecordRoundTrip) {
   EXPECT_EQ(back.cyclesToReachMaxSpeed(), type.cyclesToReachMaxSpeed());
 }
 
-// The set is process-wide and cannot be emptied, so its whole life is one
-// test, and no other test of this program touches it.
+// The set is process-wide; the fixture empties it again afterwards.
 TEST_F(PlayerTypeTest, TypeSetFillsOverflowsAndPicksTheFastestAsDummy) {
   ASSERT_TRUE(ServerParam::instance().parse("(server_param (player_speed_max 1))", 13.0));
   PlayerTypeSet& set = PlayerTypeSet::instance();

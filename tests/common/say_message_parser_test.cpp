@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/capture.h"
+#include "tests/support/debug_log.h"
 #include "vemo/common/audio_codec.h"
 #include "vemo/common/free_message_parser.h"
 #include "vemo/common/logger.h"
@@ -162,35 +163,6 @@ std::string packed(std::initializer_list<std::pair<std::int64_t, std::int64_t>> 
 // position (52.5, 34), velocity (-2.7, 2.7) with the default ball_speed_max.
 const std::string BALL = packed({{63, 64}, {0, 64}, {511, 512}, {1023, 1024}}, 5);
 
-// Sends the debug log, SENSOR level only, to a file for one test.
-class DebugLog {
- public:
-  DebugLog() : M_path(testing::TempDir() + "say_message_parser_test.log") {
-    vemo::dlog.open(M_path);
-    vemo::dlog.setLogFlag(&S_time, Logger::SENSOR, true);
-  }
-  ~DebugLog() {
-    vemo::dlog.setLogFlag(&S_time, -1, false);
-    vemo::dlog.clear();
-  }
-
-  // The lines written since the last call.
-  std::string take() {
-    vemo::dlog.flush();
-    std::ifstream in(M_path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    vemo::dlog.open(M_path);
-    return text.str();
-  }
-
- private:
-  static const GameTime S_time;
-  std::string M_path;
-};
-
-const GameTime DebugLog::S_time(7, 0);
-
 TEST(SayMessageParser, DecodesEachKindOfBlock) {
   struct Case {
     std::string block;  // header, payload, maybe the next blocks
@@ -268,7 +240,7 @@ TEST(SayMessageParser, DecodesEachKindOfBlock) {
        "BallPlayerMessageParser: success!  bpos(52.5 34.0) bvel(-2.7 2.7) unum=13  pos(-0.5 0.0) "
        "body 0.0"},
   };
-  DebugLog log;
+  vemo_test::DebugLogCapture log(Logger::SENSOR);
   for (const Case& c : cases) {
     const auto memory = std::make_shared<RecordingMemory>();
     const auto parsers = allParsers(memory);
@@ -410,7 +382,7 @@ TEST(SayMessageParser, ReportsBlocksThatCannotBeRead) {
        codec_report + "[00#0]\nBallPlayerMessageParser::parse() Failed to parse [00#0]\n",
        "BallPlayerMessageParser: Failed to decode Player Info [00#0]\n"},
   };
-  DebugLog log;
+  vemo_test::DebugLogCapture log(Logger::SENSOR);
   for (const Case& c : cases) {
     const auto memory = std::make_shared<RecordingMemory>();
     const auto parsers = allParsers(memory);

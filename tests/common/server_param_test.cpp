@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/capture.h"
+#include "tests/support/param_guard.h"
 #include "vemo/rcg/types.h"
 #include "vemo/rcg/util.h"
 
@@ -25,16 +26,8 @@ std::string readLine(const std::string& name) {
   return line;
 }
 
-// Every test starts from the defaults and puts back what it found, since the
-// parameter set is process-wide.
-class ServerParamTest : public ::testing::Test {
+class ServerParamTest : public vemo_test::ParamTest {
  protected:
-  void SetUp() override { M_saved = ServerParam::i().toStr(); }
-  void TearDown() override {
-    vemo_test::CaptureStderr err;
-    ServerParam::instance().parse(M_saved.c_str(), 13.0);
-  }
-
   static bool parse(const std::string& msg, double version = 13.0) {
     return ServerParam::instance().parse(msg.c_str(), version);
   }

@@ -39,15 +39,6 @@ class MinimalAgent : public vemo::SoccerAgent {
   bool M_init_result;
 };
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> all;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    all.push_back(line);
-  }
-  return all;
-}
-
 TEST(SoccerAgent, InitPrintsTheBannerFirstAndBindsTheClient) {
   const char* const argv[] = {"dorvel_coach", "--team_name", "KORVAN"};
   for (const bool result : {true, false}) {
@@ -59,7 +50,7 @@ TEST(SoccerAgent, InitPrintsTheBannerFirstAndBindsTheClient) {
     EXPECT_EQ(agent.client(), &client);
     EXPECT_EQ(client.isServerAlive(), result);
 
-    const std::vector<std::string> printed = lines(out.str());
+    const std::vector<std::string> printed = vemo_test::splitLines(out.str());
     ASSERT_EQ(printed.size(), 8u) << out.str();
     EXPECT_EQ(printed[0], std::string(66, '*'));
     EXPECT_EQ(printed[6], std::string(66, '*'));

@@ -41,6 +41,17 @@ class CoachTestCase(unittest.TestCase):
             self.fail('sanitizer report in standard error:\n' +
                       err[max(0, found.start() - 200):][:4000])
 
+    def finishCleanly(self, match):
+        """Ends the match: both programs exit with status 0 and the coach
+        with no sanitizer report. Returns the server's ground truth and the
+        coach's standard error."""
+        coach_status, server_status, truth = match.finish()
+        err = match.coach.err()
+        self.assertNoSanitizerReport(err)
+        self.assertEqual(0, coach_status, err[-2000:])
+        self.assertEqual(0, server_status)
+        return truth, err
+
     def assertDecidedEveryCycle(self, truth):
         """The match ran to its end and every (think) got one (done)."""
         self.assertEqual('bye', truth['end'])
@@ -123,11 +134,7 @@ class MalformedDatagrams(CoachTestCase):
         with start_match(server_options=['--garbage-every', '3'],
                          coach_options=options,
                          on_coach=Injector(faults)) as match:
-            coach_status, server_status, truth = match.finish()
-            err = match.coach.err()
-            self.assertNoSanitizerReport(err)
-            self.assertEqual(0, coach_status, err[-2000:])
-            self.assertEqual(0, server_status)
+            truth, err = self.finishCleanly(match)
             self.assertEqual(compression, truth['compression'])
             self.assertDecidedEveryCycle(truth)
 
@@ -168,11 +175,7 @@ class ForeignSender(CoachTestCase):
                                          '--foreign-text', foreign],
                          coach_options=['--offline_logging'],
                          relay=False) as match:
-            coach_status, server_status, truth = match.finish()
-            err = match.coach.err()
-            self.assertNoSanitizerReport(err)
-            self.assertEqual(0, coach_status, err[-2000:])
-            self.assertEqual(0, server_status)
+            truth, err = self.finishCleanly(match)
             sent = [f for f in truth['faults'] if f['kind'] == 'foreign']
             self.assertEqual(30, sent[0]['cycle'])
             self.assertTrue(sent[0]['from'].startswith('127.0.0.2:'), sent)
@@ -254,11 +257,7 @@ class HugeInflation(CoachTestCase):
         with start_match(coach_options=['--compression', '1'],
                          on_coach=on_coach,
                          asan_options='quarantine_size_mb=8') as match:
-            coach_status, server_status, truth = match.finish()
-            err = match.coach.err()
-            self.assertNoSanitizerReport(err)
-            self.assertEqual(0, coach_status, err[-2000:])
-            self.assertEqual(0, server_status)
+            truth, err = self.finishCleanly(match)
             self.assertDecidedEveryCycle(truth)
             self.assertIn(UNSUPPORTED % ('(' + 'x' * 8300000 + ')'), err)
             self.assertEqual({'base', 'first', 'second', 'peak'}, set(memory))
@@ -297,11 +296,7 @@ class Flood(CoachTestCase):
         with start_match(coach_options=['--offline_logging'],
                          on_coach=on_coach,
                          asan_options='quarantine_size_mb=8') as match:
-            coach_status, server_status, truth = match.finish()
-            err = match.coach.err()
-            self.assertNoSanitizerReport(err)
-            self.assertEqual(0, coach_status, err[-2000:])
-            self.assertEqual(0, server_status)
+            truth, err = self.finishCleanly(match)
             self.assertDecidedEveryCycle(truth)
             self.assertEqual({'warm', 'end'}, set(memory))
             self.assertLess(memory['end'] - memory['warm'], 4 * 1024, memory)

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/net/udp_peer.h"
 #include "tests/support/capture.h"
+#include "tests/support/udp_peer.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/net/udp_peer.h"
 #include "tests/support/capture.h"
+#include "tests/support/udp_peer.h"
 
 namespace {
 
@@ -82,45 +82,33 @@ TEST(UDPSocket, IsNonBlockingAndCloseOnExec) {
   EXPECT_TRUE(::fcntl(sock.fd(), F_GETFD) & FD_CLOEXEC);
 }
 
-TEST(UDPSocket, SendsFollowTheServersReplyPort) {
-  UdpPeer server;
-  UdpPeer server_reply;  // the port the server answers from
-  UDPSocket sock("localhost", server.port());
-  ASSERT_NE(sock.fd(), -1);
-
-  ASSERT_EQ(sock.send("(init)", 6), 6);
-  int client_port = 0;
-  EXPECT_EQ(server.receive(&client_port), "(init)");
-
-  server_reply.sendTo(client_port, "(init l ok)");
-  char buf[64] = {};
-  ASSERT_EQ(receiveWaiting(sock, buf, sizeof(buf)), 11);
-  EXPECT_EQ(std::string(buf, 11), "(init l ok)");
-
-  ASSERT_EQ(sock.send("(eye on)", 8), 8);
-  EXPECT_EQ(server_reply.receive(), "(eye on)");
-}
-
-// A server addressed by another loopback address, or by the any-address,
+// Every send after the first goes to the port the server answered from. A
+// server addressed by another loopback address, or by the any-address,
 // answers from 127.0.0.1: that is still the server.
-TEST(UDPSocket, LocalServerAddressedByAnAliasIsHeard) {
-  for (const char* host : {"127.0.1.1", "0.0.0.0"}) {
-    UdpPeer server("0.0.0.0");
-    UdpPeer server_reply("0.0.0.0");
-    UDPSocket sock(host, server.port());
-    ASSERT_NE(sock.fd(), -1) << host;
+TEST(UDPSocket, SendsFollowTheServersReplyPort) {
+  struct Case {
+    const char* bound;  // the server's address
+    const char* host;   // what the coach is told
+  };
+  const Case cases[] = {
+      {"127.0.0.1", "localhost"}, {"0.0.0.0", "127.0.1.1"}, {"0.0.0.0", "0.0.0.0"}};
+  for (const Case& c : cases) {
+    UdpPeer server(c.bound);
+    UdpPeer server_reply(c.bound);  // the port the server answers from
+    UDPSocket sock(c.host, server.port());
+    ASSERT_NE(sock.fd(), -1) << c.host;
 
     vemo_test::CaptureStderr err;
-    ASSERT_EQ(sock.send("(init)", 6), 6) << host;
+    ASSERT_EQ(sock.send("(init)", 6), 6) << c.host;
     int client_port = 0;
-    EXPECT_EQ(server.receive(&client_port), "(init)") << host;
+    EXPECT_EQ(server.receive(&client_port), "(init)") << c.host;
     server_reply.sendTo(client_port, "(init l ok)");
     char buf[64] = {};
-    ASSERT_EQ(receiveWaiting(sock, buf, sizeof(buf)), 11) << host;
-    EXPECT_EQ(std::string(buf, 11), "(init l ok)") << host;
-    ASSERT_EQ(sock.send("(eye on)", 8), 8) << host;
-    EXPECT_EQ(server_reply.receive(), "(eye on)") << host;
-    EXPECT_EQ(err.str(), "") << host;
+    ASSERT_EQ(receiveWaiting(sock, buf, sizeof(buf)), 11) << c.host;
+    EXPECT_EQ(std::string(buf, 11), "(init l ok)") << c.host;
+    ASSERT_EQ(sock.send("(eye on)", 8), 8) << c.host;
+    EXPECT_EQ(server_reply.receive(), "(eye on)") << c.host;
+    EXPECT_EQ(err.str(), "") << c.host;
   }
 }
 

@@ -221,15 +221,27 @@ BoolOutcome analyzeBool(BoolKind kind, const std::string& text, bool before) {
   return {ok, value, withoutLocation(err.str())};
 }
 
+// One analyze call on a fresh option of kind, its variable at `before`
+// first, and the outcome expected.
+struct BoolCase {
+  BoolKind kind;
+  std::string text;
+  bool before;
+  BoolOutcome expected;
+};
+
+void expectAnalyzed(const std::vector<BoolCase>& cases) {
+  for (const BoolCase& c : cases) {
+    const BoolOutcome got = analyzeBool(c.kind, c.text, c.before);
+    EXPECT_EQ(got.ok, c.expected.ok) << "[" << c.text << "]";
+    EXPECT_EQ(got.value, c.expected.value) << "[" << c.text << "]";
+    EXPECT_EQ(got.report, c.expected.report) << "[" << c.text << "]";
+  }
+}
+
 TEST(ParamGenericBool, AcceptsExactTrueAndFalseWords) {
   const std::string bad = "<loc> ***ERROR*** Unexpected value string: type bool. [";
-  struct Case {
-    BoolKind kind;
-    std::string text;
-    bool before;
-    BoolOutcome expected;
-  };
-  const std::vector<Case> cases = {
+  expectAnalyzed({
       {BoolKind::Bool, "true", false, {true, true, ""}},
       {BoolKind::Bool, "on", false, {true, true, ""}},
       {BoolKind::Bool, "1", false, {true, true, ""}},
@@ -247,24 +259,12 @@ TEST(ParamGenericBool, AcceptsExactTrueAndFalseWords) {
       {BoolKind::NegatedBool, "off", false, {true, true, ""}},
       {BoolKind::NegatedBool, "", true, {false, true, ""}},
       {BoolKind::NegatedBool, "maybe", true, {false, true, bad + "maybe]\n"}},
-  };
-  for (const Case& c : cases) {
-    const BoolOutcome got = analyzeBool(c.kind, c.text, c.before);
-    EXPECT_EQ(got.ok, c.expected.ok) << "[" << c.text << "]";
-    EXPECT_EQ(got.value, c.expected.value) << "[" << c.text << "]";
-    EXPECT_EQ(got.report, c.expected.report) << "[" << c.text << "]";
-  }
+  });
 }
 
 TEST(ParamSwitch, TurnsOnWhenGivenAloneAndHonoursNegation) {
   const std::string bad = "<loc> ***ERROR*** Unexpected value string: type switch. [";
-  struct Case {
-    BoolKind kind;
-    std::string text;
-    bool before;
-    BoolOutcome expected;
-  };
-  const std::vector<Case> cases = {
+  expectAnalyzed({
       {BoolKind::Switch, "", false, {true, true, ""}},
       {BoolKind::Switch, "on", false, {true, true, ""}},
       {BoolKind::Switch, "yes", false, {true, true, ""}},
@@ -274,13 +274,7 @@ TEST(ParamSwitch, TurnsOnWhenGivenAloneAndHonoursNegation) {
       {BoolKind::NegatedSwitch, "", true, {true, false, ""}},
       {BoolKind::NegatedSwitch, "no", false, {true, true, ""}},
       {BoolKind::NegatedSwitch, "x", true, {false, true, bad + "x]\n"}},
-  };
-  for (const Case& c : cases) {
-    const BoolOutcome got = analyzeBool(c.kind, c.text, c.before);
-    EXPECT_EQ(got.ok, c.expected.ok) << "[" << c.text << "]";
-    EXPECT_EQ(got.value, c.expected.value) << "[" << c.text << "]";
-    EXPECT_EQ(got.report, c.expected.report) << "[" << c.text << "]";
-  }
+  });
 }
 
 TEST(ParamMap, PrintsFormatsAndValuesOfEveryKind) {

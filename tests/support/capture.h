@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vemo_test {
 
@@ -35,6 +36,12 @@ struct CaptureStderr : CaptureStream {
 
 // Absolute path of a file under tests/data.
 std::string testDataPath(const std::string& name);
+
+// The whole content of a file (empty when it cannot be read).
+std::string readFile(const std::string& path);
+
+// The lines of text, without their line feeds.
+std::vector<std::string> splitLines(const std::string& text);
 
 }  // namespace vemo_test
 

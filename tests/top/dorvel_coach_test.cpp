@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "tests/support/capture.h"
-#include "tests/top/loopback_server.h"
+#include "tests/support/param_guard.h"
+#include "tests/support/udp_peer.h"
 #include "vemo/common/basic_client.h"
 #include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
@@ -22,7 +23,10 @@ namespace {
 
 using vemo_test::CaptureStderr;
 using vemo_test::CaptureStdout;
-using vemo_test::LoopbackServer;
+using vemo_test::UdpPeer;
+
+// The coach reads the parameter messages of the logs it is given.
+using DorvelCoachTest = vemo_test::ParamTest;
 
 // The coach with its dispatcher and world model within reach of the tests.
 class StrategyProbe : public DorvelCoach {
@@ -45,7 +49,7 @@ struct CoachRun {
     CaptureStdout quiet;
     started =
         coach.init(&client, static_cast<int>(argv.size()), argv.data()) && coach.handleStart();
-    init_command = server.receive();
+    init_command = server.receiveText();
   }
 
   // Hands one message to the coach as the client loop would; a think
@@ -72,7 +76,7 @@ struct CoachRun {
   // ones ("(done)", "(eye on)").
   std::vector<std::string> commands() {
     std::vector<std::string> result;
-    for (const std::string& command : server.drain()) {
+    for (const std::string& command : server.drainTexts()) {
       if (command != "(done)" && command != "(eye on)") {
         result.push_back(command);
       }
@@ -80,7 +84,7 @@ struct CoachRun {
     return result;
   }
 
-  LoopbackServer server;
+  UdpPeer server;
   vemo::BasicClient client;
   StrategyProbe coach;
   bool started = false;
@@ -93,15 +97,6 @@ const char* const SEED7 = "top/seed7-before-kickoff.ocl";
 const int SEED7_TYPES_END = 22;
 int seed7ThinkLine(int view) { return SEED7_TYPES_END + 2 * view; }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    result.push_back(line);
-  }
-  return result;
-}
-
 // The line printed for one change of type.
 std::string changeLine(int unum, int type) {
   return "KORVAN_base coach: change player " + std::to_string(unum) + " to type " +
@@ -112,7 +107,7 @@ std::string changeCommand(int unum, int type) {
   return "(change_player_type " + std::to_string(unum) + " " + std::to_string(type) + ")";
 }
 
-TEST(DorvelCoach, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff) {
+TEST_F(DorvelCoachTest, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff) {
   CoachRun run({});
   ASSERT_TRUE(run.started);
   ASSERT_EQ("(init KORVAN_base (version 13))", run.init_command);
@@ -140,11 +135,11 @@ TEST(DorvelCoach, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff) {
     expected_lines.push_back(changeLine(change.first, change.second));
     expected_commands.push_back(changeCommand(change.first, change.second));
   }
-  EXPECT_EQ(expected_lines, lines(out.str()));
+  EXPECT_EQ(expected_lines, vemo_test::splitLines(out.str()));
   EXPECT_EQ(expected_commands, run.commands());
   EXPECT_EQ((std::vector<int>{1, 2, 5, 12, 14, 16, 17}), run.coach.availablePlayerTypeIds());
 
-  const std::vector<std::string> table = lines(err.str());
+  const std::vector<std::string> table = vemo_test::splitLines(err.str());
   ASSERT_EQ(19u, table.size()) << err.str();
   EXPECT_EQ("id speed step inc  power  stam decay moment dprate   karea  krand effmax effmin",
             table[0]);
@@ -155,11 +150,21 @@ TEST(DorvelCoach, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff) {
 
   // Once is all: later views change nothing.
   run.replayLines(SEED7, seed7ThinkLine(11) + 1, seed7ThinkLine(12));
-  EXPECT_EQ(expected_lines.size(), lines(out.str()).size());
+  EXPECT_EQ(expected_lines.size(), vemo_test::splitLines(out.str()).size());
   EXPECT_EQ(std::vector<std::string>(), run.commands());
 }
 
-TEST(DorvelCoach, NoSubstitutionWithHeteroOff) {
+TEST_F(DorvelCoachTest, EveryCoachObjectMakesItsOwnSubstitution) {
+  for (const char* coach : {"first", "second"}) {
+    CoachRun run({});
+    CaptureStdout out;
+    CaptureStderr err;
+    run.replayLines(SEED7, 1, seed7ThinkLine(11));
+    EXPECT_EQ(10u, run.commands().size()) << coach;
+  }
+}
+
+TEST_F(DorvelCoachTest, NoSubstitutionWithHeteroOff) {
   CoachRun run({"--use_hetero", "false"});
   CaptureStdout out;
   CaptureStderr err;
@@ -169,7 +174,7 @@ TEST(DorvelCoach, NoSubstitutionWithHeteroOff) {
   EXPECT_EQ(std::vector<std::string>(), run.commands());
 }
 
-TEST(DorvelCoach, RefusesAssignmentsOfTypesNoLongerAvailable) {
+TEST_F(DorvelCoachTest, RefusesAssignmentsOfTypesNoLongerAvailable) {
   CoachRun run({});
   {
     CaptureStderr table;
@@ -226,7 +231,7 @@ std::vector<std::string> roleOrderChanges(int first_type, int rest_type) {
   return result;
 }
 
-TEST(DorvelCoach, ServerTypeLimitsShapeTheCandidates) {
+TEST_F(DorvelCoachTest, ServerTypeLimitsShapeTheCandidates) {
   std::vector<std::string> log;
   {
     std::ifstream in(vemo_test::testDataPath(SEED7));
@@ -281,7 +286,7 @@ TEST(DorvelCoach, ServerTypeLimitsShapeTheCandidates) {
     CaptureStdout out;
     CaptureStderr err;
     run.coach.doFirstSubstitute();
-    EXPECT_EQ(c.out, lines(out.str())) << c.name << " " << c.value;
+    EXPECT_EQ(c.out, vemo_test::splitLines(out.str())) << c.name << " " << c.value;
     const std::string text = err.str();
     EXPECT_EQ(c.err_end, text.substr(text.size() - std::min(text.size(), c.err_end.size())))
         << c.name << " " << c.value;
@@ -296,10 +301,6 @@ TEST(DorvelCoach, ServerTypeLimitsShapeTheCandidates) {
     const std::vector<int>& left = run.coach.availablePlayerTypeIds();
     EXPECT_EQ(c.fastest_left, std::count(left.begin(), left.end(), 8)) << c.name << " " << c.value;
   }
-  // Later tests read the server's own limits again.
-  CaptureStderr quiet;
-  CoachRun restore({});
-  restore.replay(server_player_param);
 }
 
 // A type built from its figures; the rest of the figures are the default
@@ -317,7 +318,7 @@ vemo::PlayerType makeType(const Figures& f) {
                           5.0, f.dash_power_rate, 0.3, 0.7, 0.1, 50.0, 1.0, 0.6);
 }
 
-TEST(DorvelCoach, GetFastestTypePrefersQuickTopSpeedWithinTheBand) {
+TEST_F(DorvelCoachTest, GetFastestTypePrefersQuickTopSpeedWithinTheBand) {
   // The dash rate and decay give an accelerated top speed of 1.0; a lower
   // speed_max caps it and is reached in fewer dashes.
   const Figures top = {1, 1.05, 45.0, 0.4, 0.006};  // 1.0, 6 dashes
@@ -364,7 +365,7 @@ TEST(DorvelCoach, GetFastestTypePrefersQuickTopSpeedWithinTheBand) {
   }
 }
 
-TEST(DorvelCoach, GetFastestTypeFixturesHaveTheIntendedFigures) {
+TEST_F(DorvelCoachTest, GetFastestTypeFixturesHaveTheIntendedFigures) {
   // Guards the table above against a change in how the figures are derived.
   struct Case {
     Figures figures;
@@ -410,7 +411,7 @@ std::vector<std::pair<int, int>> columnsDown(int first, int last) {
   return tiles;
 }
 
-TEST(DorvelCoach, UploadsTheBuiltInLogoBeforeKickOffUntilConfirmed) {
+TEST_F(DorvelCoachTest, UploadsTheBuiltInLogoBeforeKickOffUntilConfirmed) {
   CoachRun run({"--use_team_graphic", "true", "--use_hetero", "false"});
   ASSERT_EQ(92u, run.coach.teamGraphic().tiles().size());
   CaptureStdout out;
@@ -448,7 +449,7 @@ TEST(DorvelCoach, UploadsTheBuiltInLogoBeforeKickOffUntilConfirmed) {
   EXPECT_EQ(std::string::npos, err.str().find("[0, 4]sendTeamGraphic")) << err.str();
 }
 
-TEST(DorvelCoach, NoTilesAfterKickOffNorFromAnUnreadableFile) {
+TEST_F(DorvelCoachTest, NoTilesAfterKickOffNorFromAnUnreadableFile) {
   struct Case {
     std::vector<std::string> options;
     int cycle;
@@ -492,7 +493,7 @@ std::string announcement(const std::vector<int>& types) {
   return msg + ")";
 }
 
-TEST(DorvelCoach, AnnouncesOpponentTypesOnlyWhenOneChanges) {
+TEST_F(DorvelCoachTest, AnnouncesOpponentTypesOnlyWhenOneChanges) {
   CoachRun run({"--use_hetero", "false"});
   CaptureStdout out;
   CaptureStderr err;
@@ -544,7 +545,23 @@ TEST(DorvelCoach, AnnouncesOpponentTypesOnlyWhenOneChanges) {
   }
 }
 
-TEST(DorvelCoach, NeverAnnouncesWithFreeformOff) {
+TEST_F(DorvelCoachTest, AnnouncesTypeIdsOfAnyLengthWhole) {
+  CoachRun run({"--use_hetero", "false"});
+  CaptureStdout out;
+  CaptureStderr err;
+  run.replayLines(SEED7, 1, seed7ThinkLine(1));
+  run.replay("(player_param (player_types 2000000000))");
+  run.commands();
+  const std::vector<int> types = {123, 1999, 45678, 0, 0, 0, 0, 0, 0, 0, 1999999999};
+  for (int unum = 1; unum <= 11; ++unum) {
+    run.coach.worldModel().setPlayerType(vemo::RIGHT, unum, types[unum - 1]);
+  }
+  run.coach.sayPlayerTypes();
+  EXPECT_EQ(std::vector<std::string>{"(say (freeform \"" + announcement(types) + "\"))"},
+            run.commands());
+}
+
+TEST_F(DorvelCoachTest, NeverAnnouncesWithFreeformOff) {
   CoachRun run({"--use_freeform", "false", "--use_hetero", "false"});
   CaptureStdout out;
   CaptureStderr err;
@@ -558,7 +575,7 @@ TEST(DorvelCoach, NeverAnnouncesWithFreeformOff) {
   EXPECT_EQ(std::string::npos, out.str().find("freeform")) << out.str();
 }
 
-TEST(DorvelCoach, SampleConfigurationListsEveryOptionWithItsDefault) {
+TEST_F(DorvelCoachTest, SampleConfigurationListsEveryOptionWithItsDefault) {
   const std::string path = VEMO_SOURCE_DIR "/dorvel_coach.conf";
   vemo::CoachConfig defaults;
   vemo::ParamMap options;

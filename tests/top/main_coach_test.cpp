@@ -12,18 +12,13 @@
 #include <vector>
 
 #include "tests/support/capture.h"
-#include "tests/top/loopback_server.h"
+#include "tests/support/udp_peer.h"
 
 namespace {
 
-using vemo_test::LoopbackServer;
+using vemo_test::readFile;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using vemo_test::UdpPeer;
 
 // A scratch directory for one test, removed with the files the test names.
 class ScratchDir {
@@ -96,7 +91,7 @@ class CoachProcess {
   pid_t M_pid;
 };
 
-std::vector<std::string> serverOptions(const LoopbackServer& server) {
+std::vector<std::string> serverOptions(const UdpPeer& server) {
   return {"-h", "127.0.0.1", "-p", std::to_string(server.port())};
 }
 
@@ -127,7 +122,7 @@ const std::string LIBRARY_RULE = std::string(66, '*') + "\n";
 const std::string PROGRAM_RULE = "\n" + std::string(65, '*') + "\n";
 
 TEST_F(MainCoach, HelpPrintsBannersAndThreeSectionsAndEndsWithoutConnecting) {
-  LoopbackServer server;
+  UdpPeer server;
   ScratchDir dir;
   std::vector<std::string> options = serverOptions(server);
   options.push_back("--help");
@@ -147,11 +142,11 @@ TEST_F(MainCoach, HelpPrintsBannersAndThreeSectionsAndEndsWithoutConnecting) {
   EXPECT_NE(std::string::npos, out.find("  --team_name [ -t ] <Value> (=\"KORVAN_base\")")) << out;
   EXPECT_EQ(std::string::npos, out.find(PROGRAM_RULE)) << out;
   EXPECT_EQ("", coach.err());
-  EXPECT_EQ(std::vector<std::string>(), server.drain());
+  EXPECT_EQ(std::vector<std::string>(), server.drainTexts());
 }
 
 TEST_F(MainCoach, GivesUpOnASilentServerWithStatusZero) {
-  LoopbackServer server;
+  UdpPeer server;
   ScratchDir dir;
   std::vector<std::string> options = serverOptions(server);
   options.insert(options.end(), {"--server_wait_seconds", "0"});
@@ -165,7 +160,58 @@ TEST_F(MainCoach, GivesUpOnASilentServerWithStatusZero) {
                        "KORVAN_base coach: finished.\n"))
       << out;
   // Registered, then silent itself: a server gone gets no goodbye.
-  EXPECT_EQ(std::vector<std::string>{"(init KORVAN_base (version 13))"}, server.drain());
+  EXPECT_EQ(std::vector<std::string>{"(init KORVAN_base (version 13))"}, server.drainTexts());
+}
+
+TEST_F(MainCoach, FailedStartsEndWithOneFinishLineAndStatusOne) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;  // after the loopback server's host and port
+    const char* reply;                 // the server's answer to the registration, if any
+    std::string report;                // a line of standard error
+  };
+  const std::vector<Case> cases = {
+      {"no such host",
+       {"-h", "no.such.host.invalid"},
+       nullptr,
+       "KORVAN_base coach: ***ERROR*** Failed to connect.\n"},
+      {"offline log to replay missing",
+       {"--offline_client_mode", "--log_dir", "/nonexistent/dir"},
+       nullptr,
+       "Failed to open the offline client log file [/nonexistent/dir/KORVAN_base-coach.ocl]\n"},
+      {"offline log to write unopenable",
+       {"--offline_logging", "--log_dir", "/nonexistent/dir"},
+       nullptr,
+       "Failed to open the offline client log file [/nonexistent/dir/KORVAN_base-coach.ocl]\n"},
+      {"unsupported version", {"--version", "14"}, nullptr, "Unsupported client version: 14\n"},
+      {"team not on the field",
+       {},
+       "(error no_such_team)",
+       "KORVAN_base coach: no player of team KORVAN_base is connected; start the team's players "
+       "first, then the coach.\n"},
+      {"debug log unopenable",
+       {"--debug", "--log_dir", "/nonexistent/dir"},
+       "(init l ok)",
+       "Failed to open the debug log file [/nonexistent/dir/KORVAN_base-coach.log]\n"},
+  };
+  for (const Case& c : cases) {
+    UdpPeer server;
+    ScratchDir dir;
+    std::vector<std::string> options = serverOptions(server);
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    CoachProcess coach(dir, options);
+    if (c.reply) {
+      ASSERT_EQ("(init KORVAN_base (version 13))", server.receiveText()) << c.what;
+      server.reply(c.reply);
+    }
+    EXPECT_EQ(1, coach.wait()) << c.what;
+    EXPECT_EQ(1u, count(coach.out(), "finished.")) << c.what << "\n" << coach.out();
+    EXPECT_TRUE(endsWith(coach.out(), "KORVAN_base coach: finished.\n")) << c.what;
+    EXPECT_NE(std::string::npos, coach.err().find(c.report)) << c.what << "\n" << coach.err();
+    // Nothing reached the server but the registration: no goodbye from a
+    // coach that never got in.
+    EXPECT_EQ(std::vector<std::string>(), server.drainTexts()) << c.what;
+  }
 }
 
 TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
@@ -176,7 +222,7 @@ TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
     }
   }
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    LoopbackServer server;
+    UdpPeer server;
     ScratchDir dir;
     const std::string offline_log = dir.file("Dorvel-coach.ocl");
     const std::string debug_log = dir.file("Dorvel-coach.log");
@@ -186,16 +232,16 @@ TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
     CoachProcess coach(dir, options);
 
     // Running: registered, and the reply has been read.
-    ASSERT_EQ("(init Dorvel (version 13))", server.receive()) << signal;
-    server.send("(init l ok)");
-    ASSERT_EQ("(eye on)", server.receive()) << signal;
-    server.send(view);
-    server.send("(think)");
-    ASSERT_EQ("(done)", server.receive()) << signal;
+    ASSERT_EQ("(init Dorvel (version 13))", server.receiveText()) << signal;
+    server.reply("(init l ok)");
+    ASSERT_EQ("(eye on)", server.receiveText()) << signal;
+    server.reply(view);
+    server.reply("(think)");
+    ASSERT_EQ("(done)", server.receiveText()) << signal;
 
     coach.kill(signal);
     EXPECT_EQ(1, coach.wait()) << signal;
-    EXPECT_EQ(std::vector<std::string>{"(bye)"}, server.drain()) << signal;
+    EXPECT_EQ(std::vector<std::string>{"(bye)"}, server.drainTexts()) << signal;
     EXPECT_EQ(
         "coach: ***WARNING*** detected unsupported options: --no_such_option \n"
         "Killed. Exiting...\n",

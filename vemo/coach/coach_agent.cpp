@@ -1,5 +1,6 @@
 #include "vemo/coach/coach_agent.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -70,7 +71,9 @@ bool isNextCycle(long a, long b) { return a < LONG_MAX && b == a + 1; }
 class CoachAgentImpl {
  public:
   CoachAgentImpl()
-      : M_think_received(false),
+      : M_help_requested(false),
+        M_start_failed(false),
+        M_think_received(false),
         M_server_cycle_stopped(true),
         M_last_decision_time(-1, 0),
         M_current_time(0, 0),
@@ -86,6 +89,8 @@ class CoachAgentImpl {
   // state and format, so that no command inherits another's settings.
   std::ostream& commandStream();
 
+  bool M_help_requested;
+  bool M_start_failed;
   bool M_think_received;
   bool M_server_cycle_stopped;
   GameTime M_last_decision_time;
@@ -198,6 +203,7 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
 
   cmd_parser.parse(system_param_map);
 
+  M_impl->M_help_requested = help;
   if (help) {
     SoccerAgent::printCreditBanner(std::cout);
     std::cout << std::endl;
@@ -244,6 +250,8 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
   return true;
 }
 
+bool CoachAgent::helpRequested() const { return M_impl->M_help_requested; }
+
 bool CoachAgent::handleStart() {
   if (!M_client || (M_config.eventLogging() && !openEventLog())) {
     return false;
@@ -258,7 +266,8 @@ bool CoachAgent::handleStart() {
   if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
     std::cerr << M_config.teamName() << " coach: ***ERROR*** Failed to connect." << std::endl;
     clearServerAlive();
-    M_impl->M_event_log.noteEnd("connect_failed", 0);
+    M_impl->M_event_log.noteEnd("connect_failed", 1);
+    return false;
   }
   if (M_config.offlineLogging() && !openOfflineLog()) {
     return false;
@@ -285,22 +294,19 @@ void CoachAgent::sendInitCommand() {
                              with_name ? M_config.coachName() : std::string());
   if (!sendCommand(com)) {
     std::cerr << M_config.teamName() << " coach: Failed to init coach...\nExit ..." << std::endl;
-    clearServerAlive();
-    M_impl->M_event_log.noteEnd("registration_failed", 0);
+    failStart("registration_failed");
   }
 }
 
 void CoachAgent::analyzeInit(const char* msg) {
   char side = '?';
   if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
-    clearServerAlive();
-    M_impl->M_event_log.noteEnd("registration_failed", 0);
+    failStart("registration_failed");
     return;
   }
   if (side != 'l' && side != 'r') {
     printHead(std::cerr) << " received unexpected init message. " << msg << std::endl;
-    clearServerAlive();
-    M_impl->M_event_log.noteEnd("registration_failed", 0);
+    failStart("registration_failed");
     return;
   }
 
@@ -308,8 +314,9 @@ void CoachAgent::analyzeInit(const char* msg) {
   M_impl->M_event_log.registered(M_impl->M_current_time, M_config.teamName(), side,
                                  M_config.version());
 
-  if (M_config.debug()) {
-    openDebugLog();
+  if (M_config.debug() && !openDebugLog()) {
+    failStart("debug_log_failed");
+    return;
   }
   if (M_config.useEye()) {
     doEye(true);
@@ -360,6 +367,14 @@ void CoachAgent::finalize() {
   M_impl->M_event_log.end(M_impl->M_current_time, BasicClient::S_shutdown_requested != 0);
 }
 
+bool CoachAgent::startFailed() const { return M_impl->M_start_failed; }
+
+void CoachAgent::failStart(const char* reason) {
+  M_impl->M_start_failed = true;
+  M_impl->M_event_log.noteEnd(reason, 1);
+  clearServerAlive();
+}
+
 void CoachAgent::sendByeCommand() {
   sendCommand(CoachByeCommand());
   clearServerAlive();
@@ -386,7 +401,6 @@ bool CoachAgent::openDebugLog() {
     std::cerr << M_config.teamName() << " coach: "
               << " Failed to open the debug log file [" << path << "]" << std::endl;
     clearServerAlive();
-    M_impl->M_event_log.noteEnd("debug_log_failed", 0);
     return false;
   }
   return true;
@@ -657,8 +671,28 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
 }
 
 void CoachAgent::analyzeError(const char* msg) {
+  // Until the reply gives a side, the only command sent was the registration.
+  if (M_worldmodel.ourSide() == NEUTRAL) {
+    reportRefusedRegistration(msg);
+    failStart("registration_refused");
+    return;
+  }
   printHead(std::cerr) << " recv " << msg << std::endl;
   M_impl->M_event_log.refusal(M_impl->M_current_time, msg);
+}
+
+void CoachAgent::reportRefusedRegistration(const char* msg) const {
+  // The server's word for the refusal: up to the closing parenthesis, without blanks.
+  std::string reason(msg + std::strlen("(error "));
+  reason.erase(std::min(reason.find(')'), reason.size()));
+  reason.erase(reason.find_last_not_of(" \t\r\n") + 1);
+  reason.erase(0, reason.find_first_not_of(" \t\r\n"));
+  std::cerr << M_config.teamName()
+            << " coach: ***ERROR*** the server refused the registration: " << reason << std::endl;
+  if (reason == "no_such_team") {
+    std::cerr << M_config.teamName() << " coach: no player of team " << M_config.teamName()
+              << " is connected; start the team's players first, then the coach." << std::endl;
+  }
 }
 
 void CoachAgent::analyzeWarning(const char* msg) {

@@ -58,8 +58,11 @@ class CoachAgent : public SoccerAgent {
   // line), checks the protocol version, sets debug levels and the client
   // mode. False after help or an unsupported version.
   bool initImpl(CmdLineParser& cmd_parser) override;
+  // Whether the command line asked for help (initImpl printed it).
+  bool helpRequested() const;
   // Connects to the server, opens the offline log if asked and registers.
-  // False without a client, with an empty host or an unopenable log.
+  // False without a client, with an empty host, no connection or an
+  // unopenable log.
   bool handleStart() override;
   // Opens the offline log for replay; false without a client or log.
   bool handleStartOffline() override;
@@ -80,6 +83,10 @@ class CoachAgent : public SoccerAgent {
   void sendByeCommand();
   // "(bye)" if the server is still alive, then the finish line.
   void finalize();
+  // Whether the start failed once the loop ran: the server answered the
+  // registration with an error or with a reply that gives no side, or the
+  // debug log could not be opened. The run then ends at once.
+  bool startFailed() const;
 
   // Open the debug log / offline client log / event log at their configured
   // paths. A failure is reported, clears server alive and answers false.
@@ -164,6 +171,10 @@ class CoachAgent : public SoccerAgent {
  private:
   // Ends the run: the client loop stops at its next check.
   void clearServerAlive();
+  // Reports the server's error answer to the registration in plain words.
+  void reportRefusedRegistration(const char* msg) const;
+  // Ends the run as a failed start; reason goes to the event log's end.
+  void failStart(const char* reason);
   // Writes the team name, " coach: " and the world model's time to os.
   std::ostream& printHead(std::ostream& os) const;
   // log_dir (with a closing '/' when not empty), team name, "-coach", ext.

@@ -45,17 +45,11 @@ BasicClient::~BasicClient() {
   }
 }
 
-void BasicClient::run(SoccerAgent* agent) {
+bool BasicClient::run(SoccerAgent* agent) {
   assert(agent && "BasicClient::run() needs an agent");
-  switch (M_client_mode) {
-    case ONLINE:
-      runOnline(agent);
-      break;
-    case OFFLINE:
-      runOffline(agent);
-      break;
-  }
+  const bool started = M_client_mode == OFFLINE ? runOffline(agent) : runOnline(agent);
   agent->handleExit();
+  return started;
 }
 
 bool BasicClient::handleShutdownRequest() {
@@ -68,13 +62,10 @@ bool BasicClient::handleShutdownRequest() {
   return true;
 }
 
-void BasicClient::runOnline(SoccerAgent* agent) {
-  if (!agent->handleStart()) {
-    agent->handleExit();
-    return;
-  }
-  if (!M_socket || M_socket->fd() == -1) {
-    return;
+bool BasicClient::runOnline(SoccerAgent* agent) {
+  if (!agent->handleStart() || !M_socket || M_socket->fd() == -1) {
+    M_server_alive = false;
+    return false;
   }
 
   const int fd = M_socket->fd();
@@ -113,12 +104,13 @@ void BasicClient::runOnline(SoccerAgent* agent) {
       agent->handleTimeout(timeout_count, static_cast<int>(std::min<long>(waited_msec, INT_MAX)));
     }
   }
+  return true;
 }
 
-void BasicClient::runOffline(SoccerAgent* agent) {
+bool BasicClient::runOffline(SoccerAgent* agent) {
   if (!agent->handleStartOffline()) {
-    agent->handleExit();
-    return;
+    M_server_alive = false;
+    return false;
   }
   while (M_server_alive) {
     if (handleShutdownRequest()) {
@@ -126,6 +118,7 @@ void BasicClient::runOffline(SoccerAgent* agent) {
     }
     agent->handleMessageOffline();
   }
+  return true;
 }
 
 bool BasicClient::connectTo(const char* host, int port, const long& interval_msec) {

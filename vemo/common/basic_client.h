@@ -45,18 +45,19 @@ class BasicClient {
   BasicClient& operator=(const BasicClient&) = delete;
 
   // Runs the loop of the current mode for agent (not owned, must not be
-  // null), then calls agent->handleExit().
-  void run(SoccerAgent* agent);
+  // null), then calls agent->handleExit() once, however the run ended.
+  // False when the start failed and no loop ran.
+  bool run(SoccerAgent* agent);
 
   // Starts the agent and waits on the socket while the server is alive:
-  // readiness calls handleMessage, an empty interval handleTimeout. A refused
-  // start calls handleExit here already (run calls it once more).
-  void runOnline(SoccerAgent* agent);
+  // readiness calls handleMessage, an empty interval handleTimeout. False,
+  // without waiting, when the agent refused the start or left no socket.
+  bool runOnline(SoccerAgent* agent);
 
   // Starts the agent and calls handleMessageOffline while the server is
-  // alive (end of the offline log clears it). A refused start calls
-  // handleExit here already (run calls it once more).
-  void runOffline(SoccerAgent* agent);
+  // alive (end of the offline log clears it). False when the agent refused
+  // the start.
+  bool runOffline(SoccerAgent* agent);
 
   // Online: opens a socket to host:port, marks the server alive and sets
   // the interval; false (reported) when no socket could be made. Offline:

@@ -437,6 +437,11 @@ PlayerTypeSet& PlayerTypeSet::instance() {
   return s_instance;
 }
 
+void PlayerTypeSet::clear(const ServerParam& param) {
+  M_player_type_map.clear();
+  M_dummy_type = PlayerType(param);
+}
+
 void PlayerTypeSet::resetDefaultType(const ServerParam& param) {
   const PlayerType default_type(param);
   insert(default_type);

@@ -162,6 +162,11 @@ class PlayerTypeSet {
   static PlayerTypeSet& instance();
   static const PlayerTypeSet& i() { return instance(); }
 
+  // Forgets every stored type and makes the dummy the default type built
+  // from param, as before the first server parameters: the next
+  // resetDefaultType stores the default type built from them.
+  void clear(const ServerParam& param);
+
   // Builds the default type from param, stores it as id 0 unless id 0 is
   // already stored, and makes the dummy type a copy of the new default type.
   void resetDefaultType(const ServerParam& param);

@@ -29,7 +29,8 @@ class SoccerAgent {
   // Reads the agent's options; the parser lives only during init.
   virtual bool initImpl(CmdLineParser& cmd_parser) = 0;
 
-  // Called once before the online loop; false means the start failed.
+  // Called once before the online loop; false means the start failed: no
+  // loop runs and the program ends as a failed start.
   virtual bool handleStart() = 0;
 
   // Called once before an offline replay; true by default.
@@ -46,7 +47,7 @@ class SoccerAgent {
   // datagram; waited_msec is the sum of their lengths in milliseconds.
   virtual void handleTimeout(int timeout_count, int waited_msec) = 0;
 
-  // The loop has ended.
+  // The run has ended, after the loop or after a failed start; called once.
   virtual void handleExit() = 0;
 
  protected:
