@@ -372,6 +372,12 @@ TEST(CoachAgent, RegistrationReplySetsSideAndAsksForViewAndCompression) {
     // The compression switches only when the server confirms it.
     EXPECT_EQ(session.client.compressionLevel(), 0);
   }
+  // The world model takes the analyzer's method from the options.
+  for (const bool analyze_motion : {false, true}) {
+    Session session({"--analyze_motion", analyze_motion ? "true" : "false"});
+    ASSERT_TRUE(session.registerAs());
+    EXPECT_EQ(session.coach.world().analyzeMotion(), analyze_motion);
+  }
 }
 
 TEST(CoachAgent, BadRegistrationReplyEndsTheRun) {

@@ -296,6 +296,7 @@ void CoachAgent::analyzeInit(const char* msg) {
   }
 
   M_worldmodel.init(side == 'l' ? LEFT : RIGHT, static_cast<int>(M_config.version()));
+  M_worldmodel.setAnalyzeMotion(M_config.analyzeMotion());
 
   if (M_config.debug()) {
     openDebugLog();
