@@ -16,6 +16,7 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/global_world_model.h"
 #include "vemo/common/game_mode.h"
+#include "vemo/common/logger.h"
 #include "vemo/common/player_param.h"
 #include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
@@ -826,6 +828,108 @@ TEST(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
     EXPECT_EQ(scene.heteroID(8), c.type) << "pt_max " << c.pt_max;
   }
   vemo::PlayerParam::instance().parse("(player_param (pt_max 1))", 13.0);
+}
+
+// The debug log's analyzer level, in a file, for one test.
+class AnalyzerLog {
+ public:
+  AnalyzerLog() : M_path(testing::TempDir() + "player_type_analyzer_test.log") {
+    vemo::dlog.open(M_path);
+    vemo::dlog.setLogFlag(&S_time, vemo::Logger::ANALYZER, true);
+  }
+  ~AnalyzerLog() {
+    vemo::dlog.setLogFlag(&S_time, -1, false);
+    vemo::dlog.clear();
+  }
+
+  // The lines written since the last call.
+  std::string take() {
+    vemo::dlog.flush();
+    std::ifstream in(M_path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    vemo::dlog.open(M_path);
+    return text.str();
+  }
+
+  void switchOff() { vemo::dlog.setLogFlag(&S_time, vemo::Logger::ANALYZER, false); }
+
+ private:
+  static const GameTime S_time;
+  std::string M_path;
+};
+
+const GameTime AnalyzerLog::S_time(7, 0);
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) {
+  loadRealServerTypes();
+  AnalyzerLog log;
+  // Each type but the one shown is ruled out for opponent 5 once.
+  const auto expectEachRuledOutOnce = [](const std::string& text, int shown_type) {
+    for (int t = 0; t < 18; ++t) {
+      const std::string line = "7 65536 M opponent 5 type " + std::to_string(t) + " ruled out by ";
+      EXPECT_EQ(count(text, line), t == shown_type ? 0u : 1u) << t << "\n" << text;
+    }
+  };
+
+  {
+    // The turn only type 15 can make, its velocity decayed from a kick.
+    Scene scene;
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "play_on");
+    scene.substituted(5);
+    scene.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
+    scene.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+  }
+  std::string text = log.take();
+  expectEachRuledOutOnce(text, 15);
+  for (const char* line :
+       {"7 65536 M opponent 5 type 0 ruled out by default_type: pt_max 1, no spare default type\n",
+        "7 65536 M opponent 5 type 3 ruled out by decay: velocity (0.161, 0) after (0.5, 0), decay "
+        "0.47376: residual 0.160164 > noise 0.05 + rounding 1.60539e-06\n",
+        "7 65536 M opponent 5 type 1 ruled out by turn_moment: turn 75 at speed 0.5, inertia "
+        "moment 3.6367: at most 71.254\n"}) {
+    EXPECT_EQ(count(text, line), 1u) << line << text;
+  }
+
+  {
+    // A steady run at decay 0.400791.
+    Scene scene(true);
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "play_on");
+    scene.substituted(5);
+    const std::vector<Seen> run = steadyRun({10, 5}, {0.3, 0.2}, 9);
+    scene.see(0, {run[0]});
+    scene.see(1, {run[1]});
+  }
+  text = log.take();
+  expectEachRuledOutOnce(text, 9);
+  EXPECT_EQ(count(text,
+                  " ruled out by motion: step (0.3, 0.2) velocity (0.120237, 0.0801582): "
+                  "decay within [0.40077"),
+            17u)
+      << text;
+  EXPECT_EQ(count(text, "], type's 0.4\n"), 1u) << text;
+
+  // Nothing when the level is off.
+  log.switchOff();
+  {
+    Scene scene;
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "play_on");
+    scene.substituted(5);
+    scene.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
+    scene.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+  }
+  EXPECT_EQ(log.take(), "");
 }
 
 TEST(PlayerTypeAnalyzer, ReportsIllegalUniformNumbers) {

@@ -244,17 +244,17 @@ void PlayerTypeAnalyzer::reset(int unum) {
   data.setUnknownType();
   data.substituted = true;
   if (M_world.analyzeMotion()) {
-    excludeUsedUpTypes(data);
+    excludeUsedUpTypes(data, unum);
   }
 }
 
-void PlayerTypeAnalyzer::excludeUsedUpTypes(Data& data) {
+void PlayerTypeAnalyzer::excludeUsedUpTypes(Data& data, int unum) {
   // Who holds the default type is not known (a goalie may take another
   // type), so its count decides nothing.
   const int pt_max = PlayerParam::i().ptMax();
   for (const auto& [t, count] : M_assigned_count) {
     if (t != 0 && count >= pt_max) {
-      data.exclude(t, "type_limit");
+      ruleOut(data, unum, t, "type_limit", "taken %d times, pt_max %d", count, pt_max);
     }
   }
 }
@@ -318,9 +318,10 @@ void PlayerTypeAnalyzer::resizeTables() {
       while (!data->excluded.empty() && data->excluded.back() >= n) {
         data->excluded.pop_back();
       }
-      if (no_default_type) {
-        data->exclude(0, "default_type");
-      }
+    }
+    if (no_default_type) {
+      M_teammate_data[i].exclude(0, "default_type");
+      ruleOut(M_opponent_data[i], i + 1, 0, "default_type", "pt_max 1, no spare default type");
     }
   }
 

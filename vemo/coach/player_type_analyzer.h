@@ -121,14 +121,12 @@ class PlayerTypeAnalyzer {
   void checkMotion();
   void decide();
 
-  // Logs and rules out type t for opponent unum.
-  void exclude(Data& data, int unum, int t, const char* check, const char* figures);
   // Whether anything but its own motion may have moved opponent p between
   // the two views (the field's edge, a post, another player, the ball).
   bool motionDisturbed(const GlobalPlayerObject& p, const Data& data) const;
-  // Rules out for data the types no new substitution may take: those the
-  // server has granted pt_max times.
-  void excludeUsedUpTypes(Data& data);
+  // Rules out for opponent unum's data the types no new substitution may
+  // take: those the server has granted pt_max times.
+  void excludeUsedUpTypes(Data& data, int unum);
 
   // Sorts places and drops the copies of each one.
   static void keepDistinct(std::vector<Place>& places);
