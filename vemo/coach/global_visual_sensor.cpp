@@ -1,6 +1,7 @@
 #include "vemo/coach/global_visual_sensor.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -121,7 +122,16 @@ const char* readDouble(const char* p, double* value) {
   }
 
   // What was taken is converted as far as it forms a number; the conversion
-  // never reaches past it.
+  // never reaches past it. A plain decimal number, all of it, converts
+  // several times faster by from_chars, to the same nearest double; anything
+  // else (a plus sign, a dangling exponent mark, hexadecimal, a value out of
+  // range) goes the way C's formatted input goes.
+  if (*start != '+') {
+    const std::from_chars_result plain = std::from_chars(start, end, *value);
+    if (plain.ec == std::errc() && plain.ptr == end) {
+      return end;
+    }
+  }
   char* converted = nullptr;
   *value = std::strtod(start, &converted);
   return converted == start ? nullptr : end;
