@@ -45,6 +45,11 @@ int typeCount() { return std::max(0, PlayerParam::i().playerTypes()); }
 
 bool isValidUnum(int unum) { return 1 <= unum && unum <= 11; }
 
+// Whether what is seen of the player can still decide its type: only an
+// opponent under analysis is decided, and what would be ruled out for the
+// others is forgotten before they are analysed.
+bool isOpen(const PlayerTypeAnalyzer::Data& data) { return data.type == -1; }
+
 // Calls check(t, type) for every type t still possible for data that has a
 // record to compare with, ascending (a type without a record is never ruled
 // out by what is seen).
@@ -97,7 +102,7 @@ void ruleOut(PlayerTypeAnalyzer::Data& data, int unum, int t, const char* check,
 
 void ruleOut(PlayerTypeAnalyzer::Data& data, int unum, int t, const char* check, const char* format,
              ...) {
-  if (!data.exclude(t, check)) {
+  if (!data.exclude(t, check) || !dlog.admits(Logger::ANALYZER)) {
     return;
   }
   char figures[512];
@@ -603,7 +608,7 @@ void PlayerTypeAnalyzer::checkKick() {
     return;
   }
   Data& data = M_opponent_data[kicker - 1];
-  if (data.maybe_collide || !data.pos.valid()) {
+  if (!isOpen(data) || data.maybe_collide || !data.pos.valid()) {
     return;
   }
   const double dist = M_prev_ball.pos().dist(data.pos);
@@ -623,7 +628,7 @@ void PlayerTypeAnalyzer::checkPlayerDecay() {
     }
     Data& data = M_opponent_data[p->unum() - 1];
     // Without a dash in the last cycle the velocity only decayed, with noise.
-    if (data.maybe_collide || data.maybe_referee ||
+    if (!isOpen(data) || data.maybe_collide || data.maybe_referee ||
         !(data.turned || data.kicked || data.tackling) || !data.pos.valid()) {
       continue;
     }
@@ -661,8 +666,8 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
       continue;
     }
     Data& data = M_opponent_data[p->unum() - 1];
-    if (data.turned || data.kicked || data.maybe_referee || data.tackling || data.maybe_collide ||
-        !data.pos.valid()) {
+    if (!isOpen(data) || data.turned || data.kicked || data.maybe_referee || data.tackling ||
+        data.maybe_collide || !data.pos.valid()) {
       continue;
     }
     const Vector2D move = p->pos() - data.pos;
@@ -702,7 +707,7 @@ void PlayerTypeAnalyzer::checkTurnMoment() {
       continue;
     }
     Data& data = M_opponent_data[p->unum() - 1];
-    if (!data.turned) {
+    if (!isOpen(data) || !data.turned) {
       continue;
     }
     const double speed = data.vel.r();
@@ -747,7 +752,7 @@ void PlayerTypeAnalyzer::checkMotion() {
     const GlobalPlayerObject* p = seen[i];
     // A player flagged as moved by the referee or collided, or tackling, is
     // left out as by the other checks.
-    if (data.type != -1 || !p || ambiguous[i] || !data.in_prev_view || data.substituted ||
+    if (!isOpen(data) || !p || ambiguous[i] || !data.in_prev_view || data.substituted ||
         data.maybe_referee || data.maybe_collide || data.tackling || !data.pos.valid() ||
         motionDisturbed(*p, data)) {
       continue;
