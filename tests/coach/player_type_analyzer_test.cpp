@@ -649,17 +649,36 @@ TEST(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) {
   const Vector2D at(10, 5);
   const Vector2D step(0.3, 0.2);
   const Vector2D there = at + step;
-  const auto run = [&](Scene& s, const Vector2D& from, const char* marks = "") {
-    std::vector<Seen> views = steadyRun(from, step, 9);
-    views[1].marks = marks;
-    s.see(0, {views[0]});
-    s.see(1, {views[1]});
+  // The run from where, with others, our mates and the ball in both views,
+  // the second view of opponent 5 changed by change.
+  struct Around {
+    std::vector<Seen> others;
+    Vector2D ball{0, 30};
+    std::vector<Seen> mates;
   };
-  const auto near = [&](Scene& s, const Seen& other, const Vector2D& ball) {
-    const std::vector<Seen> views = steadyRun(at, step, 9);
-    s.see(0, {views[0], other}, ball);
-    s.see(1, {views[1], other}, ball);
+  const auto run = [&](
+                       const Vector2D& from, const Around& around = {},
+                       std::function<void(Seen&)> change = [](Seen&) {}) {
+    return [=](Scene& s) {
+      std::vector<Seen> views = steadyRun(from, step, 9);
+      change(views[1]);
+      for (int i = 0; i < 2; ++i) {
+        std::vector<Seen> opponents = around.others;
+        opponents.insert(opponents.begin(), views[i]);
+        s.see(i, opponents, around.ball, {}, around.mates);
+      }
+    };
   };
+  // The two views of the plain run with what happens between them.
+  const auto between = [&](std::function<void(Scene&)> event) {
+    return [=](Scene& s) {
+      const std::vector<Seen> views = steadyRun(at, step, 9);
+      s.see(0, {views[0]});
+      event(s);
+      s.see(1, {views[1]});
+    };
+  };
+  const Seen standing{9, {-20, 0}, {0, 0}, 0};
   struct Case {
     const char* what;
     const char* mode;
@@ -668,74 +687,30 @@ TEST(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) {
     int discarded;  // pairs set aside as fitting no type
   };
   const std::vector<Case> cases = {
-      {"nothing else", "play_on", [&](Scene& s) { run(s, at); }, 9, 0},
-      {"the referee dropped the ball between the views", "play_on",
-       [&](Scene& s) {
-         const std::vector<Seen> views = steadyRun(at, step, 9);
-         s.see(0, {views[0]});
-         s.referee(1, "drop_ball");
-         s.referee(1, "play_on");
-         s.see(1, {views[1]});
-       },
-       -1, 0},
-      {"a kick-in", "kick_in_l", [&](Scene& s) { run(s, at); }, -1, 0},
-      {"stopped at the field's end", "play_on",
-       [&](Scene& s) {
-         run(s, {57.2, 0.5});
-       },
-       -1, 0},
-      {"stopped at the field's side", "play_on",
-       [&](Scene& s) {
-         run(s, {0.5, -39.2});
-       },
-       -1, 0},
-      {"in a goal mouth", "play_on",
-       [&](Scene& s) {
-         run(s, {52.5, 1});
-       },
-       -1, 0},
+      {"nothing else", "play_on", run(at), 9, 0},
+      {"a kick-in", "kick_in_l", run(at), -1, 0},
+      {"stopped at the field's end", "play_on", run({57.2, 0.5}), -1, 0},
+      {"stopped at the field's side", "play_on", run({0.5, -39.2}), -1, 0},
+      {"in a goal mouth", "play_on", run({52.5, 1}), -1, 0},
       {"another opponent within reach", "play_on",
-       [&](Scene& s) {
-         near(s, {9, there + Vector2D(0, 1.5), {0, 0}, 0}, {0, 30});
-       },
-       -1, 0},
+       run(at, {{{9, there + Vector2D(0, 1.5), {0, 0}, 0}}, {0, 30}, {}}), -1, 0},
       {"another opponent out of reach", "play_on",
-       [&](Scene& s) {
-         near(s, {9, there + Vector2D(0, 3), {0, 0}, 0}, {0, 30});
-       },
-       9, 0},
+       run(at, {{{9, there + Vector2D(0, 3), {0, 0}, 0}}, {0, 30}, {}}), 9, 0},
       {"one of our players within reach", "play_on",
-       [&](Scene& s) {
-         const std::vector<Seen> views = steadyRun(at, step, 9);
-         const Seen mate{7, there + Vector2D(1.5, 0), {0, 0}, 0};
-         s.see(0, {views[0]}, {0, 30}, {}, {mate});
-         s.see(1, {views[1]}, {0, 30}, {}, {mate});
-       },
-       -1, 0},
-      {"the ball within reach", "play_on",
-       [&](Scene& s) {
-         near(s, {9, {-20, 0}, {0, 0}, 0}, there + Vector2D(0, 1.5));
-       },
-       -1, 0},
+       run(at, {{}, {0, 30}, {{7, there + Vector2D(1.5, 0), {0, 0}, 0}}}), -1, 0},
+      {"the ball within reach", "play_on", run(at, {{standing}, there + Vector2D(0, 1.5), {}}), -1,
+       0},
       {"the ball out of a field player's reach", "play_on",
+       run(at, {{standing}, there + Vector2D(0, 2.5), {}}), 9, 0},
+      {"tackling", "play_on", run(at, {}, [](Seen& p) { p.marks = " t"; }), -1, 0},
+      {"axes that ask for two decays", "play_on",
+       run(at, {}, [&](Seen& p) { p.vel.y = shown(step.y * type(15).playerDecay()); }), -1, 0},
+      {"a decay no type has", "play_on", run(at, {}, [&](Seen& p) { p.vel = shown(step * 0.6); }),
+       -1, 1},
+      {"a step too short for its rounding", "play_on",
        [&](Scene& s) {
-         near(s, {9, {-20, 0}, {0, 0}, 0}, there + Vector2D(0, 2.5));
-       },
-       9, 0},
-      {"tackling", "play_on", [&](Scene& s) { run(s, at, " t"); }, -1, 0},
-      {"absent from the previous view", "play_on",
-       [&](Scene& s) {
-         const std::vector<Seen> views = steadyRun(at, step, 9);
+         const std::vector<Seen> views = steadyRun({40, 20}, {0.0003, 0.0002}, 9);
          s.see(0, {views[0]});
-         s.see(1, {});
-         s.see(2, {views[1]});
-       },
-       -1, 0},
-      {"substituted between the views", "play_on",
-       [&](Scene& s) {
-         const std::vector<Seen> views = steadyRun(at, step, 9);
-         s.see(0, {views[0]});
-         s.substituted(5);
          s.see(1, {views[1]});
        },
        -1, 0},
@@ -748,31 +723,21 @@ TEST(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) {
          s.see(1, {views[1], copy});
        },
        -1, 0},
-      {"a step too short for its rounding", "play_on",
-       [&](Scene& s) {
-         const std::vector<Seen> views = steadyRun({40, 20}, {0.0003, 0.0002}, 9);
-         s.see(0, {views[0]});
-         s.see(1, {views[1]});
-       },
+      {"the referee dropped the ball between the views", "play_on", between([](Scene& s) {
+         s.referee(1, "drop_ball");
+         s.referee(1, "play_on");
+       }),
        -1, 0},
-      {"axes that ask for two decays", "play_on",
+      {"substituted between the views", "play_on", between([](Scene& s) { s.substituted(5); }), -1,
+       0},
+      {"absent from the previous view", "play_on",
        [&](Scene& s) {
          const std::vector<Seen> views = steadyRun(at, step, 9);
-         Seen after = views[1];
-         after.vel.y = shown(step.y * type(15).playerDecay());
          s.see(0, {views[0]});
-         s.see(1, {after});
+         s.see(1, {});
+         s.see(2, {views[1]});
        },
        -1, 0},
-      {"a decay no type has", "play_on",
-       [&](Scene& s) {
-         const std::vector<Seen> views = steadyRun(at, step, 9);
-         Seen after = views[1];
-         after.vel = shown(step * 0.6);
-         s.see(0, {views[0]});
-         s.see(1, {after});
-       },
-       -1, 1},
   };
   for (const Case& c : cases) {
     Scene scene(true);
