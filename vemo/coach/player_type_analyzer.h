@@ -122,7 +122,8 @@ class PlayerTypeAnalyzer {
   void decide();
 
   // Whether anything but its own motion may have moved opponent p between
-  // the two views (the field's edge, a post, another player, the ball).
+  // the two views (a goal's posts, another player, the ball, a goalie's
+  // catch); the field's edge is left to the referee check.
   bool motionDisturbed(const GlobalPlayerObject& p, const Data& data) const;
   // Rules out for opponent unum's data the types no new substitution may
   // take: those the server has granted pt_max times.
