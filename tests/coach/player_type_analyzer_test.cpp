@@ -768,28 +768,21 @@ TEST(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
         ("(player_param (pt_max " + std::string(c.pt_max) + "))").c_str(), 13.0);
     Scene scene(true);
     vemo_test::CaptureStdout out;
-    scene.referee(0, "play_on");
-    scene.substituted(4);
-    std::vector<Seen> views = steadyRun({0.1, -0.2}, {0.8, -0.5}, 3);
-    views[0].unum = views[1].unum = 4;
-    scene.see(0, {views[0]});
-    scene.see(1, {views[1]});
+    // Opponent unum, substituted before cycle, runs steadily from there.
+    const auto substitutedRun = [&scene](int unum, long cycle, const Vector2D& from,
+                                         const Vector2D& step, int type_id) {
+      scene.referee(cycle, "play_on");
+      scene.substituted(unum);
+      std::vector<Seen> views = steadyRun(from, step, type_id);
+      views[0].unum = views[1].unum = unum;
+      scene.see(cycle, {views[0]});
+      scene.see(cycle + 1, {views[1]});
+    };
+    substitutedRun(4, 0, {0.1, -0.2}, {0.8, -0.5}, 3);
     ASSERT_EQ(scene.heteroID(4), 3);
-
-    scene.referee(2, "play_on");
-    scene.substituted(4);
-    views = steadyRun({-20, 12}, {-0.4, 0.3}, 15);
-    views[0].unum = views[1].unum = 4;
-    scene.see(2, {views[0]});
-    scene.see(3, {views[1]});
+    substitutedRun(4, 2, {-20, 12}, {-0.4, 0.3}, 15);
     ASSERT_EQ(scene.heteroID(4), 15);
-
-    scene.referee(4, "play_on");
-    scene.substituted(8);
-    views = steadyRun({40, 20}, {0.3, 0.2}, 12);
-    views[0].unum = views[1].unum = 8;
-    scene.see(4, {views[0]});
-    scene.see(5, {views[1]});
+    substitutedRun(8, 4, {40, 20}, {0.3, 0.2}, 12);
     EXPECT_EQ(scene.heteroID(8), c.type) << "pt_max " << c.pt_max;
   }
   vemo::PlayerParam::instance().parse("(player_param (pt_max 1))", 13.0);
@@ -845,15 +838,16 @@ TEST(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) {
     }
   };
 
-  {
-    // The turn only type 15 can make, its velocity decayed from a kick.
+  // The turn only type 15 can make, its velocity decayed from a kick.
+  const auto turn = [] {
     Scene scene;
     vemo_test::CaptureStdout out;
     scene.referee(0, "play_on");
     scene.substituted(5);
     scene.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
     scene.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
-  }
+  };
+  turn();
   std::string text = log.take();
   expectEachRuledOutOnce(text, 15);
   for (const char* line :
@@ -886,14 +880,7 @@ TEST(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) {
 
   // Nothing when the level is off.
   log.switchOff();
-  {
-    Scene scene;
-    vemo_test::CaptureStdout out;
-    scene.referee(0, "play_on");
-    scene.substituted(5);
-    scene.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
-    scene.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
-  }
+  turn();
   EXPECT_EQ(log.take(), "");
 }
 
