@@ -763,6 +763,10 @@ TEST(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
     int type;  // opponent 8's answer
   };
   const Case cases[] = {{"1", 12}, {"2", -1}};
+  // The match's pt_max again, however the test ends.
+  struct Restore {
+    ~Restore() { vemo::PlayerParam::instance().parse("(player_param (pt_max 1))", 13.0); }
+  } restore;
   for (const Case& c : cases) {
     vemo::PlayerParam::instance().parse(
         ("(player_param (pt_max " + std::string(c.pt_max) + "))").c_str(), 13.0);
@@ -785,7 +789,6 @@ TEST(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
     substitutedRun(8, 4, {40, 20}, {0.3, 0.2}, 12);
     EXPECT_EQ(scene.heteroID(8), c.type) << "pt_max " << c.pt_max;
   }
-  vemo::PlayerParam::instance().parse("(player_param (pt_max 1))", 13.0);
 }
 
 // The debug log's analyzer level, in a file, for one test.
