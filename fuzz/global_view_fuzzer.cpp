@@ -2,9 +2,11 @@
 // and the opponent player type analyzer behind it. Each input line is one
 // message: "(see_global ...)" views, the referee's play modes
 // "(hear T referee MODE)", "(change_player_type U [T])" announcements,
-// "(init l|r ok)" replies and "(version V)" lines choosing the view form.
-// The clock follows the server's rules: in stopped play modes a view of the
-// same cycle is a new time. Player types are the real server's 18.
+// "(init l|r ok)" replies, "(version V)" lines choosing the view form and
+// "(analyze_motion 0|1)" lines switching the analyzer's motion check (on
+// unless switched off). The clock follows the server's rules: in stopped
+// play modes a view of the same cycle is a new time. Player types are the
+// real server's 18; the analyzer's debug lines are written, to nowhere.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "vemo/common/audio_memory.h"
 #include "vemo/common/game_mode.h"
 #include "vemo/common/game_time.h"
+#include "vemo/common/logger.h"
 #include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
 #include "vemo/common/side_id.h"
@@ -41,6 +44,7 @@ class Match {
     char side = '\0';
     char mode[512];
     double version = 0.0;
+    int on = 0;
     if (std::sscanf(msg, "(see_global %ld", &cycle) == 1) {
       advance(cycle, true);
       M_sensor.parse(msg, M_version, M_time);
@@ -61,6 +65,8 @@ class Match {
       M_world.init(side == 'r' ? vemo::RIGHT : vemo::LEFT, static_cast<int>(M_version));
     } else if (std::sscanf(msg, "(version %lf)", &version) == 1) {
       M_version = version;
+    } else if (std::sscanf(msg, "(analyze_motion %d)", &on) == 1) {
+      M_world.setAnalyzeMotion(on != 0);
     }
   }
 
@@ -75,6 +81,7 @@ class Match {
     for (int unum = 1; unum <= 11; ++unum) {
       M_world.heteroID(vemo::LEFT, unum);
       M_world.heteroID(vemo::RIGHT, unum);
+      M_world.analyzer().settledBy(unum);
       M_world.teammate(unum);
       M_world.opponent(unum);
     }
@@ -104,6 +111,9 @@ class Match {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vemo_fuzz::silenceStandardStreams();
+  static const vemo::GameTime S_log_time(0, 0);
+  vemo::dlog.open("/dev/null");
+  vemo::dlog.setLogFlag(&S_log_time, vemo::Logger::ANALYZER, true);
   vemo_fuzz::loadRealServerParams(true);
   return 0;
 }

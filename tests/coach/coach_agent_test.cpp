@@ -385,6 +385,12 @@ TEST_F(CoachAgent, RegistrationReplySetsSideAndAsksForViewAndCompression) {
     // The compression switches only when the server confirms it.
     EXPECT_EQ(session.client.compressionLevel(), 0);
   }
+  // The world model takes the analyzer's method from the options.
+  for (const bool analyze_motion : {false, true}) {
+    Session session({"--analyze_motion", analyze_motion ? "true" : "false"});
+    ASSERT_TRUE(session.registerAs());
+    EXPECT_EQ(session.coach.world().analyzeMotion(), analyze_motion);
+  }
 }
 
 // Before the reply gives a side, the registration is the only command the

@@ -34,6 +34,7 @@ const char* const DEFAULT_VALUES =
     "use_eye\ttrue\n"
     "hear_say\ttrue\n"
     "analyze_player_type\ttrue\n"
+    "analyze_motion\ttrue\n"
     "use_advise\ttrue\n"
     "use_freeform\ttrue\n"
     "use_hetero\ttrue\n"
@@ -107,6 +108,7 @@ TEST(CoachConfig, DefaultsAreVisibleThroughTheAccessors) {
   EXPECT_EQ(config.intervalMSec(), 50);
   EXPECT_EQ(config.compression(), -1);
   EXPECT_TRUE(config.useEye());
+  EXPECT_TRUE(config.analyzeMotion());
   EXPECT_FALSE(config.debug());
   EXPECT_EQ(config.teamGraphicFile(), "");
 }
@@ -145,6 +147,8 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
                                    "off",
                                    "--analyze_player_type",
                                    "off",
+                                   "--analyze_motion",
+                                   "off",
                                    "--use_advise",
                                    "off",
                                    "--use_freeform",
@@ -182,6 +186,7 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
   EXPECT_EQ(config.compression(), 6);
   EXPECT_FALSE(config.useEye());
   EXPECT_FALSE(config.hearSay());
+  EXPECT_FALSE(config.analyzeMotion());
   EXPECT_FALSE(config.useFreeform());
   EXPECT_FALSE(config.useHetero());
   EXPECT_TRUE(config.useTeamGraphic());
@@ -202,7 +207,8 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
     EXPECT_TRUE(switch_values[i]) << switches[i];
   }
   // The two options without accessor are still bound.
-  EXPECT_NE(values(map).find("analyze_player_type\tfalse\nuse_advise\tfalse\n"), std::string::npos);
+  EXPECT_NE(values(map).find("analyze_player_type\tfalse\n"), std::string::npos);
+  EXPECT_NE(values(map).find("use_advise\tfalse\n"), std::string::npos);
 
   config.setDefaultParam();
   EXPECT_EQ(values(map), DEFAULT_VALUES);

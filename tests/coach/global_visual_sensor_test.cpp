@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -75,6 +77,104 @@ TEST(GlobalVisualSensor, ReadsTheRealServersView) {
     EXPECT_DOUBLE_EQ(p.vel().y, e.vel.y) << e.index;
     EXPECT_DOUBLE_EQ(p.body().degree(), e.body) << e.index;
     EXPECT_DOUBLE_EQ(p.face().degree(), e.body) << e.index;
+  }
+}
+
+// The same double, bit for bit; any not-a-number of the same sign.
+bool sameDouble(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) {
+    return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+  }
+  return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+
+TEST(GlobalVisualSensor, ReadsEveryNumberAsTheScanFormatReadsIt) {
+  // Plain decimals take a faster conversion than the rest: both must give
+  // what the scan formats give, taking and refusing the same texts.
+  const std::string long_digits = "0." + std::string(790, '3') + "7";
+  const char* const texts[] = {"0",
+                               "-0",
+                               "7",
+                               "-9.3929",
+                               "52.5",
+                               "-2.00365e-06",
+                               "9.01483E-07",
+                               "1e5",
+                               "-0.0",
+                               "1E+05",
+                               "2e-0",
+                               ".5e1",
+                               "5.e2",
+                               "-.e1",
+                               "00x5",
+                               "1.5e+5x",
+                               ".5",
+                               "-.5",
+                               "5.",
+                               "00000000.5",
+                               "+1.5",
+                               "+.5",
+                               "1e",
+                               "1e+",
+                               "1E-",
+                               "2e+x",
+                               ".",
+                               "-",
+                               "+",
+                               "-e5",
+                               "1e999",
+                               "-1e999",
+                               "1e-400",
+                               "4.9e-324",
+                               "2.2250738585072011e-308",
+                               "2.4703282292062327e-324",
+                               "9007199254740993",
+                               "1.00000000000000011102230246251565404236316680908203125",
+                               "123456789012345678901234567890e-20",
+                               "1e0000000000000000000000005",
+                               "0.0000000000000000000000000000000000000000001e40",
+                               "0x1p3",
+                               "0X1.8P1",
+                               "0x",
+                               "-0x.8",
+                               "0x1p",
+                               "inf",
+                               "-INFINITY",
+                               "Infinity",
+                               "infin",
+                               "nan",
+                               "-NaN",
+                               "nan(12)",
+                               "nanx",
+                               "1,5",
+                               long_digits.c_str()};
+  for (const char* text : texts) {
+    const std::string ball = std::string("((b) ") + text + " 2 3 4)";
+    const std::string numbers = std::string(text) + " 1 2 3 4 5)";
+    const std::string view =
+        "(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) " + ball + " ((p \"A\" 5) " + numbers + ")";
+    double scanned[6] = {};
+    int used = 0;
+    const bool ball_scanned = std::sscanf(ball.c_str(), " ((b) %lf %lf %lf %lf) %n", &scanned[0],
+                                          &scanned[1], &scanned[2], &scanned[3], &used) == 4;
+    const double ball_x = scanned[0];
+
+    GlobalVisualSensor sensor;
+    vemo_test::CaptureStderr err;
+    sensor.parse(view.c_str(), 13.0, GameTime(1, 0));
+    EXPECT_EQ(err.str().find("invalide message(2)") == std::string::npos, ball_scanned) << text;
+    if (!ball_scanned) {
+      continue;
+    }
+    EXPECT_TRUE(sameDouble(sensor.ball().pos().x, ball_x)) << text;
+
+    const bool player_scanned =
+        std::sscanf(numbers.c_str(), " %lf %lf %lf %lf %lf %lf %n", &scanned[0], &scanned[1],
+                    &scanned[2], &scanned[3], &scanned[4], &scanned[5], &used) == 6;
+    ASSERT_EQ(sensor.players().size(), player_scanned ? 1u : 0u) << text;
+    if (player_scanned) {
+      EXPECT_TRUE(sameDouble(sensor.players()[0].pos().x, scanned[0])) << text;
+    }
   }
 }
 

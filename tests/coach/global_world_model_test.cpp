@@ -311,6 +311,15 @@ TEST(GlobalWorldModel, ClassifiesTheBallPosition) {
     see(world, 0, "", c.ball);
     EXPECT_EQ(world.getBallStatus(), c.status) << c.ball;
   }
+
+  // The edges move with the ball size in force.
+  for (const char* ball_size : {"0.5", "0.085"}) {
+    setServer(("(server_param (ball_size " + std::string(ball_size) + "))").c_str());
+    GlobalWorldModel world;
+    see(world, 0, "", Vector2D(52.7, 10));
+    EXPECT_EQ(world.getBallStatus(), ball_size[2] == '5' ? vemo::InField : vemo::OutOfField)
+        << ball_size;
+  }
 }
 
 TEST(GlobalWorldModel, FindsTheNearestAndKickablePlayers) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/global_world_model.h"
 #include "vemo/common/game_mode.h"
+#include "vemo/common/logger.h"
 #include "vemo/common/player_param.h"
 #include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
@@ -36,7 +40,8 @@ using vemo::Vector2D;
 
 // Every analyzer in this program works with the real server's parameters and
 // 18 player types of the seed-7 match: player_rand 0.1, pt_max 1 and no spare
-// default type, so type 0 is ruled out for every field player.
+// default type, so without the motion check type 0 is ruled out for every
+// field player.
 void loadRealServerTypes() {
   static bool S_loaded = false;
   if (S_loaded) {
@@ -81,9 +86,11 @@ struct Seen {
 // coach's dispatcher drives the world model: referee words and global views.
 class Scene {
  public:
-  Scene() {
+  // The checks alone, unless the motion check is asked for.
+  explicit Scene(bool analyze_motion = false) {
     loadRealServerTypes();
     M_world.init(vemo::LEFT, 13);
+    M_world.setAnalyzeMotion(analyze_motion);
   }
 
   void referee(long cycle, const char* word) {
@@ -120,6 +127,9 @@ class Scene {
   }
 
   int heteroID(int unum) const { return M_world.heteroID(vemo::RIGHT, unum); }
+  std::string settledBy(int unum) const { return M_world.analyzer().settledBy(unum); }
+  const vemo::PlayerTypeAnalyzer& analyzer() const { return M_world.analyzer(); }
+  const GameTime& time() const { return M_world.time(); }
 
  private:
   static std::string number(double value) {
@@ -145,6 +155,7 @@ struct MotionCase {
   std::vector<Seen> views;  // opponent 5 in the views of cycles 0, 1, ...
   Vector2D ball[2];         // the ball in the first two views
   std::string output;       // what the coach prints
+  const char* settled_by;   // the check that left one type
 };
 
 std::string determined(long cycle, int type_id) {
@@ -180,42 +191,54 @@ TEST(PlayerTypeAnalyzer, EachCheckRulesOutWhatTheMotionExcludes) {
       {"a turn of 75 degrees at speed 0.5 needs the smallest inertia (type 15)",
        {{5, {0, 0}, {0.5, 0}, 0}, {5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}},
        {far_ball, far_ball},
-       determined(1, 15)},
+       determined(1, 15),
+       "turn_moment"},
       {"a velocity decayed with the noise along the motion fits only decay 0.49 (type 14)",
        {{5, {0, 0}, slow, 0}, {5, kicked_on, kicked_on * type(14).playerDecay(), 0, " k"}},
        {far_ball, far_ball},
-       determined(1, 14)},
+       determined(1, 14),
+       "decay"},
       {"a velocity decayed with the noise against the motion fits only decay 0.32 (type 15)",
        {{5, {0, 0}, slow, 0}, {5, kicked_back, kicked_back * type(15).playerDecay(), 0, " k"}},
        {far_ball, far_ball},
-       determined(1, 15)},
+       determined(1, 15),
+       "decay"},
       {"a turn across 180 degrees is a turn of 2 degrees, and no dash",
        {{5, {0, 0}, slow, 179}, {5, kicked_on, kicked_on * type(14).playerDecay(), -179}},
        {far_ball, far_ball},
-       determined(1, 14)},
+       determined(1, 14),
+       "decay"},
       {"a dash against the motion that only the strongest dash produces (type 8)",
        {{5, {0, 0}, {-0.62, 0}, 0},
         {5, {fullDash(8) - 0.62, 0}, Vector2D(fullDash(8) - 0.62, 0) * type(8).playerDecay(), 0}},
        {far_ball, far_ball},
-       determined(1, 8)},
+       determined(1, 8),
+       "speed_max"},
       {"a kick from 1.18 m, reached only by the largest kickable area (type 1)",
        {{5, {0, 0}, {0, 0}, 0}, {5, {0, 0}, {0, 0}, 0, " k"}},
        {{1.18, 0}, {1.181, 0}},
-       determined(1, 1)},
+       determined(1, 1),
+       "kick"},
       {"a step of 3 m that no type can run restarts the analysis",
        {{5, {0, 0}, {0, 0}, 0}, {5, {3, 0}, {0, 0}, 0}},
        {far_ball, far_ball},
-       restarted(1)},
+       restarted(1),
+       ""},
       {"a ball that stays where it was was not kicked",
        {{5, {0, 0}, {0, 0}, 0}, {5, {0, 0}, {0, 0}, 0, " k"}},
        {{1.18, 0}, {1.18, 0}},
+       "",
        ""},
   };
-  for (const MotionCase& c : cases) {
-    Scene scene;
-    vemo_test::CaptureStdout out;
-    play(scene, c);
-    EXPECT_EQ(out.str(), c.output) << c.what;
+  // The motion check agrees with every one of them.
+  for (const bool analyze_motion : {false, true}) {
+    for (const MotionCase& c : cases) {
+      Scene scene(analyze_motion);
+      vemo_test::CaptureStdout out;
+      play(scene, c);
+      EXPECT_EQ(out.str(), c.output) << c.what << ", motion " << analyze_motion;
+      EXPECT_EQ(scene.settledBy(5), c.settled_by) << c.what << ", motion " << analyze_motion;
+    }
   }
 }
 
@@ -323,13 +346,15 @@ TEST(PlayerTypeAnalyzer, AnalysesOnlyConsecutiveViewsInOneFreePlayMode) {
        },
        15},
   };
-  for (const Case& c : cases) {
-    Scene scene;
-    vemo_test::CaptureStdout out;
-    vemo_test::CaptureStderr err;
-    c.play(scene);
-    EXPECT_EQ(scene.heteroID(5), c.type) << c.what;
-    EXPECT_EQ(out.str().empty(), c.type != 15) << c.what << ": " << out.str();
+  for (const bool analyze_motion : {false, true}) {
+    for (const Case& c : cases) {
+      Scene scene(analyze_motion);
+      vemo_test::CaptureStdout out;
+      vemo_test::CaptureStderr err;
+      c.play(scene);
+      EXPECT_EQ(scene.heteroID(5), c.type) << c.what << ", motion " << analyze_motion;
+      EXPECT_EQ(out.str().empty(), c.type != 15) << c.what << ": " << out.str();
+    }
   }
 }
 
@@ -520,17 +545,346 @@ TEST(PlayerTypeAnalyzer, DeterminedTypeIsRuledOutForTheOthersAtPtMax) {
   EXPECT_EQ(scene.heteroID(5), -1);
 }
 
-TEST(PlayerTypeAnalyzer, GoalieAlwaysCountsAsDefaultType) {
+TEST(PlayerTypeAnalyzer, GoalieIsOfTheDefaultTypeUnlessTheMotionCheckSeesItsChange) {
   loadRealServerTypes();
-  Scene scene;
-  vemo_test::CaptureStdout out;
-  scene.referee(0, "play_on");
-  scene.substituted(1);
-  // The goalie makes the turn only type 15 can make.
-  scene.see(0, {{1, {40, 0}, {0.5, 0}, 0, "", true}});
-  scene.see(1, {{1, {40.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75, "", true}});
-  EXPECT_EQ(scene.heteroID(1), 0);
-  EXPECT_EQ(out.str(), "");
+  // The goalie makes the turn only type 15 can make, at the pace of its decay.
+  const auto turn = [](Scene& scene) {
+    scene.see(0, {{1, {40, 0}, {0.5, 0}, 0, "", true}});
+    scene.see(1, {{1, {40.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75, "", true}});
+  };
+  struct Case {
+    const char* what;
+    bool analyze_motion;
+    bool substituted;
+    int type;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"without the motion check, substituted", false, true, 0, ""},
+      {"with it, substituted", true, true, 15,
+       "[1, 0] TeamA Coach: determined opponent 1 type = 15\n"},
+      {"with it, never substituted", true, false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Scene scene(c.analyze_motion);
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "play_on");
+    if (c.substituted) {
+      scene.substituted(1);
+    }
+    turn(scene);
+    EXPECT_EQ(scene.heteroID(1), c.type) << c.what;
+    EXPECT_EQ(out.str(), c.output) << c.what;
+  }
+
+  // After its catch, at its free kick, a goalie may move itself anywhere in
+  // its penalty area: that is no motion of its type.
+  for (const bool analyze_motion : {false, true}) {
+    Scene scene(analyze_motion);
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "free_kick_r");
+    scene.substituted(1);
+    scene.see(0, {{1, {48, 0}, {0, 0}, 0, "", true}}, {48.5, 0});
+    scene.see(1, {{1, {40, 10}, {0, 0}, 0, "", true}}, {40.5, 10});
+    EXPECT_EQ(scene.heteroID(1), analyze_motion ? -1 : 0);
+    EXPECT_EQ(out.str(), "") << analyze_motion;
+  }
+}
+
+// A figure as the server writes it: six significant digits.
+double shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.6g", value);
+  return std::strtod(text, nullptr);
+}
+
+Vector2D shown(const Vector2D& v) { return Vector2D(shown(v.x), shown(v.y)); }
+
+// Opponent 5 running on at a steady pace from at by step, as type type_id
+// decays it: the previous velocity is the step, so that no dash or noise is
+// seen and only the decay tells the type.
+std::vector<Seen> steadyRun(const Vector2D& at, const Vector2D& step, int type_id) {
+  return {{5, shown(at), shown(step), 0},
+          {5, shown(at + step), shown(step * type(type_id).playerDecay()), 0}};
+}
+
+TEST(PlayerTypeAnalyzer, MotionCheckReadsTheDecayFromTheDigitsShown) {
+  loadRealServerTypes();
+  struct Case {
+    const char* what;
+    int type_id;
+    Vector2D at;
+    Vector2D step;
+    int answer;
+  };
+  const Case cases[] = {
+      {"decay 0.400791 apart from the default 0.4", 9, {10, 5}, {0.3, 0.2}, 9},
+      {"the default type, which the motion does not rule out", 0, {10, 5}, {0.3, 0.2}, 0},
+      {"the smallest decay", 15, {-20, 12}, {-0.4, 0.3}, 15},
+      {"0.473706 apart from 0.47376, where positions have their finest digits",
+       12,
+       {0.1, -0.2},
+       {0.8, -0.5},
+       12},
+      {"0.473706 and 0.47376 both fit a step among coarser digits", 12, {40, 20}, {0.3, 0.2}, -1},
+  };
+  for (const Case& c : cases) {
+    Scene scene(true);
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "play_on");
+    scene.substituted(5);
+    const std::vector<Seen> run = steadyRun(c.at, c.step, c.type_id);
+    scene.see(0, {run[0]});
+    scene.see(1, {run[1]});
+    EXPECT_EQ(scene.heteroID(5), c.answer) << c.what;
+    EXPECT_EQ(scene.settledBy(5), c.answer == -1 ? "" : "motion") << c.what;
+    EXPECT_EQ(scene.analyzer().discardedMotionPairs(), 0) << c.what;
+  }
+}
+
+TEST(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) {
+  loadRealServerTypes();
+  // Opponent 5's steady run shows decay 0.400791 (type 9) alone, unless
+  // something else may have moved it.
+  const Vector2D at(10, 5);
+  const Vector2D step(0.3, 0.2);
+  const Vector2D there = at + step;
+  // The run from where, with others, our mates and the ball in both views,
+  // the second view of opponent 5 changed by change.
+  struct Around {
+    std::vector<Seen> others;
+    Vector2D ball{0, 30};
+    std::vector<Seen> mates;
+  };
+  const auto run = [&](
+                       const Vector2D& from, const Around& around = {},
+                       std::function<void(Seen&)> change = [](Seen&) {}) {
+    return [=](Scene& s) {
+      std::vector<Seen> views = steadyRun(from, step, 9);
+      change(views[1]);
+      for (int i = 0; i < 2; ++i) {
+        std::vector<Seen> opponents = around.others;
+        opponents.insert(opponents.begin(), views[i]);
+        s.see(i, opponents, around.ball, {}, around.mates);
+      }
+    };
+  };
+  // The two views of the plain run with what happens between them.
+  const auto between = [&](std::function<void(Scene&)> event) {
+    return [=](Scene& s) {
+      const std::vector<Seen> views = steadyRun(at, step, 9);
+      s.see(0, {views[0]});
+      event(s);
+      s.see(1, {views[1]});
+    };
+  };
+  const Seen standing{9, {-20, 0}, {0, 0}, 0};
+  struct Case {
+    const char* what;
+    const char* mode;
+    std::function<void(Scene&)> play;
+    int type;       // the answer afterwards
+    int discarded;  // pairs set aside as fitting no type
+  };
+  const std::vector<Case> cases = {
+      {"nothing else", "play_on", run(at), 9, 0},
+      {"a kick-in", "kick_in_l", run(at), -1, 0},
+      {"stopped at the field's end", "play_on", run({57.2, 0.5}), -1, 0},
+      {"stopped at the field's side", "play_on", run({0.5, -39.2}), -1, 0},
+      {"in a goal mouth", "play_on", run({52.5, 1}), -1, 0},
+      {"another opponent within reach", "play_on",
+       run(at, {{{9, there + Vector2D(0, 1.5), {0, 0}, 0}}, {0, 30}, {}}), -1, 0},
+      {"another opponent out of reach", "play_on",
+       run(at, {{{9, there + Vector2D(0, 3), {0, 0}, 0}}, {0, 30}, {}}), 9, 0},
+      {"one of our players within reach", "play_on",
+       run(at, {{}, {0, 30}, {{7, there + Vector2D(1.5, 0), {0, 0}, 0}}}), -1, 0},
+      {"the ball within reach", "play_on", run(at, {{standing}, there + Vector2D(0, 1.5), {}}), -1,
+       0},
+      {"the ball out of a field player's reach", "play_on",
+       run(at, {{standing}, there + Vector2D(0, 2.5), {}}), 9, 0},
+      {"tackling", "play_on", run(at, {}, [](Seen& p) { p.marks = " t"; }), -1, 0},
+      {"axes that ask for two decays", "play_on",
+       run(at, {}, [&](Seen& p) { p.vel.y = shown(step.y * type(15).playerDecay()); }), -1, 0},
+      {"a decay no type has", "play_on", run(at, {}, [&](Seen& p) { p.vel = shown(step * 0.6); }),
+       -1, 1},
+      {"a step too short for its rounding", "play_on",
+       [&](Scene& s) {
+         const std::vector<Seen> views = steadyRun({40, 20}, {0.0003, 0.0002}, 9);
+         s.see(0, {views[0]});
+         s.see(1, {views[1]});
+       },
+       -1, 0},
+      {"listed twice with different figures", "play_on",
+       [&](Scene& s) {
+         const std::vector<Seen> views = steadyRun(at, step, 9);
+         Seen copy = views[1];
+         copy.vel = shown(step * type(15).playerDecay());
+         s.see(0, {views[0]});
+         s.see(1, {views[1], copy});
+       },
+       -1, 0},
+      {"the referee dropped the ball between the views", "play_on", between([](Scene& s) {
+         s.referee(1, "drop_ball");
+         s.referee(1, "play_on");
+       }),
+       -1, 0},
+      {"substituted between the views", "play_on", between([](Scene& s) { s.substituted(5); }), -1,
+       0},
+      {"absent from the previous view", "play_on",
+       [&](Scene& s) {
+         const std::vector<Seen> views = steadyRun(at, step, 9);
+         s.see(0, {views[0]});
+         s.see(1, {});
+         s.see(2, {views[1]});
+       },
+       -1, 0},
+  };
+  for (const Case& c : cases) {
+    Scene scene(true);
+    vemo_test::CaptureStdout out;
+    vemo_test::CaptureStderr err;
+    scene.referee(0, c.mode);
+    scene.substituted(5);
+    c.play(scene);
+    EXPECT_EQ(scene.heteroID(5), c.type) << c.what;
+    EXPECT_EQ(scene.analyzer().discardedMotionPairs(), c.discarded) << c.what;
+    EXPECT_EQ(out.str().find("restart"), std::string::npos) << c.what;
+  }
+}
+
+TEST(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
+  loadRealServerTypes();
+  // The server counts every substitution to a type over the match. Opponent
+  // 4 took type 3, then type 15; opponent 8, substituted later, runs at a
+  // pace that fits types 3 and 12 alike. While pt_max is 1, type 3 is used
+  // up even though its player has left it.
+  struct Case {
+    const char* pt_max;
+    int type;  // opponent 8's answer
+  };
+  const Case cases[] = {{"1", 12}, {"2", -1}};
+  // The match's pt_max again, however the test ends.
+  struct Restore {
+    ~Restore() { vemo::PlayerParam::instance().parse("(player_param (pt_max 1))", 13.0); }
+  } restore;
+  for (const Case& c : cases) {
+    vemo::PlayerParam::instance().parse(
+        ("(player_param (pt_max " + std::string(c.pt_max) + "))").c_str(), 13.0);
+    Scene scene(true);
+    vemo_test::CaptureStdout out;
+    // Opponent unum, substituted before cycle, runs steadily from there.
+    const auto substitutedRun = [&scene](int unum, long cycle, const Vector2D& from,
+                                         const Vector2D& step, int type_id) {
+      scene.referee(cycle, "play_on");
+      scene.substituted(unum);
+      std::vector<Seen> views = steadyRun(from, step, type_id);
+      views[0].unum = views[1].unum = unum;
+      scene.see(cycle, {views[0]});
+      scene.see(cycle + 1, {views[1]});
+    };
+    substitutedRun(4, 0, {0.1, -0.2}, {0.8, -0.5}, 3);
+    ASSERT_EQ(scene.heteroID(4), 3);
+    substitutedRun(4, 2, {-20, 12}, {-0.4, 0.3}, 15);
+    ASSERT_EQ(scene.heteroID(4), 15);
+    substitutedRun(8, 4, {40, 20}, {0.3, 0.2}, 12);
+    EXPECT_EQ(scene.heteroID(8), c.type) << "pt_max " << c.pt_max;
+  }
+}
+
+// The debug log's analyzer level, in a file, for one test.
+class AnalyzerLog {
+ public:
+  AnalyzerLog() : M_path(testing::TempDir() + "player_type_analyzer_test.log") {
+    vemo::dlog.open(M_path);
+    vemo::dlog.setLogFlag(&S_time, vemo::Logger::ANALYZER, true);
+  }
+  ~AnalyzerLog() {
+    vemo::dlog.setLogFlag(&S_time, -1, false);
+    vemo::dlog.clear();
+  }
+
+  // The lines written since the last call.
+  std::string take() {
+    vemo::dlog.flush();
+    std::ifstream in(M_path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    vemo::dlog.open(M_path);
+    return text.str();
+  }
+
+  void switchOff() { vemo::dlog.setLogFlag(&S_time, vemo::Logger::ANALYZER, false); }
+
+ private:
+  static const GameTime S_time;
+  std::string M_path;
+};
+
+const GameTime AnalyzerLog::S_time(7, 0);
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) {
+  loadRealServerTypes();
+  AnalyzerLog log;
+  // Each type but the one shown is ruled out for opponent 5 once.
+  const auto expectEachRuledOutOnce = [](const std::string& text, int shown_type) {
+    for (int t = 0; t < 18; ++t) {
+      const std::string line = "7 65536 M opponent 5 type " + std::to_string(t) + " ruled out by ";
+      EXPECT_EQ(count(text, line), t == shown_type ? 0u : 1u) << t << "\n" << text;
+    }
+  };
+
+  // The turn only type 15 can make, its velocity decayed from a kick.
+  const auto turn = [] {
+    Scene scene;
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "play_on");
+    scene.substituted(5);
+    scene.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
+    scene.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+  };
+  turn();
+  std::string text = log.take();
+  expectEachRuledOutOnce(text, 15);
+  for (const char* line :
+       {"7 65536 M opponent 5 type 0 ruled out by default_type: pt_max 1, no spare default type\n",
+        "7 65536 M opponent 5 type 3 ruled out by decay: velocity (0.161, 0) after (0.5, 0), decay "
+        "0.47376: residual 0.160164 > noise 0.05 + rounding 1.60539e-06\n",
+        "7 65536 M opponent 5 type 1 ruled out by turn_moment: turn 75 at speed 0.5, inertia "
+        "moment 3.6367: at most 71.254\n"}) {
+    EXPECT_EQ(count(text, line), 1u) << line << text;
+  }
+
+  {
+    // A steady run at decay 0.400791.
+    Scene scene(true);
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "play_on");
+    scene.substituted(5);
+    const std::vector<Seen> run = steadyRun({10, 5}, {0.3, 0.2}, 9);
+    scene.see(0, {run[0]});
+    scene.see(1, {run[1]});
+  }
+  text = log.take();
+  expectEachRuledOutOnce(text, 9);
+  EXPECT_EQ(count(text,
+                  " ruled out by motion: step (0.3, 0.2) velocity (0.120237, 0.0801582): "
+                  "decay within [0.40077"),
+            17u)
+      << text;
+  EXPECT_EQ(count(text, "], type's 0.4\n"), 1u) << text;
+
+  // Nothing when the level is off.
+  log.switchOff();
+  turn();
+  EXPECT_EQ(log.take(), "");
 }
 
 TEST(PlayerTypeAnalyzer, ReportsIllegalUniformNumbers) {
@@ -702,46 +1056,142 @@ class MessageFeeder {
   GameMode M_mode;
 };
 
-TEST(PlayerTypeAnalyzer, RealMatchDeterminesOnlyTrueTypes) {
-  loadRealServerTypes();
-  const std::vector<std::string> lines =
-      readGzipLines(vemo_test::testDataPath("coach/seed7-left-match.ocl.gz"));
-  ASSERT_GT(lines.size(), 700u);
+// What one coach made of the substituted opponents of a real match.
+struct ReplayFigures {
+  int substituted = 0;
+  int determined = 0;
+  int wrong = 0;
+  // Per substitution, the play-on views from it to its determination (a
+  // large number when it was never determined).
+  std::vector<int> playon_views;
+  int discarded = 0;
+  std::map<int, int> answers;  // each opponent's answer at the end
+  std::string output;
+  std::string errors;
+};
+
+constexpr int NEVER = 1000000;
+
+// Replays the coach's messages of a real match, where the opponents' types
+// after each reported substitution are truth[unum] in turn.
+ReplayFigures replayRealMatch(const char* file, vemo::SideID our_side, bool analyze_motion,
+                              const std::map<int, std::vector<int>>& truth) {
+  ReplayFigures figures;
+  const std::vector<std::string> lines = readGzipLines(vemo_test::testDataPath(file));
+  EXPECT_GT(lines.size(), 700u) << file;
 
   GlobalWorldModel world;
-  world.init(vemo::LEFT, 13);
+  world.init(our_side, 13);
+  world.setAnalyzeMotion(analyze_motion);
   GlobalVisualSensor sensor;
   MessageFeeder feeder(world, sensor);
+  const vemo::SideID their_side = world.theirSide();
 
-  // The opponents' true types: 2..11 took types 1..10 at the first kick-off;
-  // at half time 3 became type 12 and 8 type 13.
-  std::map<int, int> truth;
   std::map<int, int> changes;
-  const std::map<int, int> second_change = {{3, 12}, {8, 13}};
-
+  std::map<int, int> now_true;  // unum -> the type it has, 0 until substituted
+  std::map<int, int> pending;   // unum -> play-on views since its substitution
+  std::set<int> wrong;
   vemo_test::CaptureStdout out;
   vemo_test::CaptureStderr err;
   for (const std::string& line : lines) {
     const int changed = feeder.feed(line);
     if (changed != 0) {
-      truth[changed] = changes[changed]++ == 0 ? changed - 1 : second_change.at(changed);
+      ++figures.substituted;
+      if (pending.count(changed) != 0) {
+        figures.playon_views.push_back(NEVER);
+      }
+      now_true[changed] = truth.at(changed).at(changes[changed]++);
+      pending[changed] = 0;
     }
+    const bool playon_view =
+        line.rfind("(see_global", 0) == 0 && world.gameMode().type() == GameMode::PlayOn;
     for (int unum = 1; unum <= 11; ++unum) {
-      const int seen = world.heteroID(vemo::RIGHT, unum);
-      ASSERT_TRUE(seen == -1 || seen == truth[unum])
-          << "opponent " << unum << " at " << world.time() << " answered " << seen << ", is "
-          << truth[unum];
+      const int seen = world.heteroID(their_side, unum);
+      if (seen != -1 && seen != now_true[unum]) {
+        wrong.insert(unum);
+      }
+      const auto it = pending.find(unum);
+      if (it == pending.end()) {
+        continue;
+      }
+      it->second += playon_view ? 1 : 0;
+      if (seen == now_true[unum]) {
+        ++figures.determined;
+        figures.playon_views.push_back(it->second);
+        pending.erase(it);
+      }
     }
   }
-
-  // Of those analysed, these showed enough of their motion.
-  const std::map<int, int> found = {{1, 0}, {2, 1},  {3, -1}, {4, -1}, {5, 4},  {6, 5},
-                                    {7, 6}, {8, -1}, {9, 8},  {10, 9}, {11, 10}};
-  for (const auto& [unum, type_id] : found) {
-    EXPECT_EQ(world.heteroID(vemo::RIGHT, unum), type_id) << "opponent " << unum;
+  figures.playon_views.insert(figures.playon_views.end(), pending.size(), NEVER);
+  figures.wrong = static_cast<int>(wrong.size());
+  figures.discarded = world.analyzer().discardedMotionPairs();
+  for (int unum = 1; unum <= 11; ++unum) {
+    figures.answers[unum] = world.heteroID(their_side, unum);
   }
-  EXPECT_EQ(out.str().find("restart"), std::string::npos) << out.str();
-  EXPECT_EQ(err.str(), "coach: [300, 0] add new freeform allowed\n");
+  figures.output = out.str();
+  figures.errors = err.str();
+  return figures;
+}
+
+// The upper median.
+int median(std::vector<int> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? NEVER : values[values.size() / 2];
+}
+
+TEST(PlayerTypeAnalyzer, RealMatchDeterminesOnlyTrueTypes) {
+  loadRealServerTypes();
+  // At the first kick-off the server gave both teams' players 2..11 the
+  // types 1..10; at half time the right team changed 3 to type 12 and 8 to
+  // type 13.
+  std::map<int, std::vector<int>> left_team;
+  std::map<int, std::vector<int>> right_team;
+  for (int unum = 2; unum <= 11; ++unum) {
+    left_team[unum] = {unum - 1};
+    right_team[unum] = {unum - 1};
+  }
+  right_team[3].push_back(12);
+  right_team[8].push_back(13);
+
+  struct Case {
+    const char* file;
+    vemo::SideID our_side;
+    const std::map<int, std::vector<int>>* their_truth;
+    int substituted;
+    int determined_by_checks;  // without the motion check
+  };
+  const Case cases[] = {
+      {"coach/seed7-left-match.ocl.gz", vemo::LEFT, &right_team, 12, 8},
+      {"coach/seed7-right-match.ocl.gz", vemo::RIGHT, &left_team, 10, 9},
+  };
+  std::vector<int> playon_views;
+  for (const Case& c : cases) {
+    for (const bool analyze_motion : {false, true}) {
+      const ReplayFigures figures =
+          replayRealMatch(c.file, c.our_side, analyze_motion, *c.their_truth);
+      const std::string what = std::string(c.file) + (analyze_motion ? ", motion" : "");
+      EXPECT_EQ(figures.substituted, c.substituted) << what;
+      EXPECT_EQ(figures.wrong, 0) << what;
+      EXPECT_EQ(figures.determined, analyze_motion ? c.substituted : c.determined_by_checks)
+          << what;
+      EXPECT_EQ(figures.discarded, 0) << what;
+      EXPECT_EQ(figures.output.find("restart"), std::string::npos) << what << figures.output;
+      EXPECT_EQ(figures.errors, "coach: [300, 0] add new freeform allowed\n") << what;
+      if (analyze_motion) {
+        playon_views.insert(playon_views.end(), figures.playon_views.begin(),
+                            figures.playon_views.end());
+      } else if (c.our_side == vemo::LEFT) {
+        // Of those analysed, these showed enough of their motion to the
+        // checks alone.
+        const std::map<int, int> found = {{1, 0}, {2, 1},  {3, -1}, {4, -1}, {5, 4},  {6, 5},
+                                          {7, 6}, {8, -1}, {9, 8},  {10, 9}, {11, 10}};
+        EXPECT_EQ(figures.answers, found);
+      }
+    }
+  }
+  // From a substitution to its determination, at most this many play-on
+  // views in the middle case.
+  EXPECT_LE(median(playon_views), 3) << ::testing::PrintToString(playon_views);
 }
 
 // The server's player_accel_max in that match (it has no accessor here).

@@ -311,6 +311,7 @@ void CoachAgent::analyzeInit(const char* msg) {
   }
 
   M_worldmodel.init(side == 'l' ? LEFT : RIGHT, static_cast<int>(M_config.version()));
+  M_worldmodel.setAnalyzeMotion(M_config.analyzeMotion());
   M_impl->M_event_log.registered(M_impl->M_current_time, M_config.teamName(), side,
                                  M_config.version());
 

@@ -22,6 +22,7 @@ void CoachConfig::setDefaultParam() {
   M_use_eye = true;
   M_hear_say = true;
   M_analyze_player_type = true;
+  M_analyze_motion = true;
   M_use_advise = true;
   M_use_freeform = true;
   M_use_hetero = true;
@@ -70,6 +71,7 @@ void CoachConfig::createParamMap(ParamMap& param_map) {
       ("use_eye", "", &M_use_eye, "")
       ("hear_say", "", &M_hear_say, "")
       ("analyze_player_type", "", &M_analyze_player_type, "")
+      ("analyze_motion", "", &M_analyze_motion, "")
       ("use_advise", "", &M_use_advise, "")
       ("use_freeform", "", &M_use_freeform, "")
       ("use_hetero", "", &M_use_hetero, "")

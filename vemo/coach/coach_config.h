@@ -41,6 +41,9 @@ class CoachConfig {
 
   bool useEye() const { return M_use_eye; }
   bool hearSay() const { return M_hear_say; }
+  // Whether the type analyzer also reads the opponents' decay from their
+  // motion; off, it rules types out as it did before that check.
+  bool analyzeMotion() const { return M_analyze_motion; }
   bool useFreeform() const { return M_use_freeform; }
   bool useHetero() const { return M_use_hetero; }
 
@@ -91,6 +94,7 @@ class CoachConfig {
   bool M_use_eye;
   bool M_hear_say;
   bool M_analyze_player_type;
+  bool M_analyze_motion;
   bool M_use_advise;
   bool M_use_freeform;
   bool M_use_hetero;

@@ -4,6 +4,7 @@
 
 #include "vemo/coach/global_object.h"
 #include "vemo/coach/global_world_model.h"
+#include "vemo/coach/player_type_analyzer.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/player_param.h"
 #include "vemo/common/player_type.h"
@@ -148,11 +149,15 @@ void EventLog::determinations(const GlobalWorldModel& world) {
     const int type = world.heteroID(world.theirSide(), unum);
     int& known = M_opponent_types[unum - 1];
     const GlobalPlayerObject* player = world.opponent(unum);
-    if (known == -1 && type != -1 && !(player && player->goalie())) {
+    // Without the motion check a substituted goalie is taken for the default
+    // type, silently: that is no determination.
+    const bool goalie_taken_for_default = player && player->goalie() && !world.analyzeMotion();
+    if (known == -1 && type != -1 && !goalie_taken_for_default) {
       Event event = stamped("determined", world.time());
       event["unum"] = unum;
       event["type"] = type;
-      event["check"] = nullptr;
+      const char* check = world.analyzer().settledBy(unum);
+      event["check"] = check && *check ? Event(check) : Event();
       writeLine(M_out, event);
     }
     known = type;

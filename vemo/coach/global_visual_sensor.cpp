@@ -1,6 +1,7 @@
 #include "vemo/coach/global_visual_sensor.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -49,6 +50,44 @@ const char* matchWord(const char* p, const char* word) {
   return p;
 }
 
+bool isDigit(char c) { return '0' <= c && c <= '9'; }
+
+// The end of a plain decimal number at p: an optional minus, digits with at
+// most one point, and an exponent with its digits; nullptr for anything else
+// (a plus sign, a dangling exponent mark, hexadecimal, infinity, not a
+// number). It stops where C's formatted input stops after such a number.
+const char* plainDecimalEnd(const char* p) {
+  const char* const mantissa = *p == '-' ? p + 1 : p;
+  if (mantissa[0] == '0' && lower(mantissa[1]) == 'x') {
+    return nullptr;
+  }
+  const char* q = mantissa;
+  while (isDigit(*q)) {
+    ++q;
+  }
+  const bool whole_digits = q != mantissa;
+  if (*q == '.') {
+    ++q;
+    while (isDigit(*q)) {
+      ++q;
+    }
+  }
+  if (!whole_digits && q - mantissa < 2) {
+    return nullptr;
+  }
+  if (lower(*q) == 'e') {
+    const char* exponent = q[1] == '+' || q[1] == '-' ? q + 2 : q + 1;
+    if (!isDigit(*exponent)) {
+      return nullptr;
+    }
+    while (isDigit(*exponent)) {
+      ++exponent;
+    }
+    q = exponent;
+  }
+  return q;
+}
+
 // Reads a floating-point number after white space into value and moves past
 // it; nullptr when there is none. Takes exactly the characters that C's
 // formatted input takes for a double: it commits to a dangling exponent mark
@@ -56,6 +95,16 @@ const char* matchWord(const char* p, const char* word) {
 // and reads "nan" without a bracketed tail.
 const char* readDouble(const char* p, double* value) {
   p = skipBlanks(p);
+  // The numbers of a view are plain decimals: from_chars converts them
+  // several times faster than C's reading, to the same nearest double. The
+  // rest, and a value out of range, go C's way below.
+  if (const char* const end = plainDecimalEnd(p)) {
+    const std::from_chars_result plain = std::from_chars(p, end, *value);
+    if (plain.ec == std::errc() && plain.ptr == end) {
+      return end;
+    }
+  }
+
   const char* const start = p;
   const bool sign = *p == '+' || *p == '-';
   if (sign) {

@@ -48,9 +48,11 @@ int addAllowance(int allowance, int more) {
 
 GlobalWorldModel::GlobalWorldModel()
     : M_client_version(0),
+      M_analyze_motion(true),
       M_time(-1, 0),
       M_see_time(-1, 0),
       M_our_side(NEUTRAL),
+      M_playmode_count(0),
       M_analyzer(*this),
       M_playon_start_cycle(0),
       M_freeform_allowed_count(ServerParam::i().coachSayCountMax()),
@@ -217,6 +219,7 @@ void GlobalWorldModel::copyAnalyzedTypes() {
 void GlobalWorldModel::updatePlayMode(const GameMode& mode, const GameTime& now) {
   M_time = now;
   M_game_mode = mode;
+  ++M_playmode_count;
 
   const ServerParam& param = ServerParam::i();
   if (mode.type() == GameMode::BeforeKickOff && now.cycle() > 0) {
@@ -284,31 +287,30 @@ bool GlobalWorldModel::existKickablePlayer() const {
 }
 
 BallStatus GlobalWorldModel::getBallStatus() const {
-  static const double S_ball_size = ServerParam::i().ballSize();
+  // Fixed field dimensions, with the ball size and goal width in force.
+  const double ball_size = ServerParam::i().ballSize();
   // The goal zones span the whole goal mouth, posts included.
-  static const double S_goal_half_height =
+  const double goal_half_height =
       ServerParam::i().goalHalfWidth() + ServerParam::DEFAULT_GOAL_POST_RADIUS;
-  static const double S_half_length = ServerParam::DEFAULT_PITCH_LENGTH * 0.5;
-  static const double S_half_width = ServerParam::DEFAULT_PITCH_WIDTH * 0.5;
-  static const Rect2D S_left_goal(
-      Vector2D(-S_half_length - ServerParam::DEFAULT_GOAL_DEPTH - S_ball_size, -S_goal_half_height),
-      Size2D(ServerParam::DEFAULT_GOAL_DEPTH, S_goal_half_height * 2.0));
-  static const Rect2D S_right_goal(
-      Vector2D(S_half_length + S_ball_size, -S_goal_half_height),
-      Size2D(ServerParam::DEFAULT_GOAL_DEPTH, S_goal_half_height * 2.0));
-  static const Rect2D S_field(
-      Vector2D(-S_half_length - S_ball_size * 0.5, -S_half_width - S_ball_size * 0.5),
-      Size2D(ServerParam::DEFAULT_PITCH_LENGTH + S_ball_size,
-             ServerParam::DEFAULT_PITCH_WIDTH + S_ball_size));
+  const double half_length = ServerParam::DEFAULT_PITCH_LENGTH * 0.5;
+  const double half_width = ServerParam::DEFAULT_PITCH_WIDTH * 0.5;
+  const Size2D goal_size(ServerParam::DEFAULT_GOAL_DEPTH, goal_half_height * 2.0);
+  const Rect2D left_goal(
+      Vector2D(-half_length - ServerParam::DEFAULT_GOAL_DEPTH - ball_size, -goal_half_height),
+      goal_size);
+  const Rect2D right_goal(Vector2D(half_length + ball_size, -goal_half_height), goal_size);
+  const Rect2D field(Vector2D(-half_length - ball_size * 0.5, -half_width - ball_size * 0.5),
+                     Size2D(ServerParam::DEFAULT_PITCH_LENGTH + ball_size,
+                            ServerParam::DEFAULT_PITCH_WIDTH + ball_size));
 
   const Vector2D& ball = M_ball.pos();
-  if (S_left_goal.contains(ball)) {
+  if (left_goal.contains(ball)) {
     return InGoalLeft;
   }
-  if (S_right_goal.contains(ball)) {
+  if (right_goal.contains(ball)) {
     return InGoalRight;
   }
-  if (!S_field.contains(ball)) {
+  if (!field.contains(ball)) {
     return OutOfField;
   }
   return InField;

@@ -39,6 +39,10 @@ class GlobalWorldModel {
 
   // Called once the server has accepted the coach.
   void init(SideID our_side, int client_version);
+  // Whether the analyzer also reads each opponent's decay from its motion
+  // (on by default); off, it rules types out exactly as it did without.
+  void setAnalyzeMotion(bool on) { M_analyze_motion = on; }
+  bool analyzeMotion() const { return M_analyze_motion; }
   // Keeps the shared memory of what our players said alive.
   void setAudioMemory(std::shared_ptr<AudioMemory> memory);
   const std::shared_ptr<AudioMemory>& audioMemory() const { return M_audio_memory; }
@@ -55,6 +59,10 @@ class GlobalWorldModel {
     return M_our_side == LEFT ? M_team_name_left : M_team_name_right;
   }
   const GameMode& gameMode() const { return M_game_mode; }
+  // How many play modes the referee has announced: two views with the same
+  // count saw no referee act between them, even when the mode is the same
+  // (a drop ball followed by play on moves players within one cycle).
+  long playModeCount() const { return M_playmode_count; }
   const GlobalBallObject& ball() const { return M_ball; }
 
   // Every player of the last view taken over, in the view's order.
@@ -75,6 +83,9 @@ class GlobalWorldModel {
   // NEUTRAL side or a unum outside 1..11 is reported on std::cerr and
   // answers -1.
   int heteroID(SideID side, int unum) const;
+
+  // The opponent type analyzer, read for how it decided.
+  const PlayerTypeAnalyzer& analyzer() const { return M_analyzer; }
 
   // Stores a player's type (-1: changed to a type not yet identified); an
   // opponent marked -1 enters the analyzer's analysis. Bad arguments are
@@ -118,6 +129,7 @@ class GlobalWorldModel {
   void copyAnalyzedTypes();
 
   int M_client_version;
+  bool M_analyze_motion;
   std::shared_ptr<AudioMemory> M_audio_memory;
   GameTime M_time;
   GameTime M_see_time;
@@ -125,6 +137,7 @@ class GlobalWorldModel {
   std::string M_team_name_left;
   std::string M_team_name_right;
   GameMode M_game_mode;
+  long M_playmode_count;
   GlobalBallObject M_ball;
   GlobalPlayerCont M_players;
   GlobalPlayerPtrCont M_players_left;

@@ -4,13 +4,16 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <tuple>
 
 #include "vemo/coach/global_world_model.h"
 #include "vemo/common/game_mode.h"
+#include "vemo/common/logger.h"
 #include "vemo/common/player_param.h"
 #include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
@@ -23,11 +26,29 @@ namespace {
 // A body direction not seen yet.
 constexpr double UNKNOWN_BODY = -360.0;
 
+// Room, beyond two objects' sizes and steps, for how a collision may have
+// pushed them apart.
+constexpr double COLLISION_MARGIN = 1.0;
+// The step of a player whose previous place is not known.
+constexpr double UNKNOWN_STEP = 3.0;
+// A step or velocity component is measured only when it is this many times
+// its rounding; below that the decay it gives is too loose to rule out
+// anything.
+constexpr double MEASURABLE = 4.0;
+// Relative room for the floating-point arithmetic on figures that are exact
+// to far more digits than the view shows.
+constexpr double ARITHMETIC_ROOM = 1.0e-12;
+
 // The number of player types the server counts, never negative. It may be
 // far more than the types it described, so nothing is sized by it.
 int typeCount() { return std::max(0, PlayerParam::i().playerTypes()); }
 
 bool isValidUnum(int unum) { return 1 <= unum && unum <= 11; }
+
+// Whether what is seen of the player can still decide its type: only an
+// opponent under analysis is decided, and what would be ruled out for the
+// others is forgotten before they are analysed.
+bool isOpen(const PlayerTypeAnalyzer::Data& data) { return data.type == -1; }
 
 // Calls check(t, type) for every type t still possible for data that has a
 // record to compare with, ascending (a type without a record is never ruled
@@ -74,6 +95,72 @@ double shownVectorError(const Vector2D& v) {
   return PlayerTypeAnalyzer::shownError(v.x) + PlayerTypeAnalyzer::shownError(v.y);
 }
 
+// Rules type t out for opponent unum by check and, when it was still
+// possible, writes why to the debug log.
+void ruleOut(PlayerTypeAnalyzer::Data& data, int unum, int t, const char* check, const char* format,
+             ...) __attribute__((format(printf, 5, 6)));
+
+void ruleOut(PlayerTypeAnalyzer::Data& data, int unum, int t, const char* check, const char* format,
+             ...) {
+  if (!data.exclude(t, check) || !dlog.admits(Logger::ANALYZER)) {
+    return;
+  }
+  char figures[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(figures, sizeof(figures), format, args);
+  va_end(args);
+  dlog.addText(Logger::ANALYZER, "opponent %d type %d ruled out by %s: %s", unum, t, check,
+               figures);
+}
+
+// The decays a player may have, as an interval.
+struct DecayRange {
+  double lo;
+  double hi;
+
+  bool admits(double decay) const {
+    // The type's decay is known as the type message printed it.
+    const double error = PlayerTypeAnalyzer::shownError(decay);
+    return decay + error >= lo && decay - error <= hi;
+  }
+};
+
+// The decays that turn a step shown as from -> to into the velocity shown
+// as vel, along one axis, whatever the printed digits hid. False when the
+// step or the velocity is too small against its rounding.
+bool decayRange(double from, double to, double vel, DecayRange* range) {
+  const double step = to - from;
+  const double step_error =
+      PlayerTypeAnalyzer::shownError(from) + PlayerTypeAnalyzer::shownError(to);
+  const double vel_error = PlayerTypeAnalyzer::shownError(vel);
+  if (!std::isfinite(step) || !std::isfinite(vel) || !(std::fabs(step) > MEASURABLE * step_error) ||
+      !(std::fabs(vel) > MEASURABLE * vel_error)) {
+    return false;
+  }
+  const double lo = (std::fabs(vel) - vel_error) / (std::fabs(step) + step_error);
+  const double hi = (std::fabs(vel) + vel_error) / (std::fabs(step) - step_error);
+  // A velocity against the step asks for a negative decay, which rules out
+  // every type: it is left to the last defence to set such a pair aside.
+  if ((step > 0.0) == (vel > 0.0)) {
+    range->lo = lo * (1.0 - ARITHMETIC_ROOM);
+    range->hi = hi * (1.0 + ARITHMETIC_ROOM);
+  } else {
+    range->lo = -hi * (1.0 + ARITHMETIC_ROOM);
+    range->hi = -lo * (1.0 - ARITHMETIC_ROOM);
+  }
+  return std::isfinite(range->lo) && std::isfinite(range->hi);
+}
+
+// The largest size of a player: the server's default and every type's.
+double largestPlayerSize() {
+  double size = ServerParam::i().defaultPlayerSize();
+  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
+    size = std::max(size, entry.second.playerSize());
+  }
+  return size;
+}
+
 }  // namespace
 
 double PlayerTypeAnalyzer::shownError(double value) {
@@ -109,21 +196,28 @@ double PlayerTypeAnalyzer::shownError(double value) {
 void PlayerTypeAnalyzer::Data::setUnknownType() {
   excluded.clear();
   type = -1;
+  last_check = "";
+  settled_by = "";
 }
 
 void PlayerTypeAnalyzer::Data::setDefaultType() {
   excluded.clear();
   type = 0;
+  last_check = "";
+  settled_by = "";
 }
 
-void PlayerTypeAnalyzer::Data::exclude(int t) {
+bool PlayerTypeAnalyzer::Data::exclude(int t, const char* check) {
   if (t < 0 || t >= typeCount()) {
-    return;
+    return false;
   }
   const std::vector<int>::iterator it = std::lower_bound(excluded.begin(), excluded.end(), t);
-  if (it == excluded.end() || *it != t) {
-    excluded.insert(it, t);
+  if (it != excluded.end() && *it == t) {
+    return false;
   }
+  excluded.insert(it, t);
+  last_check = check;
+  return true;
 }
 
 bool PlayerTypeAnalyzer::Data::isExcluded(int t) const {
@@ -131,7 +225,12 @@ bool PlayerTypeAnalyzer::Data::isExcluded(int t) const {
 }
 
 PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel& world)
-    : M_world(world), M_time(-1, 0), M_playmode(1), M_assigned_types(0) {}
+    : M_world(world),
+      M_time(-1, 0),
+      M_playmode(1),
+      M_assigned_types(0),
+      M_prev_playmode_count(0),
+      M_discarded_motion_pairs(0) {}
 
 int PlayerTypeAnalyzer::heteroID(int unum) const {
   if (!isValidUnum(unum)) {
@@ -146,7 +245,27 @@ void PlayerTypeAnalyzer::reset(int unum) {
     std::cerr << "player_type_analyzer " << __LINE__ << " Illegal unum = " << unum << std::endl;
     return;
   }
-  M_opponent_data[unum - 1].setUnknownType();
+  Data& data = M_opponent_data[unum - 1];
+  data.setUnknownType();
+  data.substituted = true;
+  if (M_world.analyzeMotion()) {
+    excludeUsedUpTypes(data, unum);
+  }
+}
+
+void PlayerTypeAnalyzer::excludeUsedUpTypes(Data& data, int unum) {
+  // Who holds the default type is not known (a goalie may take another
+  // type), so its count decides nothing.
+  const int pt_max = PlayerParam::i().ptMax();
+  for (const auto& [t, count] : M_assigned_count) {
+    if (t != 0 && count >= pt_max) {
+      ruleOut(data, unum, t, "type_limit", "taken %d times, pt_max %d", count, pt_max);
+    }
+  }
+}
+
+const char* PlayerTypeAnalyzer::settledBy(int unum) const {
+  return isValidUnum(unum) ? M_opponent_data[unum - 1].settled_by : "";
 }
 
 void PlayerTypeAnalyzer::update() {
@@ -194,17 +313,20 @@ void PlayerTypeAnalyzer::resizeTables() {
   const int n = typeCount();
   const PlayerParam& param = PlayerParam::i();
   // With one copy per type and no spare default type, nobody but the goalie
-  // can be of the default type.
-  const bool no_default_type = !param.allowMultDefaultType() && param.ptMax() == 1 && n != 0;
+  // can be of the default type, unless the goalie took another type: only
+  // the motion check, which may determine a goalie, drops the assumption.
+  const bool no_default_type =
+      !M_world.analyzeMotion() && !param.allowMultDefaultType() && param.ptMax() == 1 && n != 0;
   for (int i = 0; i < 11; ++i) {
     for (Data* data : {&M_teammate_data[i], &M_opponent_data[i]}) {
       // Types the server no longer counts are no longer ruled out.
       while (!data->excluded.empty() && data->excluded.back() >= n) {
         data->excluded.pop_back();
       }
-      if (no_default_type) {
-        data->exclude(0);
-      }
+    }
+    if (no_default_type) {
+      M_teammate_data[i].exclude(0, "default_type");
+      ruleOut(M_opponent_data[i], i + 1, 0, "default_type", "pt_max 1, no spare default type");
     }
   }
 
@@ -219,7 +341,11 @@ void PlayerTypeAnalyzer::resizeTables() {
 
 void PlayerTypeAnalyzer::storePrevData() {
   M_prev_ball = M_world.ball();
+  M_prev_playmode_count = M_world.playModeCount();
   const auto store = [](const GlobalPlayerPtrCont& players, std::array<Data, 11>& records) {
+    for (Data& data : records) {
+      data.in_prev_view = false;
+    }
     for (const GlobalPlayerObject* p : players) {
       if (!isValidUnum(p->unum())) {
         continue;
@@ -228,6 +354,8 @@ void PlayerTypeAnalyzer::storePrevData() {
       data.pos = p->pos();
       data.vel = p->vel();
       data.body = p->body().degree();
+      data.in_prev_view = true;
+      data.substituted = false;
     }
   };
   store(M_world.teammates(), M_teammate_data);
@@ -246,6 +374,9 @@ void PlayerTypeAnalyzer::analyze() {
   checkPlayerDecay();
   checkPlayerSpeedMax();
   checkTurnMoment();
+  if (M_world.analyzeMotion()) {
+    checkMotion();
+  }
 
   decide();
 }
@@ -313,6 +444,11 @@ void PlayerTypeAnalyzer::checkReferee() {
     }
     // Far outside the field only the referee can have put a player.
     if (pos.absX() > param.pitchHalfLength() + 3.0 || pos.absY() > param.pitchHalfWidth() + 3.0) {
+      data.maybe_referee = true;
+    }
+    // Out of play on, a goalie that caught the ball may move itself; only
+    // the motion check lets a goalie be analysed at all.
+    if (M_world.analyzeMotion() && p->goalie() && mode.type() != GameMode::PlayOn) {
       data.maybe_referee = true;
     }
   }
@@ -411,15 +547,6 @@ void PlayerTypeAnalyzer::checkKick() {
     }
   }
 
-  // The largest kickable area of all types, fixed once the types are known.
-  static double S_max_kickable_area2 = -1.0;
-  if (S_max_kickable_area2 < 0.0) {
-    for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
-      S_max_kickable_area2 =
-          std::max(S_max_kickable_area2, std::pow(entry.second.kickableArea(), 2));
-    }
-  }
-
   // Was the ball touched? Its own motion stays within its noise.
   const ServerParam& param = ServerParam::i();
   const Vector2D predicted_pos = M_prev_ball.pos() + M_prev_ball.vel();
@@ -456,10 +583,16 @@ void PlayerTypeAnalyzer::checkKick() {
     mark(M_world.teammates(), M_teammate_data);
     kicker = mark(M_world.opponents(), M_opponent_data);
   } else {
+    // The largest kickable area of the types in force; -1 (no distance is
+    // below it) while none is known.
+    double max_kickable_area2 = -1.0;
+    for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
+      max_kickable_area2 = std::max(max_kickable_area2, std::pow(entry.second.kickableArea(), 2));
+    }
     for (int i = 0; i < 11; ++i) {
       for (Data* data : {&M_teammate_data[i], &M_opponent_data[i]}) {
         if (!data->turned && !data->tackling && data->pos.valid() &&
-            data->pos.dist2(M_prev_ball.pos()) < S_max_kickable_area2) {
+            data->pos.dist2(M_prev_ball.pos()) < max_kickable_area2) {
           data->maybe_kick = true;
           ++count;
           if (data == &M_opponent_data[i]) {
@@ -475,13 +608,14 @@ void PlayerTypeAnalyzer::checkKick() {
     return;
   }
   Data& data = M_opponent_data[kicker - 1];
-  if (data.maybe_collide || !data.pos.valid()) {
+  if (!isOpen(data) || data.maybe_collide || !data.pos.valid()) {
     return;
   }
   const double dist = M_prev_ball.pos().dist(data.pos);
-  forEachCandidate(data, [&data, dist](int t, const PlayerType& type) {
+  forEachCandidate(data, [&data, kicker, dist](int t, const PlayerType& type) {
     if (type.kickableArea() + 0.001 < dist) {
-      data.exclude(t);
+      ruleOut(data, kicker, t, "kick", "kicked from %.6g, kickable area %.6g", dist,
+              type.kickableArea());
     }
   });
 }
@@ -494,7 +628,7 @@ void PlayerTypeAnalyzer::checkPlayerDecay() {
     }
     Data& data = M_opponent_data[p->unum() - 1];
     // Without a dash in the last cycle the velocity only decayed, with noise.
-    if (data.maybe_collide || data.maybe_referee ||
+    if (!isOpen(data) || data.maybe_collide || data.maybe_referee ||
         !(data.turned || data.kicked || data.tackling) || !data.pos.valid()) {
       continue;
     }
@@ -514,7 +648,11 @@ void PlayerTypeAnalyzer::checkPlayerDecay() {
       const Vector2D residual = (p->vel() - data.vel * decay) / decay;
       const double rounding = vel_rounding / decay + (1.0 + player_rand) * prev_vel_rounding;
       if (residual.r() > noise + 1.0e-07 + rounding) {
-        data.exclude(t);
+        ruleOut(data, p->unum(), t, "decay",
+                "velocity (%.6g, %.6g) after (%.6g, %.6g), decay %.6g: residual %.6g > noise "
+                "%.6g + rounding %.6g",
+                p->vel().x, p->vel().y, data.vel.x, data.vel.y, decay, residual.r(), noise,
+                rounding);
       }
     });
   }
@@ -528,8 +666,8 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
       continue;
     }
     Data& data = M_opponent_data[p->unum() - 1];
-    if (data.turned || data.kicked || data.maybe_referee || data.tackling || data.maybe_collide ||
-        !data.pos.valid()) {
+    if (!isOpen(data) || data.turned || data.kicked || data.maybe_referee || data.tackling ||
+        data.maybe_collide || !data.pos.valid()) {
       continue;
     }
     const Vector2D move = p->pos() - data.pos;
@@ -547,11 +685,15 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
       const double noise = (player_rand * speed / decay) / (1.0 - player_rand);
       const double rounding =
           accel_rounding + player_rand * vel_rounding / decay / (1.0 - player_rand);
+      const double longest =
+          (1.0 + player_rand) * (decay * (1.0 + player_rand) * type.realSpeedMax() + dash);
       if (accel > dash + noise + 0.0001 + rounding) {
-        data.exclude(t);
-      } else if (move_length >
-                 (1.0 + player_rand) * (decay * (1.0 + player_rand) * type.realSpeedMax() + dash)) {
-        data.exclude(t);
+        ruleOut(data, p->unum(), t, "speed_max",
+                "acceleration %.6g > dash %.6g + noise %.6g + rounding %.6g", accel, dash, noise,
+                rounding);
+      } else if (move_length > longest) {
+        ruleOut(data, p->unum(), t, "speed_max", "step %.6g > longest step %.6g", move_length,
+                longest);
       }
     });
   }
@@ -565,7 +707,7 @@ void PlayerTypeAnalyzer::checkTurnMoment() {
       continue;
     }
     Data& data = M_opponent_data[p->unum() - 1];
-    if (!data.turned) {
+    if (!isOpen(data) || !data.turned) {
       continue;
     }
     const double speed = data.vel.r();
@@ -573,10 +715,139 @@ void PlayerTypeAnalyzer::checkTurnMoment() {
     forEachCandidate(data, [&](int t, const PlayerType& type) {
       const double reachable = moment / (1.0 + type.inertiaMoment() * speed);
       if (turn > (1.0 + param.playerRand()) * reachable + 1.0001) {
-        data.exclude(t);
+        ruleOut(data, p->unum(), t, "turn_moment",
+                "turn %.6g at speed %.6g, inertia moment %.6g: at most %.6g", turn, speed,
+                type.inertiaMoment(), (1.0 + param.playerRand()) * reachable + 1.0001);
       }
     });
   }
+}
+
+void PlayerTypeAnalyzer::checkMotion() {
+  // Only the free play of one play mode, without the referee acting between
+  // the two views, moves players by their own motion alone.
+  if (M_world.gameMode().type() != GameMode::PlayOn ||
+      M_world.playModeCount() != M_prev_playmode_count) {
+    return;
+  }
+
+  // Each opponent's entry in the view; one listed twice with different
+  // figures is not read at all.
+  std::array<const GlobalPlayerObject*, 11> seen{};
+  std::array<bool, 11> ambiguous{};
+  for (const GlobalPlayerObject* p : M_world.opponents()) {
+    if (!isValidUnum(p->unum())) {
+      continue;
+    }
+    const GlobalPlayerObject*& first = seen[p->unum() - 1];
+    if (first && (first->pos().x != p->pos().x || first->pos().y != p->pos().y ||
+                  first->vel().x != p->vel().x || first->vel().y != p->vel().y)) {
+      ambiguous[p->unum() - 1] = true;
+    }
+    first = p;
+  }
+
+  for (int i = 0; i < 11; ++i) {
+    Data& data = M_opponent_data[i];
+    const GlobalPlayerObject* p = seen[i];
+    // A player flagged as moved by the referee or collided, or tackling, is
+    // left out as by the other checks.
+    if (!isOpen(data) || !p || ambiguous[i] || !data.in_prev_view || data.substituted ||
+        data.maybe_referee || data.maybe_collide || data.tackling || !data.pos.valid() ||
+        motionDisturbed(*p, data)) {
+      continue;
+    }
+
+    DecayRange x{};
+    DecayRange y{};
+    const bool has_x = decayRange(data.pos.x, p->pos().x, p->vel().x, &x);
+    const bool has_y = decayRange(data.pos.y, p->pos().y, p->vel().y, &y);
+    if (!has_x && !has_y) {
+      continue;
+    }
+    DecayRange range = has_x ? x : y;
+    if (has_x && has_y) {
+      if (x.hi < y.lo || y.hi < x.lo) {
+        // Something besides the decay acted on the player.
+        dlog.addText(Logger::ANALYZER,
+                     "opponent %d motion: the axes disagree, [%.6g, %.6g] and "
+                     "[%.6g, %.6g]; pair set aside",
+                     i + 1, x.lo, x.hi, y.lo, y.hi);
+        continue;
+      }
+      range = {std::max(x.lo, y.lo), std::min(x.hi, y.hi)};
+    }
+
+    // The last defence: a pair that fits no type still possible shows
+    // something the guards missed, never the type.
+    bool fits_any = false;
+    forEachCandidate(data, [&fits_any, &range](int, const PlayerType& type) {
+      fits_any = fits_any || range.admits(type.playerDecay());
+    });
+    if (!fits_any) {
+      ++M_discarded_motion_pairs;
+      dlog.addText(Logger::ANALYZER,
+                   "opponent %d motion: decay [%.8g, %.8g] fits no type left; "
+                   "pair set aside",
+                   i + 1, range.lo, range.hi);
+      continue;
+    }
+    forEachCandidate(data, [&](int t, const PlayerType& type) {
+      if (!range.admits(type.playerDecay())) {
+        ruleOut(data, i + 1, t, "motion",
+                "step (%.6g, %.6g) velocity (%.6g, %.6g): decay within [%.8g, %.8g], type's "
+                "%.6g",
+                p->pos().x - data.pos.x, p->pos().y - data.pos.y, p->vel().x, p->vel().y, range.lo,
+                range.hi, type.playerDecay());
+      }
+    });
+  }
+}
+
+bool PlayerTypeAnalyzer::motionDisturbed(const GlobalPlayerObject& p, const Data& data) const {
+  const ServerParam& param = ServerParam::i();
+  const Vector2D& pos = p.pos();
+
+  // The server stops a player at the field's edge, 5 m beyond its lines,
+  // leaving its velocity as it was; the referee check already flags every
+  // player that far out.
+  // In the goal mouth or behind it the posts may have stopped the player.
+  if (pos.absX() > param.pitchHalfLength() - 2.0 &&
+      pos.absY() < param.goalHalfWidth() + param.goalPostRadius() + 2.0) {
+    return true;
+  }
+
+  // A collision pushes both apart and turns their velocities.
+  const double step = pos.dist(data.pos);
+  const double size = largestPlayerSize();
+  const Vector2D& ball = M_world.ball().pos();
+  double ball_reach =
+      size + param.ballSize() + step + ball.dist(M_prev_ball.pos()) + COLLISION_MARGIN;
+  if (p.goalie()) {
+    // A goalie may also have caught it.
+    ball_reach += std::max(param.catchAreaLength(), param.catchAreaWidth());
+  }
+  if (!(pos.dist(ball) >= ball_reach)) {
+    return true;
+  }
+  const SideID our_side = M_world.ourSide();
+  for (const GlobalPlayerObject& other : M_world.players()) {
+    const bool teammate = other.side() == our_side;
+    if (!teammate && other.unum() == p.unum()) {
+      continue;
+    }
+    double other_step = UNKNOWN_STEP;
+    if (isValidUnum(other.unum())) {
+      const Data& other_data = (teammate ? M_teammate_data : M_opponent_data)[other.unum() - 1];
+      if (other_data.in_prev_view) {
+        other_step = other.pos().dist(other_data.pos);
+      }
+    }
+    if (!(pos.dist(other.pos()) >= 2.0 * size + step + other_step + COLLISION_MARGIN)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void PlayerTypeAnalyzer::decide() {
@@ -588,7 +859,9 @@ void PlayerTypeAnalyzer::decide() {
       continue;
     }
     Data& data = M_opponent_data[p->unum() - 1];
-    if (p->goalie()) {
+    // Without the motion check a goalie counts as of the default type; with
+    // it, one the server reported substituted is analysed like anyone.
+    if (p->goalie() && !M_world.analyzeMotion()) {
       data.type = 0;
       continue;
     }
@@ -611,12 +884,17 @@ void PlayerTypeAnalyzer::decide() {
       std::cout << M_world.time() << ' ' << M_world.ourTeamName() << " Coach: determined opponent "
                 << p->unum() << " type = " << t << std::endl;
       data.type = t;
+      data.settled_by = data.last_check;
       ++M_assigned_count[t];
-      // No more opponents may have this type.
-      if (M_assigned_count[t] >= PlayerParam::i().ptMax()) {
-        for (Data& other : M_opponent_data) {
+      // No more opponents may have this type. Who holds the default type is
+      // not known to the motion check (a goalie may take another type), so
+      // it leaves that type's count aside.
+      const bool limited = !(M_world.analyzeMotion() && t == 0);
+      if (limited && M_assigned_count[t] >= PlayerParam::i().ptMax()) {
+        for (int unum = 1; unum <= 11; ++unum) {
+          Data& other = M_opponent_data[unum - 1];
           if (other.type == -1) {
-            other.exclude(t);
+            ruleOut(other, unum, t, "type_limit", "opponent %d took the last of it", p->unum());
           }
         }
       }

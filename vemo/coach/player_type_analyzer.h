@@ -17,6 +17,11 @@ class GlobalWorldModel;
 // elimination: every cycle it rules out the types that cannot produce the
 // motion seen between two consecutive global views. An opponent enters
 // analysis on reset(); when one type remains it is determined.
+//
+// When the world model asks for the motion check, each clean pair of
+// play-on views also pins the opponent's decay: the server moves a player by
+// its velocity and only then decays it, so the velocity shown is the decay
+// times the step between the two positions shown.
 class PlayerTypeAnalyzer {
  public:
   // What the analyzer knows of one player.
@@ -25,7 +30,8 @@ class PlayerTypeAnalyzer {
     bool turned = false;
     bool kicked = false;
     bool tackling = false;
-    bool maybe_referee = false;  // may have been moved by the referee
+    // May have been moved by the referee, or by its own move as a goalie.
+    bool maybe_referee = false;
     bool maybe_collide = false;  // may have hit the ball, a player or a post
     bool maybe_kick = false;     // may have kicked the ball in the last cycle
 
@@ -41,13 +47,23 @@ class PlayerTypeAnalyzer {
     // 0 (default type, not analysed), -1 (under analysis) or the determined
     // type id.
     int type = 0;
+    // The check that ruled out a type last, and the one that ruled out the
+    // last other candidate of the determined type; "" for none.
+    const char* last_check = "";
+    const char* settled_by = "";
+    // Whether the player was in the previous view (pos, vel and body are
+    // older otherwise), and whether it was substituted since (that view
+    // shows it with its former type).
+    bool in_prev_view = false;
+    bool substituted = false;
 
     // Clears the exclusions and marks the type open (-1).
     void setUnknownType();
     // Clears the exclusions and marks the default type 0.
     void setDefaultType();
-    // Rules type t out; a t outside the current player types is ignored.
-    void exclude(int t);
+    // Rules type t out by check (a short name); a t outside the current
+    // player types is ignored. True when t was not ruled out before.
+    bool exclude(int t, const char* check);
     bool isExcluded(int t) const;
   };
 
@@ -64,9 +80,19 @@ class PlayerTypeAnalyzer {
   // outside 1..11 is reported on std::cerr and answers -1.
   int heteroID(int unum) const;
 
-  // Opponent unum changed its type: its analysis starts from no exclusions.
+  // Opponent unum changed its type: its analysis starts from no exclusions
+  // (with the motion check: but for the types the server no longer grants).
   // A unum outside 1..11 is reported on std::cerr and changes nothing.
   void reset(int unum);
+
+  // The short name of the check that ruled out the last other candidate of
+  // determined opponent unum ("motion", "decay", "speed_max", "turn_moment",
+  // "kick", "type_limit", "default_type"); "" when there is none.
+  const char* settledBy(int unum) const;
+
+  // Pairs of views whose motion would have ruled out every type still
+  // possible for an opponent, and so were set aside.
+  int discardedMotionPairs() const { return M_discarded_motion_pairs; }
 
   // How far a figure the server wrote with six significant digits may be
   // from the true value: half a unit of its sixth digit; 0 for 0, infinity
@@ -92,7 +118,16 @@ class PlayerTypeAnalyzer {
   void checkPlayerDecay();
   void checkPlayerSpeedMax();
   void checkTurnMoment();
+  void checkMotion();
   void decide();
+
+  // Whether anything but its own motion may have moved opponent p between
+  // the two views (a goal's posts, another player, the ball, a goalie's
+  // catch); the field's edge is left to the referee check.
+  bool motionDisturbed(const GlobalPlayerObject& p, const Data& data) const;
+  // Rules out for opponent unum's data the types no new substitution may
+  // take: those the server has granted pt_max times.
+  void excludeUsedUpTypes(Data& data, int unum);
 
   // Sorts places and drops the copies of each one.
   static void keepDistinct(std::vector<Place>& places);
@@ -104,9 +139,15 @@ class PlayerTypeAnalyzer {
   std::array<Data, 11> M_teammate_data;
   std::array<Data, 11> M_opponent_data;
   // Per type id: how many opponents were determined to have it; ids never
-  // assigned are absent. Kept for M_assigned_types player types.
+  // assigned are absent. Kept for M_assigned_types player types. Never
+  // lowered when an opponent changes type again: the server counts every
+  // substitution to a type over the whole match and refuses the type once
+  // pt_max of them have used it, even if their players have left it since.
   std::map<int, int> M_assigned_count;
   int M_assigned_types;
+  // The world model's count of play-mode announcements at the previous view.
+  long M_prev_playmode_count;
+  int M_discarded_motion_pairs;
   // Scratch of the collision tests, kept to spare an allocation per cycle.
   std::vector<Place> M_opponent_places;
   std::vector<Place> M_teammate_places;

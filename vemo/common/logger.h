@@ -55,7 +55,10 @@ class Logger {
   void clear();
 
   // Every add* call is admitted only when a file is held, level shares a bit
-  // with the enabled levels (-1 matches any) and a time has been given.
+  // with the enabled levels (-1 matches any) and a time has been given;
+  // admits() tells whether a line at level would be written now, so that a
+  // caller can spare building one that nobody reads.
+  bool admits(int level) const;
 
   // A printf-style text line; the formatted text is cut to 2047 characters.
   // Writes the buffer to the file once it holds more than 24576 characters.
@@ -93,9 +96,6 @@ class Logger {
   void addMessage(int level, double x, double y, const char* message, const char* color);
 
  private:
-  // True when a line at level would be written now.
-  bool admits(int level) const;
-
   const GameTime* M_time;
   std::FILE* M_file;
   int M_flags;
