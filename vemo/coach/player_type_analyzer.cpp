@@ -612,12 +612,36 @@ void PlayerTypeAnalyzer::checkKick() {
     return;
   }
   const double dist = M_prev_ball.pos().dist(data.pos);
+  if (M_world.analyzeMotion() && !kickTellsKickableArea(data, dist)) {
+    return;
+  }
   forEachCandidate(data, [&data, kicker, dist](int t, const PlayerType& type) {
     if (type.kickableArea() + 0.001 < dist) {
       ruleOut(data, kicker, t, "kick", "kicked from %.6g, kickable area %.6g", dist,
               type.kickableArea());
     }
   });
+}
+
+bool PlayerTypeAnalyzer::kickTellsKickableArea(const Data& kicker, double dist) const {
+  // A kick marked in the view may have missed the ball; then a body that
+  // touched the ball moved it, and the kicker's distance says nothing.
+  const ServerParam& param = ServerParam::i();
+  const double touch2 = std::pow(param.defaultPlayerSize() + param.ballSize() + 0.02, 2);
+  const Vector2D& ball = M_world.ball().pos();
+  for (const GlobalPlayerPtrCont* players : {&M_world.teammates(), &M_world.opponents()}) {
+    for (const GlobalPlayerObject* p : *players) {
+      if (p->pos().dist2(ball) < touch2) {
+        return false;
+      }
+    }
+  }
+  // Nor does a distance no candidate could kick from.
+  bool reachable = false;
+  forEachCandidate(kicker, [&reachable, dist](int, const PlayerType& type) {
+    reachable = reachable || type.kickableArea() + 0.001 >= dist;
+  });
+  return reachable;
 }
 
 void PlayerTypeAnalyzer::checkPlayerDecay() {

@@ -115,6 +115,10 @@ class PlayerTypeAnalyzer {
   void checkReferee();
   void checkCollisions();
   void checkKick();
+  // With the motion check: whether a lone opponent's marked kick from dist
+  // may rule out types (no other body touched the ball, some candidate
+  // reaches that far).
+  bool kickTellsKickableArea(const Data& kicker, double dist) const;
   void checkPlayerDecay();
   void checkPlayerSpeedMax();
   void checkTurnMoment();
