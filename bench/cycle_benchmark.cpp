@@ -78,14 +78,16 @@ bool haveData(benchmark::State& state) {
   return true;
 }
 
-// Sensor, world model merge and analyzer, as the coach runs them per view.
-void BM_CycleSeeGlobal(benchmark::State& state) {
+// Sensor, world model merge and analyzer, as the coach runs them per view,
+// with the analyzer's motion check on or off.
+void runCycleSeeGlobal(benchmark::State& state, bool analyze_motion) {
   if (!haveData(state)) {
     return;
   }
   const std::vector<std::string>& views = playOnViews();
   vemo_bench::SilenceStream quiet(std::cout);
   CycleSetup setup;
+  setup.world().setAnalyzeMotion(analyze_motion);
   {
     // The first pass builds the player records; later cycles reuse them. Its
     // first view follows no other, which the world model reports.
@@ -114,8 +116,15 @@ void BM_CycleSeeGlobal(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(views[0].size()));
 }
+
+void BM_CycleSeeGlobal(benchmark::State& state) { runCycleSeeGlobal(state, true); }
 BENCHMARK(BM_CycleSeeGlobal);
 BENCHMARK(BM_CycleSeeGlobal)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
+
+// The same without the motion check: the elimination the coach made before it.
+void BM_CycleSeeGlobalNoMotion(benchmark::State& state) { runCycleSeeGlobal(state, false); }
+BENCHMARK(BM_CycleSeeGlobalNoMotion);
+BENCHMARK(BM_CycleSeeGlobalNoMotion)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
 
 // The visual sensor alone.
 void BM_CycleSensorOnly(benchmark::State& state) {
