@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/capture.h"
+#include "tests/support/param_guard.h"
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/common/server_param.h"
 
@@ -46,6 +47,9 @@ void setMode(GlobalWorldModel& world, const char* word, const GameTime& now) {
 }
 
 void setServer(const char* params) { vemo::ServerParam::instance().parse(params, 13.0); }
+
+// The tests that change the server parameters.
+using GlobalWorldModelTest = vemo_test::ParamTest;
 
 // Source line numbers blotted out.
 std::string reports(const std::string& err) {
@@ -178,7 +182,7 @@ TEST(GlobalWorldModel, StoresPlayerTypesAndTeamNames) {
   }
 }
 
-TEST(GlobalWorldModel, AllowsFreeformInTheServersWindows) {
+TEST_F(GlobalWorldModelTest, AllowsFreeformInTheServersWindows) {
   setServer(
       "(server_param (freeform_wait_period 600)(freeform_send_period 20)"
       "(say_coach_cnt_max 128)(half_time 300)(nr_normal_halfs 2))");
@@ -230,10 +234,9 @@ TEST(GlobalWorldModel, AllowsFreeformInTheServersWindows) {
   setMode(world, "play_on", GameTime(1200, 0));
   see(world, 1201, "");
   EXPECT_TRUE(world.canSendFreeform());
-  setServer("(server_param (freeform_wait_period 600)(say_coach_cnt_max 128)(half_time 300))");
 }
 
-TEST(GlobalWorldModel, ExtremeCycleNumbersFollowTheSameRules) {
+TEST_F(GlobalWorldModelTest, ExtremeCycleNumbersFollowTheSameRules) {
   const long MAX = std::numeric_limits<long>::max();
   const long MIN = std::numeric_limits<long>::min();
   struct Case {
@@ -272,7 +275,6 @@ TEST(GlobalWorldModel, ExtremeCycleNumbersFollowTheSameRules) {
     world.updateAfterSeeGlobal(view(GameTime(s.now, 0), ""), GameTime(s.now, 0));
     EXPECT_EQ(world.canSendFreeform(), s.allowed) << s.playon << " " << s.now;
   }
-  setServer("(server_param (freeform_send_period 20))");
 
   // The end of the normal time, announced again and again, never turns the
   // allowance around: no limit stays no limit, a vast limit stays vast.
@@ -290,10 +292,9 @@ TEST(GlobalWorldModel, ExtremeCycleNumbersFollowTheSameRules) {
     }
     EXPECT_TRUE(world.canSendFreeform()) << say_count_max;
   }
-  setServer("(server_param (say_coach_cnt_max 128))");
 }
 
-TEST(GlobalWorldModel, ClassifiesTheBallPosition) {
+TEST_F(GlobalWorldModelTest, ClassifiesTheBallPosition) {
   // Ball size 0.085; the goals span the goal mouth, 7.07 m either side of the
   // middle.
   const struct {
