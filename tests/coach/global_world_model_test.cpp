@@ -51,6 +51,17 @@ void setServer(const char* params) { vemo::ServerParam::instance().parse(params,
 // The tests that change the server parameters.
 using GlobalWorldModelTest = vemo_test::ParamTest;
 
+// What world reports on a view at now, the ball at x 2, that follows one at
+// last, the ball at x 1.
+std::string reportsOnTheSecondView(GlobalWorldModel& world, const GameTime& last,
+                                   const GameTime& now) {
+  vemo_test::CaptureStderr err;
+  world.updateAfterSeeGlobal(view(last, "", Vector2D(1, 0)), last);
+  const std::string first_reports = err.str();
+  world.updateAfterSeeGlobal(view(now, "", Vector2D(2, 0)), now);
+  return err.str().substr(first_reports.size());
+}
+
 // Source line numbers blotted out.
 std::string reports(const std::string& err) {
   return std::regex_replace(err, std::regex("(global_world_model[: ])\\d+"), "$1#");
@@ -112,16 +123,13 @@ TEST(GlobalWorldModel, WarnsOfMissedCyclesAndTakesEachTimeOnce) {
   };
   for (const Case& c : cases) {
     GlobalWorldModel world;
-    vemo_test::CaptureStderr err;
-    world.updateAfterSeeGlobal(view(c.last, "", Vector2D(1, 0)), c.last);
-    const std::string first_reports = err.str();
-    world.updateAfterSeeGlobal(view(c.now, "", Vector2D(2, 0)), c.now);
+    const std::string second_reports = reportsOnTheSecondView(world, c.last, c.now);
     std::ostringstream warning;
     if (c.warns) {
       warning << "global_world_model # missed cycles? last updated time = " << c.last
               << " current = " << c.now << "\n";
     }
-    EXPECT_EQ(reports(err.str().substr(first_reports.size())), warning.str()) << c.now;
+    EXPECT_EQ(reports(second_reports), warning.str()) << c.now;
     EXPECT_EQ(world.time(), c.now) << c.now;
     EXPECT_EQ(world.ball().pos().x, c.taken ? 2.0 : 1.0) << c.now;
   }
@@ -252,11 +260,7 @@ TEST_F(GlobalWorldModelTest, ExtremeCycleNumbersFollowTheSameRules) {
   };
   for (const Case& c : cases) {
     GlobalWorldModel world;
-    vemo_test::CaptureStderr err;
-    world.updateAfterSeeGlobal(view(c.last, "", Vector2D(1, 0)), c.last);
-    const std::string first_reports = err.str();
-    world.updateAfterSeeGlobal(view(c.now, "", Vector2D(2, 0)), c.now);
-    EXPECT_EQ(err.str().size() > first_reports.size(), c.warns) << c.now;
+    EXPECT_EQ(!reportsOnTheSecondView(world, c.last, c.now).empty(), c.warns) << c.now;
     EXPECT_EQ(world.ball().pos().x, 2.0) << c.now;
   }
 

@@ -83,6 +83,10 @@ struct Seen {
   bool goalie = false;
 };
 
+// Opponent 5 before and after the turn only type 15 can make.
+Seen turnStart() { return {5, {0, 0}, {0.5, 0}, 0}; }
+Seen turnEnd() { return {5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}; }
+
 // A match as the coach of the left team "TeamA" sees it, driven the way the
 // coach's dispatcher drives the world model: referee words and global views.
 class Scene {
@@ -125,6 +129,13 @@ class Scene {
     M_sensor.parse(msg.c_str(), 13.0, time);
     M_world.updateAfterSeeGlobal(M_sensor, time);
   }
+
+  // Opponent 5 turns as only type 15 can, seen at the two times.
+  void turn(const GameTime& start, const GameTime& end) {
+    see(start, {turnStart()});
+    see(end, {turnEnd()});
+  }
+  void turn(long start, long end) { turn(GameTime(start, 0), GameTime(end, 0)); }
 
   int heteroID(int unum) const { return M_world.heteroID(vemo::RIGHT, unum); }
   std::string settledBy(int unum) const { return M_world.analyzer().settledBy(unum); }
@@ -188,7 +199,7 @@ TEST_F(PlayerTypeAnalyzer, EachCheckRulesOutWhatTheMotionExcludes) {
 
   const std::vector<MotionCase> cases = {
       {"a turn of 75 degrees at speed 0.5 needs the smallest inertia (type 15)",
-       {{5, {0, 0}, {0.5, 0}, 0}, {5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}},
+       {turnStart(), turnEnd()},
        {far_ball, far_ball},
        determined(1, 15),
        "turn_moment"},
@@ -275,80 +286,47 @@ TEST_F(PlayerTypeAnalyzer, RealServerNoiseAndRoundingNeverRuleOutTheTrueType) {
 }
 
 TEST_F(PlayerTypeAnalyzer, AnalysesOnlyConsecutiveViewsInOneFreePlayMode) {
-  // The turn only type 15 can make, at cycles first and second.
-  const auto turn = [](Scene& scene, long first, long second) {
-    scene.see(first, {{5, {0, 0}, {0.5, 0}, 0}});
-    scene.see(second, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+  // The turn split by a kick in for the right team.
+  const auto kickInBetween = [](Scene& s) {
+    s.see(0, {turnStart()});
+    s.referee(1, "kick_in_r");
+    s.see(1, {turnEnd()});
+  };
+  // The turn at cycles start and end, after a view at cycle 0 without it.
+  const auto turnAfterAnEmptyView = [](long start, long end) {
+    return [start, end](Scene& s) {
+      s.see(0, {});
+      s.turn(start, end);
+    };
   };
   struct Case {
     const char* what;
-    std::function<void(Scene&)> play;
+    const char* mode;  // the play mode from cycle 0, if any
+    bool substituted;  // opponent 5 before the views
+    std::function<void(Scene&)> views;
     int type;  // the answer afterwards
   };
   const std::vector<Case> cases = {
-      {"views two cycles apart",
-       [&](Scene& s) {
-         s.referee(0, "play_on");
-         s.substituted(5);
-         s.see(0, {});
-         turn(s, 1, 3);
-       },
-       -1},
-      {"a change of play mode between the views",
-       [&](Scene& s) {
-         s.referee(0, "play_on");
-         s.substituted(5);
-         s.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
-         s.referee(1, "kick_in_r");
-         s.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
-       },
-       -1},
-      {"a change of the side of a set play",
-       [&](Scene& s) {
-         s.referee(0, "kick_in_l");
-         s.substituted(5);
-         s.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
-         s.referee(1, "kick_in_r");
-         s.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
-       },
-       -1},
-      {"kick off",
-       [&](Scene& s) {
-         s.referee(0, "kick_off_r");
-         s.substituted(5);
-         s.see(0, {});
-         turn(s, 1, 2);
-       },
-       -1},
-      {"before kick off",
-       [&](Scene& s) {
-         s.substituted(5);
-         s.see(0, {});
-         turn(s, 1, 2);
-       },
-       -1},
-      {"an opponent never substituted",
-       [&](Scene& s) {
-         s.referee(0, "play_on");
-         turn(s, 0, 1);
-       },
-       0},
-      {"the first consecutive step after a gap",
-       [&](Scene& s) {
-         s.referee(0, "play_on");
-         s.substituted(5);
-         s.see(0, {});
-         s.see(2, {{5, {0, 0}, {0.5, 0}, 0}});
-         s.see(3, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
-       },
-       15},
+      {"views two cycles apart", "play_on", true, turnAfterAnEmptyView(1, 3), -1},
+      {"a change of play mode between the views", "play_on", true, kickInBetween, -1},
+      {"a change of the side of a set play", "kick_in_l", true, kickInBetween, -1},
+      {"kick off", "kick_off_r", true, turnAfterAnEmptyView(1, 2), -1},
+      {"before kick off", nullptr, true, turnAfterAnEmptyView(1, 2), -1},
+      {"an opponent never substituted", "play_on", false, [](Scene& s) { s.turn(0, 1); }, 0},
+      {"the first consecutive step after a gap", "play_on", true, turnAfterAnEmptyView(2, 3), 15},
   };
   for (const bool analyze_motion : {false, true}) {
     for (const Case& c : cases) {
       Scene scene(analyze_motion);
       vemo_test::CaptureStdout out;
       vemo_test::CaptureStderr err;
-      c.play(scene);
+      if (c.mode != nullptr) {
+        scene.referee(0, c.mode);
+      }
+      if (c.substituted) {
+        scene.substituted(5);
+      }
+      c.views(scene);
       EXPECT_EQ(scene.heteroID(5), c.type) << c.what << ", motion " << analyze_motion;
       EXPECT_EQ(out.str().empty(), c.type != 15) << c.what << ": " << out.str();
     }
@@ -376,8 +354,7 @@ TEST_F(PlayerTypeAnalyzer, ExtremeCycleNumbersFollowTheSameSequenceRule) {
     scene.referee(0, "play_on");
     scene.substituted(5);
     scene.see(c.times[0], {});
-    scene.see(c.times[1], {{5, {0, 0}, {0.5, 0}, 0}});
-    scene.see(c.times[2], {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+    scene.turn(c.times[1], c.times[2]);
     EXPECT_EQ(scene.heteroID(5), c.type) << c.times[2];
   }
 }
@@ -399,8 +376,7 @@ TEST_F(PlayerTypeAnalyzer, CountsTypesTheServerNamesButKeepsOnlyWhatItRuledOut) 
     vemo_test::CaptureStdout out;
     scene.referee(0, "play_on");
     scene.substituted(5);
-    scene.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
-    scene.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+    scene.turn(0, 1);
     EXPECT_EQ(scene.heteroID(5), c.type) << c.player_types;
   }
 }
@@ -796,8 +772,7 @@ TEST_F(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) 
     vemo_test::CaptureStdout out;
     scene.referee(0, "play_on");
     scene.substituted(5);
-    scene.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
-    scene.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+    scene.turn(0, 1);
   };
   {
     vemo_test::DebugLogCapture log(vemo::Logger::ANALYZER);
