@@ -65,7 +65,7 @@ std::ostream& ParamEntity::printFormat(std::ostream& os) const {
   return os << " <Value>";
 }
 
-BoolSwitch::BoolSwitch(bool* ptr) : M_value_ptr(ptr) { assert(ptr); }
+BoolSwitch::BoolSwitch(bool* ptr) : BoolTag(ptr) { assert(ptr); }
 
 template <typename T>
 ParamGeneric<T>::ParamGeneric(const std::string& long_name, const std::string& short_name,
