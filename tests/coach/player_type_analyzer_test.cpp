@@ -780,9 +780,10 @@ TEST_F(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) 
     std::string text = log.take();
     expectEachRuledOutOnce(text, 15);
     for (const char* line :
-         {"7 65536 M opponent 5 type 0 ruled out by default_type: pt_max 1, no spare default type\n",
-          "7 65536 M opponent 5 type 3 ruled out by decay: velocity (0.161, 0) after (0.5, 0), decay "
-          "0.47376: residual 0.160164 > noise 0.05 + rounding 1.60539e-06\n",
+         {"7 65536 M opponent 5 type 0 ruled out by default_type: pt_max 1, no spare default "
+          "type\n",
+          "7 65536 M opponent 5 type 3 ruled out by decay: velocity (0.161, 0) after (0.5, 0), "
+          "decay 0.47376: residual 0.160164 > noise 0.05 + rounding 1.60539e-06\n",
           "7 65536 M opponent 5 type 1 ruled out by turn_moment: turn 75 at speed 0.5, inertia "
           "moment 3.6367: at most 71.254\n"}) {
       EXPECT_EQ(count(text, line), 1u) << line << text;
