@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "vemo/coach/coach_config.h"
@@ -12,21 +13,19 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vemo_fuzz::silenceStandardStreams();
-  vemo_fuzz::inputFile();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vemo_fuzz::inputFile().write(data, size);
-
   vemo::CoachConfig config;
   vemo::ParamMap coach_map("Coach options");
   config.createParamMap(coach_map);
 
-  vemo::ConfFileParser plain(vemo_fuzz::inputFile().path(), ":=", "");
+  const std::string& path = vemo_fuzz::writeInputFile(data, size);
+  vemo::ConfFileParser plain(path, ":=", "");
   plain.parse(coach_map);
 
-  vemo::ConfFileParser grouped(vemo_fuzz::inputFile().path(), ":=", "coach");
+  vemo::ConfFileParser grouped(path, ":=", "coach");
   grouped.parse(coach_map);
 
   coach_map.printValues(vemo_fuzz::nullStream());

@@ -109,10 +109,12 @@ class TempFile {
   std::string M_path;
 };
 
-// The one temporary file of a target whose reader takes a path.
-inline TempFile& inputFile() {
-  static TempFile S_file;
-  return S_file;
+// Writes the input to the one temporary file of a target whose reader takes
+// a path; the file's path.
+inline const std::string& writeInputFile(const uint8_t* data, size_t size) {
+  static const TempFile S_file;
+  S_file.write(data, size);
+  return S_file.path();
 }
 
 // The lines of a file under fuzz/data (the real server's parameter messages),

@@ -36,14 +36,12 @@ void readMemory(const std::vector<std::string>& lines) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vemo_fuzz::silenceStandardStreams();
-  vemo_fuzz::inputFile();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vemo_fuzz::inputFile().write(data, size);
   vemo::TeamGraphic from_file;
-  if (from_file.readXpmFile(vemo_fuzz::inputFile().path().c_str())) {
+  if (from_file.readXpmFile(vemo_fuzz::writeInputFile(data, size).c_str())) {
     from_file.print(vemo_fuzz::nullStream());
   }
 

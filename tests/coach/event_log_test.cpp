@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/param_guard.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/player_param.h"
 #include "vemo/common/server_param.h"
@@ -26,7 +27,8 @@ std::vector<std::string> readLines(const std::string& path) {
   return lines;
 }
 
-class EventLogFile : public ::testing::Test {
+// Some tests change the server parameters the log reports.
+class EventLogFile : public vemo_test::ParamTest {
  protected:
   void SetUp() override { ASSERT_TRUE(log.open(path)); }
 

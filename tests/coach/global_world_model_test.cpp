@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/capture.h"
+#include "tests/support/param_guard.h"
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/common/server_param.h"
 
@@ -46,6 +47,20 @@ void setMode(GlobalWorldModel& world, const char* word, const GameTime& now) {
 }
 
 void setServer(const char* params) { vemo::ServerParam::instance().parse(params, 13.0); }
+
+// The tests that change the server parameters.
+using GlobalWorldModelTest = vemo_test::ParamTest;
+
+// What world reports on a view at now, the ball at x 2, that follows one at
+// last, the ball at x 1.
+std::string reportsOnTheSecondView(GlobalWorldModel& world, const GameTime& last,
+                                   const GameTime& now) {
+  vemo_test::CaptureStderr err;
+  world.updateAfterSeeGlobal(view(last, "", Vector2D(1, 0)), last);
+  const std::string first_reports = err.str();
+  world.updateAfterSeeGlobal(view(now, "", Vector2D(2, 0)), now);
+  return err.str().substr(first_reports.size());
+}
 
 // Source line numbers blotted out.
 std::string reports(const std::string& err) {
@@ -108,16 +123,13 @@ TEST(GlobalWorldModel, WarnsOfMissedCyclesAndTakesEachTimeOnce) {
   };
   for (const Case& c : cases) {
     GlobalWorldModel world;
-    vemo_test::CaptureStderr err;
-    world.updateAfterSeeGlobal(view(c.last, "", Vector2D(1, 0)), c.last);
-    const std::string first_reports = err.str();
-    world.updateAfterSeeGlobal(view(c.now, "", Vector2D(2, 0)), c.now);
+    const std::string second_reports = reportsOnTheSecondView(world, c.last, c.now);
     std::ostringstream warning;
     if (c.warns) {
       warning << "global_world_model # missed cycles? last updated time = " << c.last
               << " current = " << c.now << "\n";
     }
-    EXPECT_EQ(reports(err.str().substr(first_reports.size())), warning.str()) << c.now;
+    EXPECT_EQ(reports(second_reports), warning.str()) << c.now;
     EXPECT_EQ(world.time(), c.now) << c.now;
     EXPECT_EQ(world.ball().pos().x, c.taken ? 2.0 : 1.0) << c.now;
   }
@@ -178,7 +190,7 @@ TEST(GlobalWorldModel, StoresPlayerTypesAndTeamNames) {
   }
 }
 
-TEST(GlobalWorldModel, AllowsFreeformInTheServersWindows) {
+TEST_F(GlobalWorldModelTest, AllowsFreeformInTheServersWindows) {
   setServer(
       "(server_param (freeform_wait_period 600)(freeform_send_period 20)"
       "(say_coach_cnt_max 128)(half_time 300)(nr_normal_halfs 2))");
@@ -230,10 +242,9 @@ TEST(GlobalWorldModel, AllowsFreeformInTheServersWindows) {
   setMode(world, "play_on", GameTime(1200, 0));
   see(world, 1201, "");
   EXPECT_TRUE(world.canSendFreeform());
-  setServer("(server_param (freeform_wait_period 600)(say_coach_cnt_max 128)(half_time 300))");
 }
 
-TEST(GlobalWorldModel, ExtremeCycleNumbersFollowTheSameRules) {
+TEST_F(GlobalWorldModelTest, ExtremeCycleNumbersFollowTheSameRules) {
   const long MAX = std::numeric_limits<long>::max();
   const long MIN = std::numeric_limits<long>::min();
   struct Case {
@@ -249,11 +260,7 @@ TEST(GlobalWorldModel, ExtremeCycleNumbersFollowTheSameRules) {
   };
   for (const Case& c : cases) {
     GlobalWorldModel world;
-    vemo_test::CaptureStderr err;
-    world.updateAfterSeeGlobal(view(c.last, "", Vector2D(1, 0)), c.last);
-    const std::string first_reports = err.str();
-    world.updateAfterSeeGlobal(view(c.now, "", Vector2D(2, 0)), c.now);
-    EXPECT_EQ(err.str().size() > first_reports.size(), c.warns) << c.now;
+    EXPECT_EQ(!reportsOnTheSecondView(world, c.last, c.now).empty(), c.warns) << c.now;
     EXPECT_EQ(world.ball().pos().x, 2.0) << c.now;
   }
 
@@ -272,7 +279,6 @@ TEST(GlobalWorldModel, ExtremeCycleNumbersFollowTheSameRules) {
     world.updateAfterSeeGlobal(view(GameTime(s.now, 0), ""), GameTime(s.now, 0));
     EXPECT_EQ(world.canSendFreeform(), s.allowed) << s.playon << " " << s.now;
   }
-  setServer("(server_param (freeform_send_period 20))");
 
   // The end of the normal time, announced again and again, never turns the
   // allowance around: no limit stays no limit, a vast limit stays vast.
@@ -290,10 +296,9 @@ TEST(GlobalWorldModel, ExtremeCycleNumbersFollowTheSameRules) {
     }
     EXPECT_TRUE(world.canSendFreeform()) << say_count_max;
   }
-  setServer("(server_param (say_coach_cnt_max 128))");
 }
 
-TEST(GlobalWorldModel, ClassifiesTheBallPosition) {
+TEST_F(GlobalWorldModelTest, ClassifiesTheBallPosition) {
   // Ball size 0.085; the goals span the goal mouth, 7.07 m either side of the
   // middle.
   const struct {

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "tests/support/capture.h"
+#include "tests/support/debug_log.h"
+#include "tests/support/param_guard.h"
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/global_world_model.h"
 #include "vemo/common/game_mode.h"
@@ -38,32 +40,31 @@ using vemo::GlobalWorldModel;
 using vemo::PlayerType;
 using vemo::Vector2D;
 
-// Every analyzer in this program works with the real server's parameters and
-// 18 player types of the seed-7 match: player_rand 0.1, pt_max 1 and no spare
+// Every analyzer here works with the real server's parameters and the 18
+// player types of the seed-7 match: player_rand 0.1, pt_max 1 and no spare
 // default type, so without the motion check type 0 is ruled out for every
-// field player.
-void loadRealServerTypes() {
-  static bool S_loaded = false;
-  if (S_loaded) {
-    return;
-  }
-  S_loaded = true;
-  std::ifstream in(vemo_test::testDataPath("coach/seed7-params.txt"));
-  ASSERT_TRUE(in.is_open());
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("(server_param ", 0) == 0) {
-      vemo::ServerParam::instance().parse(line.c_str(), 13.0);
-      vemo::PlayerTypeSet::instance().resetDefaultType(vemo::ServerParam::i());
-    } else if (line.rfind("(player_param ", 0) == 0) {
-      vemo::PlayerParam::instance().parse(line.c_str(), 13.0);
-    } else if (line.rfind("(player_type ", 0) == 0) {
-      vemo::PlayerTypeSet::instance().insert(
-          PlayerType(vemo::ServerParam::i(), line.c_str(), 13.0));
+// field player. Each test loads them afresh and leaves the sets as it found
+// them.
+class PlayerTypeAnalyzer : public vemo_test::ParamTest {
+ protected:
+  void SetUp() override {
+    std::ifstream in(vemo_test::testDataPath("coach/seed7-params.txt"));
+    ASSERT_TRUE(in.is_open());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("(server_param ", 0) == 0) {
+        vemo::ServerParam::instance().parse(line.c_str(), 13.0);
+        vemo::PlayerTypeSet::instance().resetDefaultType(vemo::ServerParam::i());
+      } else if (line.rfind("(player_param ", 0) == 0) {
+        vemo::PlayerParam::instance().parse(line.c_str(), 13.0);
+      } else if (line.rfind("(player_type ", 0) == 0) {
+        vemo::PlayerTypeSet::instance().insert(
+            PlayerType(vemo::ServerParam::i(), line.c_str(), 13.0));
+      }
     }
+    ASSERT_EQ(vemo::PlayerTypeSet::i().playerTypeMap().size(), 18u);
   }
-  ASSERT_EQ(vemo::PlayerTypeSet::i().playerTypeMap().size(), 18u);
-}
+};
 
 const PlayerType& type(int id) { return *vemo::PlayerTypeSet::i().get(id); }
 
@@ -82,13 +83,16 @@ struct Seen {
   bool goalie = false;
 };
 
+// Opponent 5 before and after the turn only type 15 can make.
+Seen turnStart() { return {5, {0, 0}, {0.5, 0}, 0}; }
+Seen turnEnd() { return {5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}; }
+
 // A match as the coach of the left team "TeamA" sees it, driven the way the
 // coach's dispatcher drives the world model: referee words and global views.
 class Scene {
  public:
   // The checks alone, unless the motion check is asked for.
   explicit Scene(bool analyze_motion = false) {
-    loadRealServerTypes();
     M_world.init(vemo::LEFT, 13);
     M_world.setAnalyzeMotion(analyze_motion);
   }
@@ -125,6 +129,13 @@ class Scene {
     M_sensor.parse(msg.c_str(), 13.0, time);
     M_world.updateAfterSeeGlobal(M_sensor, time);
   }
+
+  // Opponent 5 turns as only type 15 can, seen at the two times.
+  void turn(const GameTime& start, const GameTime& end) {
+    see(start, {turnStart()});
+    see(end, {turnEnd()});
+  }
+  void turn(long start, long end) { turn(GameTime(start, 0), GameTime(end, 0)); }
 
   int heteroID(int unum) const { return M_world.heteroID(vemo::RIGHT, unum); }
   std::string settledBy(int unum) const { return M_world.analyzer().settledBy(unum); }
@@ -178,8 +189,7 @@ void play(Scene& scene, const MotionCase& c) {
   }
 }
 
-TEST(PlayerTypeAnalyzer, EachCheckRulesOutWhatTheMotionExcludes) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, EachCheckRulesOutWhatTheMotionExcludes) {
   const Vector2D far_ball(0.0, 30.0);
   // A kick with noise at its largest, along the motion: only the type with
   // the largest decay leaves a residual within the noise.
@@ -189,7 +199,7 @@ TEST(PlayerTypeAnalyzer, EachCheckRulesOutWhatTheMotionExcludes) {
 
   const std::vector<MotionCase> cases = {
       {"a turn of 75 degrees at speed 0.5 needs the smallest inertia (type 15)",
-       {{5, {0, 0}, {0.5, 0}, 0}, {5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}},
+       {turnStart(), turnEnd()},
        {far_ball, far_ball},
        determined(1, 15),
        "turn_moment"},
@@ -242,8 +252,7 @@ TEST(PlayerTypeAnalyzer, EachCheckRulesOutWhatTheMotionExcludes) {
   }
 }
 
-TEST(PlayerTypeAnalyzer, RealServerNoiseAndRoundingNeverRuleOutTheTrueType) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, RealServerNoiseAndRoundingNeverRuleOutTheTrueType) {
   const double decay = type(14).playerDecay();
 
   {
@@ -276,90 +285,55 @@ TEST(PlayerTypeAnalyzer, RealServerNoiseAndRoundingNeverRuleOutTheTrueType) {
   }
 }
 
-TEST(PlayerTypeAnalyzer, AnalysesOnlyConsecutiveViewsInOneFreePlayMode) {
-  loadRealServerTypes();
-  // The turn only type 15 can make, at cycles first and second.
-  const auto turn = [](Scene& scene, long first, long second) {
-    scene.see(first, {{5, {0, 0}, {0.5, 0}, 0}});
-    scene.see(second, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+TEST_F(PlayerTypeAnalyzer, AnalysesOnlyConsecutiveViewsInOneFreePlayMode) {
+  // The turn split by a kick in for the right team.
+  const auto kickInBetween = [](Scene& s) {
+    s.see(0, {turnStart()});
+    s.referee(1, "kick_in_r");
+    s.see(1, {turnEnd()});
+  };
+  // The turn at cycles start and end, after a view at cycle 0 without it.
+  const auto turnAfterAnEmptyView = [](long start, long end) {
+    return [start, end](Scene& s) {
+      s.see(0, {});
+      s.turn(start, end);
+    };
   };
   struct Case {
     const char* what;
-    std::function<void(Scene&)> play;
+    const char* mode;  // the play mode from cycle 0, if any
+    bool substituted;  // opponent 5 before the views
+    std::function<void(Scene&)> views;
     int type;  // the answer afterwards
   };
   const std::vector<Case> cases = {
-      {"views two cycles apart",
-       [&](Scene& s) {
-         s.referee(0, "play_on");
-         s.substituted(5);
-         s.see(0, {});
-         turn(s, 1, 3);
-       },
-       -1},
-      {"a change of play mode between the views",
-       [&](Scene& s) {
-         s.referee(0, "play_on");
-         s.substituted(5);
-         s.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
-         s.referee(1, "kick_in_r");
-         s.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
-       },
-       -1},
-      {"a change of the side of a set play",
-       [&](Scene& s) {
-         s.referee(0, "kick_in_l");
-         s.substituted(5);
-         s.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
-         s.referee(1, "kick_in_r");
-         s.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
-       },
-       -1},
-      {"kick off",
-       [&](Scene& s) {
-         s.referee(0, "kick_off_r");
-         s.substituted(5);
-         s.see(0, {});
-         turn(s, 1, 2);
-       },
-       -1},
-      {"before kick off",
-       [&](Scene& s) {
-         s.substituted(5);
-         s.see(0, {});
-         turn(s, 1, 2);
-       },
-       -1},
-      {"an opponent never substituted",
-       [&](Scene& s) {
-         s.referee(0, "play_on");
-         turn(s, 0, 1);
-       },
-       0},
-      {"the first consecutive step after a gap",
-       [&](Scene& s) {
-         s.referee(0, "play_on");
-         s.substituted(5);
-         s.see(0, {});
-         s.see(2, {{5, {0, 0}, {0.5, 0}, 0}});
-         s.see(3, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
-       },
-       15},
+      {"views two cycles apart", "play_on", true, turnAfterAnEmptyView(1, 3), -1},
+      {"a change of play mode between the views", "play_on", true, kickInBetween, -1},
+      {"a change of the side of a set play", "kick_in_l", true, kickInBetween, -1},
+      {"kick off", "kick_off_r", true, turnAfterAnEmptyView(1, 2), -1},
+      {"before kick off", nullptr, true, turnAfterAnEmptyView(1, 2), -1},
+      {"an opponent never substituted", "play_on", false, [](Scene& s) { s.turn(0, 1); }, 0},
+      {"the first consecutive step after a gap", "play_on", true, turnAfterAnEmptyView(2, 3), 15},
   };
   for (const bool analyze_motion : {false, true}) {
     for (const Case& c : cases) {
       Scene scene(analyze_motion);
       vemo_test::CaptureStdout out;
       vemo_test::CaptureStderr err;
-      c.play(scene);
+      if (c.mode != nullptr) {
+        scene.referee(0, c.mode);
+      }
+      if (c.substituted) {
+        scene.substituted(5);
+      }
+      c.views(scene);
       EXPECT_EQ(scene.heteroID(5), c.type) << c.what << ", motion " << analyze_motion;
       EXPECT_EQ(out.str().empty(), c.type != 15) << c.what << ": " << out.str();
     }
   }
 }
 
-TEST(PlayerTypeAnalyzer, ExtremeCycleNumbersFollowTheSameSequenceRule) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, ExtremeCycleNumbersFollowTheSameSequenceRule) {
   const long MAX = std::numeric_limits<long>::max();
   const long MIN = std::numeric_limits<long>::min();
   // The first step takes in the play mode; the second shows the turn only
@@ -380,14 +354,12 @@ TEST(PlayerTypeAnalyzer, ExtremeCycleNumbersFollowTheSameSequenceRule) {
     scene.referee(0, "play_on");
     scene.substituted(5);
     scene.see(c.times[0], {});
-    scene.see(c.times[1], {{5, {0, 0}, {0.5, 0}, 0}});
-    scene.see(c.times[2], {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+    scene.turn(c.times[1], c.times[2]);
     EXPECT_EQ(scene.heteroID(5), c.type) << c.times[2];
   }
 }
 
-TEST(PlayerTypeAnalyzer, CountsTypesTheServerNamesButKeepsOnlyWhatItRuledOut) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, CountsTypesTheServerNamesButKeepsOnlyWhatItRuledOut) {
   // The turn only type 15 can make, with the 18 types of the match stored. A
   // type the server counts but never described cannot be ruled out, so it
   // keeps the analysis open; a count far beyond the stored types must cost
@@ -404,15 +376,12 @@ TEST(PlayerTypeAnalyzer, CountsTypesTheServerNamesButKeepsOnlyWhatItRuledOut) {
     vemo_test::CaptureStdout out;
     scene.referee(0, "play_on");
     scene.substituted(5);
-    scene.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
-    scene.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+    scene.turn(0, 1);
     EXPECT_EQ(scene.heteroID(5), c.type) << c.player_types;
   }
-  vemo::PlayerParam::instance().parse("(player_param (player_types 18))", 13.0);
 }
 
-TEST(PlayerTypeAnalyzer, LeavesOutPlayersTheRefereeOrACollisionMayHaveMoved) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, LeavesOutPlayersTheRefereeOrACollisionMayHaveMoved) {
   // The dash that only type 8 produces, from position at; it would be
   // determined at cycle 1 if nothing else moved it.
   const auto dash = [](const Vector2D& at) {
@@ -458,8 +427,7 @@ TEST(PlayerTypeAnalyzer, LeavesOutPlayersTheRefereeOrACollisionMayHaveMoved) {
   EXPECT_EQ(out.str(), determined(1, 8));
 }
 
-TEST(PlayerTypeAnalyzer, PlayersListedManyTimesOverCountOnce) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, PlayersListedManyTimesOverCountOnce) {
   // The dash only type 8 produces, by opponent 5; who is near it decides
   // whether a collision may have caused it. A view inflated from a small
   // datagram may list every player many times: the same conclusions follow.
@@ -500,8 +468,7 @@ TEST(PlayerTypeAnalyzer, PlayersListedManyTimesOverCountOnce) {
   }
 }
 
-TEST(PlayerTypeAnalyzer, InfersKicksOnlyFromALoneOpponentKicker) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, InfersKicksOnlyFromALoneOpponentKicker) {
   struct Case {
     const char* what;
     const char* teammate_marks;
@@ -527,8 +494,7 @@ TEST(PlayerTypeAnalyzer, InfersKicksOnlyFromALoneOpponentKicker) {
   }
 }
 
-TEST(PlayerTypeAnalyzer, DeterminedTypeIsRuledOutForTheOthersAtPtMax) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, DeterminedTypeIsRuledOutForTheOthersAtPtMax) {
   Scene scene;
   vemo_test::CaptureStdout out;
   scene.referee(0, "play_on");
@@ -545,8 +511,7 @@ TEST(PlayerTypeAnalyzer, DeterminedTypeIsRuledOutForTheOthersAtPtMax) {
   EXPECT_EQ(scene.heteroID(5), -1);
 }
 
-TEST(PlayerTypeAnalyzer, GoalieIsOfTheDefaultTypeUnlessTheMotionCheckSeesItsChange) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, GoalieIsOfTheDefaultTypeUnlessTheMotionCheckSeesItsChange) {
   // The goalie makes the turn only type 15 can make, at the pace of its decay.
   const auto turn = [](Scene& scene) {
     scene.see(0, {{1, {40, 0}, {0.5, 0}, 0, "", true}});
@@ -608,8 +573,7 @@ std::vector<Seen> steadyRun(const Vector2D& at, const Vector2D& step, int type_i
           {5, shown(at + step), shown(step * type(type_id).playerDecay()), 0}};
 }
 
-TEST(PlayerTypeAnalyzer, MotionCheckReadsTheDecayFromTheDigitsShown) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, MotionCheckReadsTheDecayFromTheDigitsShown) {
   struct Case {
     const char* what;
     int type_id;
@@ -642,8 +606,7 @@ TEST(PlayerTypeAnalyzer, MotionCheckReadsTheDecayFromTheDigitsShown) {
   }
 }
 
-TEST(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) {
   // Opponent 5's steady run shows decay 0.400791 (type 9) alone, unless
   // something else may have moved it.
   const Vector2D at(10, 5);
@@ -752,8 +715,7 @@ TEST(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) {
   }
 }
 
-TEST(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
   // The server counts every substitution to a type over the match. Opponent
   // 4 took type 3, then type 15; opponent 8, substituted later, runs at a
   // pace that fits types 3 and 12 alike. While pt_max is 1, type 3 is used
@@ -763,10 +725,6 @@ TEST(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
     int type;  // opponent 8's answer
   };
   const Case cases[] = {{"1", 12}, {"2", -1}};
-  // The match's pt_max again, however the test ends.
-  struct Restore {
-    ~Restore() { vemo::PlayerParam::instance().parse("(player_param (pt_max 1))", 13.0); }
-  } restore;
   for (const Case& c : cases) {
     vemo::PlayerParam::instance().parse(
         ("(player_param (pt_max " + std::string(c.pt_max) + "))").c_str(), 13.0);
@@ -791,37 +749,6 @@ TEST(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
   }
 }
 
-// The debug log's analyzer level, in a file, for one test.
-class AnalyzerLog {
- public:
-  AnalyzerLog() : M_path(testing::TempDir() + "player_type_analyzer_test.log") {
-    vemo::dlog.open(M_path);
-    vemo::dlog.setLogFlag(&S_time, vemo::Logger::ANALYZER, true);
-  }
-  ~AnalyzerLog() {
-    vemo::dlog.setLogFlag(&S_time, -1, false);
-    vemo::dlog.clear();
-  }
-
-  // The lines written since the last call.
-  std::string take() {
-    vemo::dlog.flush();
-    std::ifstream in(M_path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    vemo::dlog.open(M_path);
-    return text.str();
-  }
-
-  void switchOff() { vemo::dlog.setLogFlag(&S_time, vemo::Logger::ANALYZER, false); }
-
- private:
-  static const GameTime S_time;
-  std::string M_path;
-};
-
-const GameTime AnalyzerLog::S_time(7, 0);
-
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -830,9 +757,7 @@ std::size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
-TEST(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) {
-  loadRealServerTypes();
-  AnalyzerLog log;
+TEST_F(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) {
   // Each type but the one shown is ruled out for opponent 5 once.
   const auto expectEachRuledOutOnce = [](const std::string& text, int shown_type) {
     for (int t = 0; t < 18; ++t) {
@@ -847,48 +772,50 @@ TEST(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) {
     vemo_test::CaptureStdout out;
     scene.referee(0, "play_on");
     scene.substituted(5);
-    scene.see(0, {{5, {0, 0}, {0.5, 0}, 0}});
-    scene.see(1, {{5, {0.5, 0}, Vector2D(0.5, 0) * type(15).playerDecay(), 75}});
+    scene.turn(0, 1);
   };
-  turn();
-  std::string text = log.take();
-  expectEachRuledOutOnce(text, 15);
-  for (const char* line :
-       {"7 65536 M opponent 5 type 0 ruled out by default_type: pt_max 1, no spare default type\n",
-        "7 65536 M opponent 5 type 3 ruled out by decay: velocity (0.161, 0) after (0.5, 0), decay "
-        "0.47376: residual 0.160164 > noise 0.05 + rounding 1.60539e-06\n",
-        "7 65536 M opponent 5 type 1 ruled out by turn_moment: turn 75 at speed 0.5, inertia "
-        "moment 3.6367: at most 71.254\n"}) {
-    EXPECT_EQ(count(text, line), 1u) << line << text;
-  }
-
   {
-    // A steady run at decay 0.400791.
-    Scene scene(true);
-    vemo_test::CaptureStdout out;
-    scene.referee(0, "play_on");
-    scene.substituted(5);
-    const std::vector<Seen> run = steadyRun({10, 5}, {0.3, 0.2}, 9);
-    scene.see(0, {run[0]});
-    scene.see(1, {run[1]});
+    vemo_test::DebugLogCapture log(vemo::Logger::ANALYZER);
+    turn();
+    std::string text = log.take();
+    expectEachRuledOutOnce(text, 15);
+    for (const char* line :
+         {"7 65536 M opponent 5 type 0 ruled out by default_type: pt_max 1, no spare default "
+          "type\n",
+          "7 65536 M opponent 5 type 3 ruled out by decay: velocity (0.161, 0) after (0.5, 0), "
+          "decay 0.47376: residual 0.160164 > noise 0.05 + rounding 1.60539e-06\n",
+          "7 65536 M opponent 5 type 1 ruled out by turn_moment: turn 75 at speed 0.5, inertia "
+          "moment 3.6367: at most 71.254\n"}) {
+      EXPECT_EQ(count(text, line), 1u) << line << text;
+    }
+
+    {
+      // A steady run at decay 0.400791.
+      Scene scene(true);
+      vemo_test::CaptureStdout out;
+      scene.referee(0, "play_on");
+      scene.substituted(5);
+      const std::vector<Seen> run = steadyRun({10, 5}, {0.3, 0.2}, 9);
+      scene.see(0, {run[0]});
+      scene.see(1, {run[1]});
+    }
+    text = log.take();
+    expectEachRuledOutOnce(text, 9);
+    EXPECT_EQ(count(text,
+                    " ruled out by motion: step (0.3, 0.2) velocity (0.120237, 0.0801582): "
+                    "decay within [0.40077"),
+              17u)
+        << text;
+    EXPECT_EQ(count(text, "], type's 0.4\n"), 1u) << text;
   }
-  text = log.take();
-  expectEachRuledOutOnce(text, 9);
-  EXPECT_EQ(count(text,
-                  " ruled out by motion: step (0.3, 0.2) velocity (0.120237, 0.0801582): "
-                  "decay within [0.40077"),
-            17u)
-      << text;
-  EXPECT_EQ(count(text, "], type's 0.4\n"), 1u) << text;
 
   // Nothing when the level is off.
-  log.switchOff();
+  vemo_test::DebugLogCapture log(0);
   turn();
   EXPECT_EQ(log.take(), "");
 }
 
-TEST(PlayerTypeAnalyzer, ReportsIllegalUniformNumbers) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, ReportsIllegalUniformNumbers) {
   {
     GlobalWorldModel world;
     vemo::PlayerTypeAnalyzer analyzer(world);
@@ -924,7 +851,7 @@ double plainShownError(double value) {
   return 0.5 * std::pow(10.0, std::floor(std::log10(magnitude)) - 5.0);
 }
 
-TEST(PlayerTypeAnalyzer, ShownErrorIsBitForBitThePlainFormula) {
+TEST_F(PlayerTypeAnalyzer, ShownErrorIsBitForBitThePlainFormula) {
   using Limits = std::numeric_limits<double>;
   std::vector<double> values = {0.0,
                                 -0.0,
@@ -1139,8 +1066,7 @@ int median(std::vector<int> values) {
   return values.empty() ? NEVER : values[values.size() / 2];
 }
 
-TEST(PlayerTypeAnalyzer, RealMatchDeterminesOnlyTrueTypes) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, RealMatchDeterminesOnlyTrueTypes) {
   // At the first kick-off the server gave both teams' players 2..11 the
   // types 1..10; at half time the right team changed 3 to type 12 and 8 to
   // type 13.
@@ -1279,8 +1205,7 @@ class MotionGenerator {
   bool M_kick_next = false;
 };
 
-TEST(PlayerTypeAnalyzer, GeneratedMotionDeterminesExactlyTheTrueType) {
-  loadRealServerTypes();
+TEST_F(PlayerTypeAnalyzer, GeneratedMotionDeterminesExactlyTheTrueType) {
   for (int type_id = 1; type_id < 18; ++type_id) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
       GlobalWorldModel world;

@@ -74,9 +74,7 @@ TEST(Logger, WritesNothingBeforeFileAndFlags) {
 TEST(Logger, AdmitsLevelsSharingAnEnabledBit) {
   GameTime time(9, 0);
   LogFile file("levels", time, Logger::SENSOR | Logger::WORLD);
-  Logger& logger = file.logger;
-  const TempLog& log = file.log;
-  logger.setLogFlag(&time, Logger::WORLD, false);
+  file.logger.setLogFlag(&time, Logger::WORLD, false);
 
   struct Case {
     int level;
@@ -92,17 +90,17 @@ TEST(Logger, AdmitsLevelsSharingAnEnabledBit) {
   };
   std::string expected;
   for (const Case& c : cases) {
-    logger.addText(c.level, "level %d", c.level);
+    file.logger.addText(c.level, "level %d", c.level);
     if (c.written) {
       expected += "9 " + std::to_string(c.level) + " M level " + std::to_string(c.level) + "\n";
     }
   }
   // the cycle is read at every write
   time.assign(10, 0);
-  logger.addText(Logger::SENSOR, "later");
+  file.logger.addText(Logger::SENSOR, "later");
   expected += "10 2 M later\n";
-  logger.flush();
-  EXPECT_EQ(log.contents(), expected);
+  file.logger.flush();
+  EXPECT_EQ(file.log.contents(), expected);
 }
 
 TEST(Logger, RecordLineFormats) {
@@ -160,86 +158,76 @@ TEST(Logger, RecordLineFormats) {
   };
   for (const Case& c : cases) {
     LogFile file("formats", time, Logger::SYSTEM | Logger::WORLD);
-    Logger& logger = file.logger;
-    const TempLog& log = file.log;
-    c.write(logger);
-    logger.flush();
-    EXPECT_EQ(log.contents(), c.line);
+    c.write(file.logger);
+    file.logger.flush();
+    EXPECT_EQ(file.log.contents(), c.line);
   }
 }
 
 TEST(Logger, OverlongTextIsCut) {
   const GameTime time(1, 0);
   LogFile file("cut", time, Logger::SYSTEM);
-  Logger& logger = file.logger;
-  const TempLog& log = file.log;
 
   const std::string text(3000, 'a');
-  logger.addText(Logger::SYSTEM, "%s", text.c_str());
+  file.logger.addText(Logger::SYSTEM, "%s", text.c_str());
   // a drawing record is cut to 127 characters before its line end
   const std::string colour(200, 'b');
-  logger.addPoint(Logger::SYSTEM, 0.0, 0.0, colour.c_str());
+  file.logger.addPoint(Logger::SYSTEM, 0.0, 0.0, colour.c_str());
   // a positioned message keeps its text whole
-  logger.addMessage(Logger::SYSTEM, 0.0, 0.0, text.c_str(), nullptr);
-  logger.flush();
+  file.logger.addMessage(Logger::SYSTEM, 0.0, 0.0, text.c_str(), nullptr);
+  file.logger.flush();
 
   const std::string point_head = "1 1 p 0.0000 0.0000 ";
   const std::string expected = "1 1 M " + std::string(2047, 'a') + "\n" + point_head +
                                std::string(127 - point_head.size(), 'b') + "\n" +
                                "1 1 m 0.0000 0.0000 " + text + "\n";
-  EXPECT_EQ(log.contents(), expected);
+  EXPECT_EQ(file.log.contents(), expected);
 }
 
 TEST(Logger, WritesBufferOnlyWhenTextPushesItPastTheThreshold) {
   const GameTime time(1, 0);
   LogFile file("threshold", time, Logger::SYSTEM);
-  Logger& logger = file.logger;
-  const TempLog& log = file.log;
 
   // "1 1 M " + 94 characters + newline: 243 lines make 24543 characters,
   // still within the 24576 that may stay buffered.
   const std::string text(94, 'z');
   const std::size_t line_size = 101;
   for (int i = 0; i < 243; ++i) {
-    logger.addText(Logger::SYSTEM, "%s", text.c_str());
+    file.logger.addText(Logger::SYSTEM, "%s", text.c_str());
   }
-  EXPECT_EQ(log.contents(), "");
+  EXPECT_EQ(file.log.contents(), "");
 
-  logger.addText(Logger::SYSTEM, "%s", text.c_str());
-  EXPECT_EQ(log.contents().size(), 244 * line_size);
+  file.logger.addText(Logger::SYSTEM, "%s", text.c_str());
+  EXPECT_EQ(file.log.contents().size(), 244 * line_size);
 
   // the write emptied the buffer
-  logger.addText(Logger::SYSTEM, "tail");
-  EXPECT_EQ(log.contents().size(), 244 * line_size);
-  logger.flush();
-  EXPECT_EQ(log.contents().size(), 244 * line_size + std::string("1 1 M tail\n").size());
+  file.logger.addText(Logger::SYSTEM, "tail");
+  EXPECT_EQ(file.log.contents().size(), 244 * line_size);
+  file.logger.flush();
+  EXPECT_EQ(file.log.contents().size(), 244 * line_size + std::string("1 1 M tail\n").size());
 }
 
 TEST(Logger, DrawingRecordsNeverTriggerAWrite) {
   const GameTime time(1, 0);
   LogFile file("records", time, Logger::SYSTEM);
-  Logger& logger = file.logger;
-  const TempLog& log = file.log;
 
   // 1000 records of 28 characters are well past the threshold
   for (int i = 0; i < 1000; ++i) {
-    logger.addPoint(Logger::SYSTEM, 0.0, 0.0, 0, 0, 0);
+    file.logger.addPoint(Logger::SYSTEM, 0.0, 0.0, 0, 0, 0);
   }
-  EXPECT_EQ(log.contents(), "");
-  logger.addText(Logger::SYSTEM, "go");
-  EXPECT_EQ(log.contents().size(), 28000u + std::string("1 1 M go\n").size());
+  EXPECT_EQ(file.log.contents(), "");
+  file.logger.addText(Logger::SYSTEM, "go");
+  EXPECT_EQ(file.log.contents().size(), 28000u + std::string("1 1 M go\n").size());
 }
 
 TEST(Logger, ClearDropsBufferedLines) {
   const GameTime time(2, 0);
   LogFile file("clear", time, Logger::SYSTEM);
-  Logger& logger = file.logger;
-  const TempLog& log = file.log;
-  logger.addText(Logger::SYSTEM, "dropped");
-  logger.clear();
-  logger.addText(Logger::SYSTEM, "kept");
-  logger.flush();
-  EXPECT_EQ(log.contents(), "2 1 M kept\n");
+  file.logger.addText(Logger::SYSTEM, "dropped");
+  file.logger.clear();
+  file.logger.addText(Logger::SYSTEM, "kept");
+  file.logger.flush();
+  EXPECT_EQ(file.log.contents(), "2 1 M kept\n");
 }
 
 TEST(Logger, DestructionFlushesAndReopeningKeepsEarlierLines) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "tests/support/capture.h"
@@ -15,13 +14,6 @@
 namespace {
 
 using vemo::PlayerParam;
-
-std::string readLine(const std::string& name) {
-  std::ifstream in(vemo_test::testDataPath(name));
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
 
 // Replaces the group "(name ...)" of a text form by "(name value)".
 std::string withGroup(std::string text, const std::string& name, const std::string& value) {
@@ -73,7 +65,7 @@ TEST_F(PlayerParamTest, NamedMessageChangesExactlyItsGroups) {
 }
 
 TEST_F(PlayerParamTest, ReadsTheRealServerMessage) {
-  const std::string msg = readLine("param/player_param.txt");
+  const std::string msg = vemo_test::testDataLine("param/player_param.txt");
   ASSERT_FALSE(msg.empty());
   vemo_test::CaptureStderr err;
   EXPECT_TRUE(PlayerParam::instance().parse(msg.c_str(), 13.0));
@@ -139,7 +131,7 @@ TEST_F(PlayerParamTest, GameLogRecordRoundTrip) {
       13107);  // 0.2 x 65536 = 13107.2
   EXPECT_TRUE(vemo::rcg::nstohb(rec.allow_mult_default_type));
 
-  const std::string msg = readLine("param/player_param.txt");
+  const std::string msg = vemo_test::testDataLine("param/player_param.txt");
   ASSERT_TRUE(PlayerParam::instance().parse(msg.c_str(), 13.0));
   PlayerParam::instance().convertFrom(rec);
 

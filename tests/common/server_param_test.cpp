@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,13 +17,6 @@
 namespace {
 
 using vemo::ServerParam;
-
-std::string readLine(const std::string& name) {
-  std::ifstream in(vemo_test::testDataPath(name));
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
 
 class ServerParamTest : public vemo_test::ParamTest {
  protected:
@@ -62,7 +54,7 @@ TEST_F(ServerParamTest, StartsWithTheClassicDefaults) {
 }
 
 TEST_F(ServerParamTest, ReadsTheRealServerMessageAndReportsUnknownNames) {
-  std::string msg = readLine("param/server_param.txt");
+  std::string msg = vemo_test::testDataLine("param/server_param.txt");
   ASSERT_FALSE(msg.empty());
   // A parameter from a newer server, in the middle of the message.
   msg.insert(msg.find("(goal_width"), "(future_param 3)");

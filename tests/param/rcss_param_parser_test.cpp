@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,13 +13,6 @@ namespace {
 using vemo::ParamMap;
 using vemo::RCSSParamParser;
 using Pairs = std::vector<RCSSParamParser::StrPair>;
-
-std::string readLine(const std::string& name) {
-  std::ifstream in(vemo_test::testDataPath(name));
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
 
 TEST(RCSSParamParser, TokenizesGroupsAndCleansValues) {
   const struct {
@@ -125,7 +117,7 @@ TEST(RCSSParamParser, ParseStoresKnownValuesAndReportsTheRest) {
 }
 
 TEST(RCSSParamParser, ReadsTheRealServerMessageWhole) {
-  const std::string msg = readLine("param/server_param.txt");
+  const std::string msg = vemo_test::testDataLine("param/server_param.txt");
   ASSERT_FALSE(msg.empty());
 
   vemo_test::CaptureStderr err;

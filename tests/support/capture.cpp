@@ -8,6 +8,13 @@ std::string testDataPath(const std::string& name) {
   return std::string(VEMO_TEST_DATA_DIR) + "/" + name;
 }
 
+std::string testDataLine(const std::string& name) {
+  std::ifstream in(testDataPath(name));
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

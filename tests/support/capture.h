@@ -37,6 +37,10 @@ struct CaptureStderr : CaptureStream {
 // Absolute path of a file under tests/data.
 std::string testDataPath(const std::string& name);
 
+// The first line of a file under tests/data, without its line feed (empty
+// when it cannot be read).
+std::string testDataLine(const std::string& name);
+
 // The whole content of a file (empty when it cannot be read).
 std::string readFile(const std::string& path);
 

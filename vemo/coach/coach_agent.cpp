@@ -475,37 +475,36 @@ void CoachAgent::handleMessageOffline() {
 }
 
 void CoachAgent::parse(const char* msg) {
-  if (startsWith(msg, "(see_global ")) {
-    analyzeSeeGlobal(msg);
-  } else if (startsWith(msg, "(hear ")) {
-    analyzeHear(msg);
-  } else if (startsWith(msg, "(think)")) {
+  if (startsWith(msg, "(think)")) {
     M_impl->M_think_received = true;
-  } else if (startsWith(msg, "(change_player_type ")) {
-    analyzeChangePlayerType(msg);
-  } else if (startsWith(msg, "(clang ")) {
-    analyzeCLangVer(msg);
-  } else if (startsWith(msg, "(player_type ")) {
-    analyzePlayerType(msg);
-  } else if (startsWith(msg, "(player_param ")) {
-    analyzePlayerParam(msg);
-  } else if (startsWith(msg, "(server_param ")) {
-    analyzeServerParam(msg);
-  } else if (startsWith(msg, "(ok ")) {
-    analyzeOK(msg);
-  } else if (startsWith(msg, "(error ")) {
-    analyzeError(msg);
-  } else if (startsWith(msg, "(warning ")) {
-    analyzeWarning(msg);
-  } else if (startsWith(msg, "(score ")) {
-    analyzeScore(msg);
-  } else if (startsWith(msg, "(init ")) {
-    analyzeInit(msg);
-  } else if (startsWith(msg, "(include ")) {
-    analyzeInclude(msg);
-  } else {
-    printHead(std::cerr) << " received unsupported Message : [" << msg << "]" << std::endl;
+    return;
   }
+  // The reader of each kind of message, by the message's head.
+  static const struct {
+    const char* head;
+    void (CoachAgent::*analyze)(const char*);
+  } S_readers[] = {
+      {"(see_global ", &CoachAgent::analyzeSeeGlobal},
+      {"(hear ", &CoachAgent::analyzeHear},
+      {"(change_player_type ", &CoachAgent::analyzeChangePlayerType},
+      {"(clang ", &CoachAgent::analyzeCLangVer},
+      {"(player_type ", &CoachAgent::analyzePlayerType},
+      {"(player_param ", &CoachAgent::analyzePlayerParam},
+      {"(server_param ", &CoachAgent::analyzeServerParam},
+      {"(ok ", &CoachAgent::analyzeOK},
+      {"(error ", &CoachAgent::analyzeError},
+      {"(warning ", &CoachAgent::analyzeWarning},
+      {"(score ", &CoachAgent::analyzeScore},
+      {"(init ", &CoachAgent::analyzeInit},
+      {"(include ", &CoachAgent::analyzeInclude},
+  };
+  for (const auto& reader : S_readers) {
+    if (startsWith(msg, reader.head)) {
+      (this->*reader.analyze)(msg);
+      return;
+    }
+  }
+  printHead(std::cerr) << " received unsupported Message : [" << msg << "]" << std::endl;
 }
 
 bool CoachAgent::analyzeCycle(const char* msg, bool by_see_global) {

@@ -15,6 +15,15 @@ bool validType(int type) { return 0 <= type && type < PlayerParam::i().playerTyp
 
 }  // namespace
 
+std::string CoachCommand::name() const {
+  // By type, in the order of Type.
+  static const char* const S_names[] = {
+      "init",       "bye",          "check_ball",         "look",
+      "team_names", "eye",          "change_player_type", "change_player_types",
+      "say",        "team_graphic", "compression",        "done"};
+  return S_names[type()];
+}
+
 CoachInitCommand::CoachInitCommand(const std::string& team_name, const double& version,
                                    const std::string& coach_name)
     : M_team_name(team_name), M_version(version), M_coach_name(coach_name) {}
@@ -31,14 +40,6 @@ std::ostream& CoachInitCommand::toStr(std::ostream& to) const {
   }
   return to << " (version " << version.str() << "))";
 }
-
-std::ostream& CoachByeCommand::toStr(std::ostream& to) const { return to << "(bye)"; }
-
-std::ostream& CoachCheckBallCommand::toStr(std::ostream& to) const { return to << "(check_ball)"; }
-
-std::ostream& CoachLookCommand::toStr(std::ostream& to) const { return to << "(look)"; }
-
-std::ostream& CoachTeamNamesCommand::toStr(std::ostream& to) const { return to << "(team_names)"; }
 
 std::ostream& CoachEyeCommand::toStr(std::ostream& to) const {
   return to << (M_on ? "(eye on)" : "(eye off)");
@@ -129,7 +130,5 @@ std::ostream& CoachTeamGraphicCommand::toStr(std::ostream& to) const {
 std::ostream& CoachCompressionCommand::toStr(std::ostream& to) const {
   return to << "(compression " << M_level << ')';
 }
-
-std::ostream& CoachDoneCommand::toStr(std::ostream& to) const { return to << "(done)"; }
 
 }  // namespace vemo

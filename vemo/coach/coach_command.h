@@ -35,11 +35,19 @@ class CoachCommand {
   virtual Type type() const = 0;
   // Writes the command text to `to` (nothing when the command is invalid); returns `to`.
   virtual std::ostream& toStr(std::ostream& to) const = 0;
-  // The command's name, such as "init".
-  virtual std::string name() const = 0;
+  // The command's name, such as "init": the name of its type.
+  virtual std::string name() const;
 
  protected:
   CoachCommand() = default;
+};
+
+// A command that is its name alone in parentheses, such as "(bye)".
+template <CoachCommand::Type TYPE>
+class CoachNameOnlyCommand : public CoachCommand {
+ public:
+  Type type() const override { return TYPE; }
+  std::ostream& toStr(std::ostream& to) const override { return to << '(' << name() << ')'; }
 };
 
 // "(init TEAM [COACH] (version V))": registration as the team's coach.
@@ -50,7 +58,6 @@ class CoachInitCommand : public CoachCommand {
                    const std::string& coach_name = "");
   Type type() const override { return INIT; }
   std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "init"; }
 
  private:
   std::string M_team_name;
@@ -59,36 +66,16 @@ class CoachInitCommand : public CoachCommand {
 };
 
 // "(bye)": leaving the server.
-class CoachByeCommand : public CoachCommand {
- public:
-  Type type() const override { return BYE; }
-  std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "bye"; }
-};
+using CoachByeCommand = CoachNameOnlyCommand<CoachCommand::BYE>;
 
 // "(check_ball)": asks where the ball is.
-class CoachCheckBallCommand : public CoachCommand {
- public:
-  Type type() const override { return CHECK_BALL; }
-  std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "check_ball"; }
-};
+using CoachCheckBallCommand = CoachNameOnlyCommand<CoachCommand::CHECK_BALL>;
 
 // "(look)": asks for one global view.
-class CoachLookCommand : public CoachCommand {
- public:
-  Type type() const override { return LOOK; }
-  std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "look"; }
-};
+using CoachLookCommand = CoachNameOnlyCommand<CoachCommand::LOOK>;
 
 // "(team_names)": asks for both team names.
-class CoachTeamNamesCommand : public CoachCommand {
- public:
-  Type type() const override { return TEAM_NAMES; }
-  std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "team_names"; }
-};
+using CoachTeamNamesCommand = CoachNameOnlyCommand<CoachCommand::TEAM_NAMES>;
 
 // "(eye on)" / "(eye off)": switches the global view of every cycle.
 class CoachEyeCommand : public CoachCommand {
@@ -96,7 +83,6 @@ class CoachEyeCommand : public CoachCommand {
   explicit CoachEyeCommand(bool on) : M_on(on) {}
   Type type() const override { return EYE; }
   std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "eye"; }
 
  private:
   bool M_on;
@@ -109,7 +95,6 @@ class CoachChangePlayerTypeCommand : public CoachCommand {
   CoachChangePlayerTypeCommand(int unum, int type) : M_unum(unum), M_type(type) {}
   Type type() const override { return CHANGE_PLAYER_TYPE; }
   std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "change_player_type"; }
 
  private:
   int M_unum;
@@ -131,7 +116,6 @@ class CoachChangePlayerTypesCommand : public CoachCommand {
   Type type() const override { return CHANGE_PLAYER_TYPES; }
   // An empty list is reported and writes no text; invalid pairs are skipped.
   std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "change_player_types"; }
 
  private:
   Cont M_types;
@@ -144,7 +128,6 @@ class CoachSayCommand : public CoachCommand {
   explicit CoachSayCommand(const std::string& msg) : M_message(msg) {}
   Type type() const override { return SAY; }
   std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "say"; }
 
  private:
   const std::string& M_message;
@@ -157,7 +140,6 @@ class CoachTeamGraphicCommand : public CoachCommand {
   CoachTeamGraphicCommand(unsigned x, unsigned y, const std::vector<std::string>& xpm_lines);
   Type type() const override { return TEAM_GRAPHIC; }
   std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "team_graphic"; }
 
  private:
   unsigned M_x;
@@ -171,19 +153,13 @@ class CoachCompressionCommand : public CoachCommand {
   explicit CoachCompressionCommand(int level) : M_level(level) {}
   Type type() const override { return COMPRESSION; }
   std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "compression"; }
 
  private:
   int M_level;
 };
 
 // "(done)": ends the coach's turn in synchronous mode.
-class CoachDoneCommand : public CoachCommand {
- public:
-  Type type() const override { return DONE; }
-  std::ostream& toStr(std::ostream& to) const override;
-  std::string name() const override { return "done"; }
-};
+using CoachDoneCommand = CoachNameOnlyCommand<CoachCommand::DONE>;
 
 }  // namespace vemo
 

@@ -1,6 +1,8 @@
 #include "vemo/coach/event_log.h"
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "vemo/coach/global_object.h"
 #include "vemo/coach/global_world_model.h"
@@ -18,15 +20,23 @@ namespace {
 // name and its time.
 using Event = nlohmann::ordered_json;
 
-Event stamped(const char* name, const GameTime& time) {
+// One field of an event: its key and value.
+using Field = std::pair<const char*, Event>;
+
+// Writes the event name at time with its fields, in order, as one line;
+// nothing while out is closed.
+void writeEvent(std::ofstream& out, const char* name, const GameTime& time,
+                std::initializer_list<Field> fields) {
+  if (!out.is_open()) {
+    return;
+  }
   Event event;
   event["event"] = name;
   event["cycle"] = time.cycle();
   event["stopped"] = time.stopped();
-  return event;
-}
-
-void writeLine(std::ofstream& out, const Event& event) {
+  for (const Field& field : fields) {
+    event[field.first] = field.second;
+  }
   // Texts from the network need not be UTF-8; a bad byte must not stop
   // the log.
   out << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
@@ -45,39 +55,25 @@ bool EventLog::open(const std::string& path) {
 
 void EventLog::registered(const GameTime& time, const std::string& team_name, char side,
                           double version) {
-  if (!isOpen()) {
-    return;
-  }
-  Event event = stamped("registered", time);
-  event["team"] = team_name;
-  event["side"] = std::string(1, side);
-  event["version"] = version;
-  writeLine(M_out, event);
+  writeEvent(M_out, "registered", time,
+             {{"team", team_name}, {"side", std::string(1, side)}, {"version", version}});
 }
 
 void EventLog::serverParam(const GameTime& time, const ServerParam& param) {
-  if (!isOpen()) {
-    return;
-  }
-  Event event = stamped("parameters", time);
-  event["kind"] = "server_param";
-  event["synch_mode"] = param.synchMode();
-  event["slow_down_factor"] = param.slowDownFactor();
-  event["half_time"] = param.halfTime();
-  event["say_coach_cnt_max"] = param.coachSayCountMax();
-  writeLine(M_out, event);
+  writeEvent(M_out, "parameters", time,
+             {{"kind", "server_param"},
+              {"synch_mode", param.synchMode()},
+              {"slow_down_factor", param.slowDownFactor()},
+              {"half_time", param.halfTime()},
+              {"say_coach_cnt_max", param.coachSayCountMax()}});
 }
 
 void EventLog::playerParam(const GameTime& time, const PlayerParam& param) {
-  if (!isOpen()) {
-    return;
-  }
-  Event event = stamped("parameters", time);
-  event["kind"] = "player_param";
-  event["player_types"] = param.playerTypes();
-  event["pt_max"] = param.ptMax();
-  event["allow_mult_default_type"] = param.allowMultDefaultType();
-  writeLine(M_out, event);
+  writeEvent(M_out, "parameters", time,
+             {{"kind", "player_param"},
+              {"player_types", param.playerTypes()},
+              {"pt_max", param.ptMax()},
+              {"allow_mult_default_type", param.allowMultDefaultType()}});
 }
 
 void EventLog::playerTypesOffered(const GameTime& time, const PlayerTypeSet& types,
@@ -105,30 +101,15 @@ void EventLog::playerTypesOffered(const GameTime& time, const PlayerTypeSet& typ
     row["effmin"] = type.effortMin();
     rows.push_back(row);
   }
-  Event event = stamped("player_types", time);
-  event["types"] = rows;
-  writeLine(M_out, event);
+  writeEvent(M_out, "player_types", time, {{"types", rows}});
 }
 
 void EventLog::substitution(const GameTime& time, int unum, int type, bool sent) {
-  if (!isOpen()) {
-    return;
-  }
-  Event event = stamped("substitution", time);
-  event["unum"] = unum;
-  event["type"] = type;
-  event["sent"] = sent;
-  writeLine(M_out, event);
+  writeEvent(M_out, "substitution", time, {{"unum", unum}, {"type", type}, {"sent", sent}});
 }
 
 void EventLog::substitutionAccepted(const GameTime& time, int unum, int type) {
-  if (!isOpen()) {
-    return;
-  }
-  Event event = stamped("substitution_ok", time);
-  event["unum"] = unum;
-  event["type"] = type;
-  writeLine(M_out, event);
+  writeEvent(M_out, "substitution_ok", time, {{"unum", unum}, {"type", type}});
 }
 
 void EventLog::opponentSubstitution(const GameTime& time, int unum) {
@@ -136,9 +117,7 @@ void EventLog::opponentSubstitution(const GameTime& time, int unum) {
     return;
   }
   M_opponent_types[unum - 1] = -1;
-  Event event = stamped("opponent_substitution", time);
-  event["unum"] = unum;
-  writeLine(M_out, event);
+  writeEvent(M_out, "opponent_substitution", time, {{"unum", unum}});
 }
 
 void EventLog::determinations(const GlobalWorldModel& world) {
@@ -153,50 +132,29 @@ void EventLog::determinations(const GlobalWorldModel& world) {
     // type, silently: that is no determination.
     const bool goalie_taken_for_default = player && player->goalie() && !world.analyzeMotion();
     if (known == -1 && type != -1 && !goalie_taken_for_default) {
-      Event event = stamped("determined", world.time());
-      event["unum"] = unum;
-      event["type"] = type;
       const char* check = world.analyzer().settledBy(unum);
-      event["check"] = check && *check ? Event(check) : Event();
-      writeLine(M_out, event);
+      writeEvent(
+          M_out, "determined", world.time(),
+          {{"unum", unum}, {"type", type}, {"check", check && *check ? Event(check) : Event()}});
     }
     known = type;
   }
 }
 
 void EventLog::announcement(const GameTime& time, const std::string& text, bool sent) {
-  if (!isOpen()) {
-    return;
-  }
-  Event event = stamped("announcement", time);
-  event["text"] = text;
-  event["sent"] = sent;
-  writeLine(M_out, event);
+  writeEvent(M_out, "announcement", time, {{"text", text}, {"sent", sent}});
 }
 
 void EventLog::announcementAccepted(const GameTime& time) {
-  if (!isOpen()) {
-    return;
-  }
-  writeLine(M_out, stamped("announcement_ok", time));
+  writeEvent(M_out, "announcement_ok", time, {});
 }
 
 void EventLog::refusal(const GameTime& time, const char* reply) {
-  if (!isOpen()) {
-    return;
-  }
-  Event event = stamped("refusal", time);
-  event["text"] = reply;
-  writeLine(M_out, event);
+  writeEvent(M_out, "refusal", time, {{"text", reply}});
 }
 
 void EventLog::playMode(const GameTime& time, const char* mode) {
-  if (!isOpen()) {
-    return;
-  }
-  Event event = stamped("play_mode", time);
-  event["mode"] = mode;
-  writeLine(M_out, event);
+  writeEvent(M_out, "play_mode", time, {{"mode", mode}});
 }
 
 void EventLog::noteEnd(const char* reason, int status) {
@@ -207,13 +165,11 @@ void EventLog::noteEnd(const char* reason, int status) {
 }
 
 void EventLog::end(const GameTime& time, bool killed) {
-  if (!isOpen()) {
-    return;
-  }
-  Event event = stamped("end", time);
-  event["reason"] = killed ? "signal" : M_end_reason ? M_end_reason : "stopped";
-  event["status"] = killed ? 1 : M_end_status;
-  writeLine(M_out, event);
+  writeEvent(M_out, "end", time,
+             {{"reason", killed         ? "signal"
+                         : M_end_reason ? M_end_reason
+                                        : "stopped"},
+              {"status", killed ? 1 : M_end_status}});
   M_out.close();
 }
 

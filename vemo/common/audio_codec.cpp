@@ -36,6 +36,30 @@ int velToIndex(double component, double max_speed) {
   return nearestInt((63.0 / (2.0 * max_speed)) * (c + max_speed));
 }
 
+// The character at position index of the alphabet; '\0', reported as a
+// failure of caller, when there is none.
+char characterAt(const AudioCodec::IntToCharCont& characters, int index, const char* caller) {
+  try {
+    return characters.at(index);
+  } catch (const std::exception&) {
+    std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::" << caller << "."
+              << " Exception caught! Failed to encode" << std::endl;
+    return '\0';
+  }
+}
+
+// The position of ch in the alphabet; -1, reported as a failure of caller,
+// when ch is not in it.
+int positionOf(const AudioCodec::CharToIntCont& positions, char ch, const char* caller) {
+  const auto it = positions.find(ch);
+  if (it == positions.end()) {
+    std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::" << caller << "."
+              << " Unsupported character [" << ch << "]" << std::endl;
+    return -1;
+  }
+  return it->second;
+}
+
 double indexToVel(int index, double max_speed) {
   return index * (2.0 * max_speed / 63.0) - max_speed;
 }
@@ -273,23 +297,12 @@ Vector2D AudioCodec::decodeStr4ToPos(const std::string& str) const {
 char AudioCodec::encodeSpeedToChar(double speed) const {
   const double clamped = clampValue(speed, -SPEED_NORM_FACTOR, SPEED_NORM_FACTOR);
   const int index = std::min(60, nearestInt((clamped + SPEED_NORM_FACTOR) / SPEED_STEP_L1));
-  try {
-    return M_int_to_char_map.at(index);
-  } catch (const std::exception&) {
-    std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::encodeSpeedL1."
-              << " Exception caught! Failed to encode" << std::endl;
-    return '\0';
-  }
+  return characterAt(M_int_to_char_map, index, "encodeSpeedL1");
 }
 
 double AudioCodec::decodeCharToSpeed(char ch) const {
-  const auto it = M_char_to_int_map.find(ch);
-  if (it == M_char_to_int_map.end()) {
-    std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeSpeedL1."
-              << " Unsupported character [" << ch << "]" << std::endl;
-    return ERROR_VALUE;
-  }
-  return it->second * SPEED_STEP_L1 - SPEED_NORM_FACTOR;
+  const int position = positionOf(M_char_to_int_map, ch, "decodeSpeedL1");
+  return position < 0 ? ERROR_VALUE : position * SPEED_STEP_L1 - SPEED_NORM_FACTOR;
 }
 
 char AudioCodec::encodePercentageToChar(double value) const {
@@ -304,23 +317,12 @@ char AudioCodec::encodePercentageToChar(double value) const {
               << " <- " << value << std::endl;
     return '\0';
   }
-  try {
-    return M_int_to_char_map.at(index);
-  } catch (const std::exception&) {
-    std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::encodePercentageToChar."
-              << " Exception caught! Failed to encode" << std::endl;
-    return '\0';
-  }
+  return characterAt(M_int_to_char_map, index, "encodePercentageToChar");
 }
 
 double AudioCodec::decodeCharToPercentage(char ch) const {
-  const auto it = M_char_to_int_map.find(ch);
-  if (it == M_char_to_int_map.end()) {
-    std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeCharToPercentage."
-              << " Unsupported character [" << ch << "]" << std::endl;
-    return ERROR_VALUE;
-  }
-  return static_cast<double>(it->second) / (CHAR_SIZE - 1);
+  const int position = positionOf(M_char_to_int_map, ch, "decodeCharToPercentage");
+  return position < 0 ? ERROR_VALUE : static_cast<double>(position) / (CHAR_SIZE - 1);
 }
 
 char AudioCodec::unum2hex(int unum) {

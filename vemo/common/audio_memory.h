@@ -21,8 +21,6 @@ class AudioMemory {
     int sender;
     Vector2D pos;
     Vector2D vel;
-    Ball(int sender, const Vector2D& pos, const Vector2D& vel)
-        : sender(sender), pos(pos), vel(vel) {}
   };
 
   // A pass announced by sender to receiver at receive point pos.
@@ -30,35 +28,23 @@ class AudioMemory {
     int sender;
     int receiver;
     Vector2D receive_pos;
-    Pass(int sender, int receiver, const Vector2D& pos)
-        : sender(sender), receiver(receiver), receive_pos(pos) {}
   };
 
-  // A teammate (uniform number 1..11) expected to reach the ball in cycle.
-  struct OurIntercept {
+  // A player (uniform number 1..11 of its team) expected to reach the ball in
+  // cycle: a teammate in ourIntercept(), an opponent in oppIntercept().
+  struct Intercept {
     int sender;
     int interceptor;
     int cycle;
-    OurIntercept(int sender, int interceptor, int cycle)
-        : sender(sender), interceptor(interceptor), cycle(cycle) {}
   };
-
-  // An opponent (uniform number 1..11) expected to reach the ball in cycle.
-  struct OppIntercept {
-    int sender;
-    int interceptor;
-    int cycle;
-    OppIntercept(int sender, int interceptor, int cycle)
-        : sender(sender), interceptor(interceptor), cycle(cycle) {}
-  };
+  using OurIntercept = Intercept;
+  using OppIntercept = Intercept;
 
   // The opponent goalie's position and body direction.
   struct Goalie {
     int sender;
     Vector2D pos;
     AngleDeg body;
-    Goalie(int sender, const Vector2D& pos, const AngleDeg& body)
-        : sender(sender), pos(pos), body(body) {}
   };
 
   // A player: unum 1..11 are teammates, 12..22 opponents 1..11 shifted by 11.
@@ -69,35 +55,29 @@ class AudioMemory {
     Vector2D pos;
     double body;
     double stamina;
-    Player(int sender, int unum, const Vector2D& pos, double body, double stamina)
-        : sender(sender), unum(unum), pos(pos), body(body), stamina(stamina) {}
   };
 
   // The opponents' offside line x (metres).
   struct OffsideLine {
     int sender;
     double x;
-    OffsideLine(int sender, double x) : sender(sender), x(x) {}
   };
 
   // The own defence line x (metres).
   struct DefenseLine {
     int sender;
     double x;
-    DefenseLine(int sender, double x) : sender(sender), x(x) {}
   };
 
   // The sender asks its teammates to wait.
   struct WaitRequest {
     int sender;
-    explicit WaitRequest(int sender) : sender(sender) {}
   };
 
   // The sender wants the ball at pos.
   struct PassRequest {
     int sender;
     Vector2D pos;
-    PassRequest(int sender, const Vector2D& pos) : sender(sender), pos(pos) {}
   };
 
   // The sender asks runner to run to pos.
@@ -105,22 +85,18 @@ class AudioMemory {
     int sender;
     int runner;
     Vector2D pos;
-    RunRequest(int sender, int runner, const Vector2D& pos)
-        : sender(sender), runner(runner), pos(pos) {}
   };
 
   // The sender's stamina as a fraction (0..1) of the maximum stamina.
   struct Stamina {
     int sender;
     double rate;
-    Stamina(int sender, double rate) : sender(sender), rate(rate) {}
   };
 
   // The sender's recovery as a fraction (0..1) between minimum and initial.
   struct Recovery {
     int sender;
     double rate;
-    Recovery(int sender, double rate) : sender(sender), rate(rate) {}
   };
 
   // The sender's dribble target and the count of queued dribble actions.
@@ -128,15 +104,12 @@ class AudioMemory {
     int sender;
     Vector2D target;
     int queue_count;
-    Dribble(int sender, const Vector2D& target, int queue_count)
-        : sender(sender), target(target), queue_count(queue_count) {}
   };
 
   // Free text said by sender.
   struct FreeMessage {
     int sender;
     std::string message;
-    FreeMessage(int sender, const std::string& message) : sender(sender), message(message) {}
   };
 
   // An empty memory: every time is [0, 0], except the ball time [-1, 0].

@@ -16,21 +16,24 @@ class Sector2D;
 // the file in large blocks. Single-threaded use only.
 class Logger {
  public:
-  static constexpr int SYSTEM = 0x00000001;
-  static constexpr int SENSOR = 0x00000002;
-  static constexpr int WORLD = 0x00000004;
-  static constexpr int ACTION = 0x00000008;
-  static constexpr int INTERCEPT = 0x00000010;
-  static constexpr int KICK = 0x00000020;
-  static constexpr int DRIBBLE = 0x00000080;
-  static constexpr int PASS = 0x00000100;
-  static constexpr int CROSS = 0x00000200;
-  static constexpr int SHOOT = 0x00000400;
-  static constexpr int CLEAR = 0x00000800;
-  static constexpr int ROLE = 0x00004000;
-  static constexpr int TEAM = 0x00008000;
-  static constexpr int ANALYZER = 0x00010000;
-  static constexpr int RECURSIVE = 0x00020000;
+  // The levels, one bit each.
+  enum Level : int {
+    SYSTEM = 0x00000001,
+    SENSOR = 0x00000002,
+    WORLD = 0x00000004,
+    ACTION = 0x00000008,
+    INTERCEPT = 0x00000010,
+    KICK = 0x00000020,
+    DRIBBLE = 0x00000080,
+    PASS = 0x00000100,
+    CROSS = 0x00000200,
+    SHOOT = 0x00000400,
+    CLEAR = 0x00000800,
+    ROLE = 0x00004000,
+    TEAM = 0x00008000,
+    ANALYZER = 0x00010000,
+    RECURSIVE = 0x00020000,
+  };
 
   // No time, no file, nothing enabled.
   Logger();

@@ -103,6 +103,40 @@ void readField(std::istream& is, T& value) {
 
 }  // namespace
 
+// A figure's name in the server's messages, its member, its field of the
+// game-log record and the server parameter that gives the default type's.
+struct PlayerType::Figure {
+  const char* name;
+  double PlayerType::*member;
+  rcg::Int32 rcg::player_type_t::*record;
+  const double& (ServerParam::*default_value)() const;
+};
+
+const PlayerType::Figure PlayerType::S_figures[] = {
+    {"player_speed_max", &PlayerType::M_player_speed_max, &rcg::player_type_t::player_speed_max,
+     &ServerParam::defaultPlayerSpeedMax},
+    {"stamina_inc_max", &PlayerType::M_stamina_inc_max, &rcg::player_type_t::stamina_inc_max,
+     &ServerParam::defaultStaminaIncMax},
+    {"player_decay", &PlayerType::M_player_decay, &rcg::player_type_t::player_decay,
+     &ServerParam::defaultPlayerDecay},
+    {"inertia_moment", &PlayerType::M_inertia_moment, &rcg::player_type_t::inertia_moment,
+     &ServerParam::defaultInertiaMoment},
+    {"dash_power_rate", &PlayerType::M_dash_power_rate, &rcg::player_type_t::dash_power_rate,
+     &ServerParam::defaultDashPowerRate},
+    {"player_size", &PlayerType::M_player_size, &rcg::player_type_t::player_size,
+     &ServerParam::defaultPlayerSize},
+    {"kickable_margin", &PlayerType::M_kickable_margin, &rcg::player_type_t::kickable_margin,
+     &ServerParam::defaultKickableMargin},
+    {"kick_rand", &PlayerType::M_kick_rand, &rcg::player_type_t::kick_rand,
+     &ServerParam::defaultKickRand},
+    {"extra_stamina", &PlayerType::M_extra_stamina, &rcg::player_type_t::extra_stamina,
+     &ServerParam::defaultExtraStamina},
+    {"effort_max", &PlayerType::M_effort_max, &rcg::player_type_t::effort_max,
+     &ServerParam::defaultEffortMax},
+    {"effort_min", &PlayerType::M_effort_min, &rcg::player_type_t::effort_min,
+     &ServerParam::defaultEffortMin},
+};
+
 PlayerType::PlayerType(const ServerParam& param) {
   setDefaultFigures(param);
   initAdditionalParams(param);
@@ -146,49 +180,25 @@ PlayerType::PlayerType(const ServerParam& param, int id, const double& player_sp
 }
 
 PlayerType::PlayerType(const ServerParam& param, const rcg::player_type_t& from)
-    : M_id(rcg::nstohi(from.id)),
-      M_player_speed_max(rcg::nltohd(from.player_speed_max)),
-      M_stamina_inc_max(rcg::nltohd(from.stamina_inc_max)),
-      M_player_decay(rcg::nltohd(from.player_decay)),
-      M_inertia_moment(rcg::nltohd(from.inertia_moment)),
-      M_dash_power_rate(rcg::nltohd(from.dash_power_rate)),
-      M_player_size(rcg::nltohd(from.player_size)),
-      M_kickable_margin(rcg::nltohd(from.kickable_margin)),
-      M_kick_rand(rcg::nltohd(from.kick_rand)),
-      M_extra_stamina(rcg::nltohd(from.extra_stamina)),
-      M_effort_max(rcg::nltohd(from.effort_max)),
-      M_effort_min(rcg::nltohd(from.effort_min)) {
+    : M_id(rcg::nstohi(from.id)) {
+  for (const Figure& f : S_figures) {
+    this->*f.member = rcg::nltohd(from.*f.record);
+  }
   initAdditionalParams(param);
 }
 
 void PlayerType::convertTo(rcg::player_type_t& to) const {
   to.id = rcg::hitons(M_id);
-  to.player_speed_max = rcg::hdtonl(M_player_speed_max);
-  to.stamina_inc_max = rcg::hdtonl(M_stamina_inc_max);
-  to.player_decay = rcg::hdtonl(M_player_decay);
-  to.inertia_moment = rcg::hdtonl(M_inertia_moment);
-  to.dash_power_rate = rcg::hdtonl(M_dash_power_rate);
-  to.player_size = rcg::hdtonl(M_player_size);
-  to.kickable_margin = rcg::hdtonl(M_kickable_margin);
-  to.kick_rand = rcg::hdtonl(M_kick_rand);
-  to.extra_stamina = rcg::hdtonl(M_extra_stamina);
-  to.effort_max = rcg::hdtonl(M_effort_max);
-  to.effort_min = rcg::hdtonl(M_effort_min);
+  for (const Figure& f : S_figures) {
+    to.*f.record = rcg::hdtonl(this->*f.member);
+  }
 }
 
 void PlayerType::setDefaultFigures(const ServerParam& param) {
   M_id = 0;
-  M_player_speed_max = param.defaultPlayerSpeedMax();
-  M_stamina_inc_max = param.defaultStaminaIncMax();
-  M_player_decay = param.defaultPlayerDecay();
-  M_inertia_moment = param.defaultInertiaMoment();
-  M_dash_power_rate = param.defaultDashPowerRate();
-  M_player_size = param.defaultPlayerSize();
-  M_kickable_margin = param.defaultKickableMargin();
-  M_kick_rand = param.defaultKickRand();
-  M_extra_stamina = param.defaultExtraStamina();
-  M_effort_max = param.defaultEffortMax();
-  M_effort_min = param.defaultEffortMin();
+  for (const Figure& f : S_figures) {
+    this->*f.member = (param.*f.default_value)();
+  }
 }
 
 void PlayerType::parseNamed(const char* msg) {
@@ -205,23 +215,6 @@ void PlayerType::parseNamed(const char* msg) {
   scan.skipSpace();
   M_id = id;
 
-  const struct {
-    const char* name;
-    double* figure;
-  } figures[] = {
-      {"player_speed_max", &M_player_speed_max},
-      {"stamina_inc_max", &M_stamina_inc_max},
-      {"player_decay", &M_player_decay},
-      {"inertia_moment", &M_inertia_moment},
-      {"dash_power_rate", &M_dash_power_rate},
-      {"player_size", &M_player_size},
-      {"kickable_margin", &M_kickable_margin},
-      {"kick_rand", &M_kick_rand},
-      {"extra_stamina", &M_extra_stamina},
-      {"effort_max", &M_effort_max},
-      {"effort_min", &M_effort_min},
-  };
-
   while (*scan.pos() != '\0' && *scan.pos() != ')') {
     const char* group = scan.pos();
     std::string name;
@@ -233,8 +226,8 @@ void PlayerType::parseNamed(const char* msg) {
     scan.skipSpace();
 
     double* figure = nullptr;
-    for (const auto& f : figures) {
-      if (name == f.name) figure = f.figure;
+    for (const Figure& f : S_figures) {
+      if (name == f.name) figure = &(this->*f.member);
     }
     if (!figure) {
       std::cerr << "player_type: param name error " << scan.pos() << std::endl;
@@ -249,17 +242,9 @@ void PlayerType::parseV7(const char* msg) {
   std::string head;
   is >> head;
   readField(is, M_id);
-  readField(is, M_player_speed_max);
-  readField(is, M_stamina_inc_max);
-  readField(is, M_player_decay);
-  readField(is, M_inertia_moment);
-  readField(is, M_dash_power_rate);
-  readField(is, M_player_size);
-  readField(is, M_kickable_margin);
-  readField(is, M_kick_rand);
-  readField(is, M_extra_stamina);
-  readField(is, M_effort_max);
-  readField(is, M_effort_min);
+  for (const Figure& f : S_figures) {
+    readField(is, this->*f.member);
+  }
 }
 
 void PlayerType::initAdditionalParams(const ServerParam& param) {
@@ -395,20 +380,11 @@ int PlayerType::cyclesToReachDistance(const double& dist) const {
 
 std::string PlayerType::toStr() const {
   std::ostringstream os;
-  os << "(player_type "
-     << "(id " << M_id << ")"
-     << "(player_speed_max " << M_player_speed_max << ")"
-     << "(stamina_inc_max " << M_stamina_inc_max << ")"
-     << "(player_decay " << M_player_decay << ")"
-     << "(inertia_moment " << M_inertia_moment << ")"
-     << "(dash_power_rate " << M_dash_power_rate << ")"
-     << "(player_size " << M_player_size << ")"
-     << "(kickable_margin " << M_kickable_margin << ")"
-     << "(kick_rand " << M_kick_rand << ")"
-     << "(extra_stamina " << M_extra_stamina << ")"
-     << "(effort_max " << M_effort_max << ")"
-     << "(effort_min " << M_effort_min << ")"
-     << ")";
+  os << "(player_type (id " << M_id << ")";
+  for (const Figure& f : S_figures) {
+    os << "(" << f.name << " " << this->*f.member << ")";
+  }
+  os << ")";
   return os.str();
 }
 

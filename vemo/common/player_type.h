@@ -39,6 +39,10 @@ class PlayerType {
   double M_effort_max;
   double M_effort_min;
 
+  // Each of the eleven figures, in the server's order.
+  struct Figure;
+  static const Figure S_figures[];
+
   // Derived values.
   double M_kickable_area;
   double M_real_speed_max;

@@ -27,6 +27,20 @@ bool isOneOf(const std::string& text, const char* const (&words)[4]) {
   return std::find(std::begin(words), std::end(words), text) != std::end(words);
 }
 
+// Stores the truth of the word value_str, inverted when negate, in *value;
+// a word of neither kind is reported as no value of the type and leaves
+// *value alone.
+bool storeBoolWord(const std::string& value_str, bool negate, const char* type, bool* value) {
+  const bool word = isOneOf(value_str, TRUE_WORDS);
+  if (!word && !isOneOf(value_str, FALSE_WORDS)) {
+    location(std::cerr, __LINE__) << " ***ERROR*** Unexpected value string: type " << type << ". ["
+                                  << value_str << "]" << std::endl;
+    return false;
+  }
+  *value = word != negate;
+  return true;
+}
+
 // Matches the options registered under one long name.
 struct LongNamePredicate {
   std::string M_long_name;
@@ -51,7 +65,7 @@ std::ostream& ParamEntity::printFormat(std::ostream& os) const {
   return os << " <Value>";
 }
 
-BoolSwitch::BoolSwitch(bool* ptr) : M_value_ptr(ptr) { assert(ptr); }
+BoolSwitch::BoolSwitch(bool* ptr) : BoolTag(ptr) { assert(ptr); }
 
 template <typename T>
 ParamGeneric<T>::ParamGeneric(const std::string& long_name, const std::string& short_name,
@@ -117,22 +131,7 @@ ParamGeneric<bool>::ParamGeneric(const std::string& long_name, const std::string
 }
 
 bool ParamGeneric<bool>::analyze(const std::string& value_str) {
-  if (value_str.empty()) {
-    return false;
-  }
-  if (isOneOf(value_str, TRUE_WORDS)) {
-    *M_value_ptr = true;
-  } else if (isOneOf(value_str, FALSE_WORDS)) {
-    *M_value_ptr = false;
-  } else {
-    location(std::cerr, __LINE__) << " ***ERROR*** Unexpected value string: type bool. ["
-                                  << value_str << "]" << std::endl;
-    return false;
-  }
-  if (M_negate) {
-    *M_value_ptr = !*M_value_ptr;
-  }
-  return true;
+  return !value_str.empty() && storeBoolWord(value_str, M_negate, "bool", M_value_ptr);
 }
 
 std::ostream& ParamGeneric<bool>::printValue(std::ostream& os) const {
@@ -152,19 +151,8 @@ ParamSwitch::ParamSwitch(const std::string& long_name, const std::string& short_
 }
 
 bool ParamSwitch::analyze(const std::string& value_str) {
-  if (value_str.empty() || isOneOf(value_str, TRUE_WORDS)) {
-    *M_value_ptr = true;
-  } else if (isOneOf(value_str, FALSE_WORDS)) {
-    *M_value_ptr = false;
-  } else {
-    location(std::cerr, __LINE__) << " ***ERROR*** Unexpected value string: type switch. ["
-                                  << value_str << "]" << std::endl;
-    return false;
-  }
-  if (M_negate) {
-    *M_value_ptr = !*M_value_ptr;
-  }
-  return true;
+  // Given alone, a switch turns on.
+  return storeBoolWord(value_str.empty() ? "true" : value_str, M_negate, "switch", M_value_ptr);
 }
 
 std::ostream& ParamSwitch::printFormat(std::ostream& os) const {

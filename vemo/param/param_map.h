@@ -47,35 +47,31 @@ class ParamEntity {
   std::string M_description;
 };
 
-// Registration tag: a bool option that takes no value (given alone it turns on).
-class BoolSwitch {
+// What the registration tags of the special bool options carry: the bound
+// variable.
+class BoolTag {
  public:
-  // Asserts that ptr is not null.
-  explicit BoolSwitch(bool* ptr);
+  explicit BoolTag(bool* ptr) : M_value_ptr(ptr) {}
   bool* ptr() const { return M_value_ptr; }
 
  private:
   bool* M_value_ptr;
+};
+
+// Registration tag: a bool option that takes no value (given alone it turns on).
+struct BoolSwitch : BoolTag {
+  // Asserts that ptr is not null.
+  explicit BoolSwitch(bool* ptr);
 };
 
 // Registration tag: a switch that stores the inverse (given alone it turns off).
-class NegateSwitch {
- public:
-  explicit NegateSwitch(bool* ptr) : M_value_ptr(ptr) {}
-  bool* ptr() const { return M_value_ptr; }
-
- private:
-  bool* M_value_ptr;
+struct NegateSwitch : BoolTag {
+  using BoolTag::BoolTag;
 };
 
 // Registration tag: a valued bool option that stores the inverse of its word.
-class NegateBool {
- public:
-  explicit NegateBool(bool* ptr) : M_value_ptr(ptr) {}
-  bool* ptr() const { return M_value_ptr; }
-
- private:
-  bool* M_value_ptr;
+struct NegateBool : BoolTag {
+  using BoolTag::BoolTag;
 };
 
 // A valued option of type T (int, double or std::string). The variable is
