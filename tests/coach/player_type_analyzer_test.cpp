@@ -715,6 +715,45 @@ TEST_F(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) 
   }
 }
 
+// A kick the view marks for a lone opponent far from the ball, while the
+// ball moved: a missed kick, the ball moved by something else. Without the
+// motion check the kick inference rules out every type (the restart); with
+// it, such a kick tells nothing.
+TEST_F(PlayerTypeAnalyzer, MissedKickRulesNothingOutWithTheMotionCheck) {
+  const struct {
+    const char* what;
+    bool other_touches_ball;
+  } cases[] = {
+      {"another opponent bumped the ball", true},
+      {"nobody near the ball", false},
+  };
+  const std::string restart =
+      "[2, 0] TeamA Coach: no player type for opponent 3. restart analysis.\n";
+  for (const auto& c : cases) {
+    for (bool analyze_motion : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (analyze_motion ? ", motion check" : ", checks alone"));
+      Scene scene(analyze_motion);
+      scene.referee(0, "play_on");
+      scene.substituted(3);
+      const Seen still = {3, {10, 0}, {0, 0}, 0};
+      Seen kicking = still;
+      kicking.marks = " k";
+      std::vector<Seen> before = {still};
+      std::vector<Seen> after = {kicking};
+      if (c.other_touches_ball) {
+        before.push_back({5, {0, 29.5}, {0, 0}, 90});
+        after.push_back({5, {0, 29.7}, {0, 0}, 90});
+      }
+      vemo_test::CaptureStdout out;
+      scene.see(0, before, Vector2D(0, 30));
+      scene.see(1, before, Vector2D(0, 30));
+      scene.see(2, after, Vector2D(0, 30.1), Vector2D(0, 0.094));
+      EXPECT_EQ(out.str(), analyze_motion ? "" : restart);
+      EXPECT_EQ(scene.heteroID(3), -1);
+    }
+  }
+}
+
 TEST_F(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
   // The server counts every substitution to a type over the match. Opponent
   // 4 took type 3, then type 15; opponent 8, substituted later, runs at a
