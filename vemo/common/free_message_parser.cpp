@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace vemo {
 
@@ -33,5 +34,32 @@ template class FreeMessageParser<6>;
 template class FreeMessageParser<7>;
 template class FreeMessageParser<8>;
 template class FreeMessageParser<9>;
+
+std::vector<std::shared_ptr<SayMessageParser>> standardSayMessageParsers(
+    const std::shared_ptr<AudioMemory>& memory) {
+  return {
+      std::make_shared<BallMessageParser>(memory),
+      std::make_shared<PassMessageParser>(memory),
+      std::make_shared<InterceptMessageParser>(memory),
+      std::make_shared<GoalieMessageParser>(memory),
+      std::make_shared<OffsideLineMessageParser>(memory),
+      std::make_shared<DefenseLineMessageParser>(memory),
+      std::make_shared<WaitRequestMessageParser>(memory),
+      std::make_shared<PassRequestMessageParser>(memory),
+      std::make_shared<DribbleMessageParser>(memory),
+      std::make_shared<BallGoalieMessageParser>(memory),
+      std::make_shared<OnePlayerMessageParser>(memory),
+      std::make_shared<BallPlayerMessageParser>(memory),
+      std::make_shared<FreeMessageParser<9>>(memory),
+      std::make_shared<FreeMessageParser<8>>(memory),
+      std::make_shared<FreeMessageParser<7>>(memory),
+      std::make_shared<FreeMessageParser<6>>(memory),
+      std::make_shared<FreeMessageParser<5>>(memory),
+      std::make_shared<FreeMessageParser<4>>(memory),
+      std::make_shared<FreeMessageParser<3>>(memory),
+      std::make_shared<FreeMessageParser<2>>(memory),
+      std::make_shared<FreeMessageParser<1>>(memory),
+  };
+}
 
 }  // namespace vemo
