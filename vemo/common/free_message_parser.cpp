@@ -35,31 +35,26 @@ template class FreeMessageParser<7>;
 template class FreeMessageParser<8>;
 template class FreeMessageParser<9>;
 
+namespace {
+
+// One parser of each given class, all storing into memory.
+template <typename... Parsers>
+std::vector<std::shared_ptr<SayMessageParser>> makeParsers(
+    const std::shared_ptr<AudioMemory>& memory) {
+  return {std::make_shared<Parsers>(memory)...};
+}
+
+}  // namespace
+
 std::vector<std::shared_ptr<SayMessageParser>> standardSayMessageParsers(
     const std::shared_ptr<AudioMemory>& memory) {
-  return {
-      std::make_shared<BallMessageParser>(memory),
-      std::make_shared<PassMessageParser>(memory),
-      std::make_shared<InterceptMessageParser>(memory),
-      std::make_shared<GoalieMessageParser>(memory),
-      std::make_shared<OffsideLineMessageParser>(memory),
-      std::make_shared<DefenseLineMessageParser>(memory),
-      std::make_shared<WaitRequestMessageParser>(memory),
-      std::make_shared<PassRequestMessageParser>(memory),
-      std::make_shared<DribbleMessageParser>(memory),
-      std::make_shared<BallGoalieMessageParser>(memory),
-      std::make_shared<OnePlayerMessageParser>(memory),
-      std::make_shared<BallPlayerMessageParser>(memory),
-      std::make_shared<FreeMessageParser<9>>(memory),
-      std::make_shared<FreeMessageParser<8>>(memory),
-      std::make_shared<FreeMessageParser<7>>(memory),
-      std::make_shared<FreeMessageParser<6>>(memory),
-      std::make_shared<FreeMessageParser<5>>(memory),
-      std::make_shared<FreeMessageParser<4>>(memory),
-      std::make_shared<FreeMessageParser<3>>(memory),
-      std::make_shared<FreeMessageParser<2>>(memory),
-      std::make_shared<FreeMessageParser<1>>(memory),
-  };
+  return makeParsers<BallMessageParser, PassMessageParser, InterceptMessageParser,
+                     GoalieMessageParser, OffsideLineMessageParser, DefenseLineMessageParser,
+                     WaitRequestMessageParser, PassRequestMessageParser, DribbleMessageParser,
+                     BallGoalieMessageParser, OnePlayerMessageParser, BallPlayerMessageParser,
+                     FreeMessageParser<9>, FreeMessageParser<8>, FreeMessageParser<7>,
+                     FreeMessageParser<6>, FreeMessageParser<5>, FreeMessageParser<4>,
+                     FreeMessageParser<3>, FreeMessageParser<2>, FreeMessageParser<1>>(memory);
 }
 
 }  // namespace vemo
