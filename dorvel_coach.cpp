@@ -50,27 +50,9 @@ DorvelCoach::DorvelCoach() : CoachAgent(), M_first_substituted(false) {
   std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
   M_worldmodel.setAudioMemory(memory);
 
-  addSayMessageParser(std::make_shared<BallMessageParser>(memory));
-  addSayMessageParser(std::make_shared<PassMessageParser>(memory));
-  addSayMessageParser(std::make_shared<InterceptMessageParser>(memory));
-  addSayMessageParser(std::make_shared<GoalieMessageParser>(memory));
-  addSayMessageParser(std::make_shared<OffsideLineMessageParser>(memory));
-  addSayMessageParser(std::make_shared<DefenseLineMessageParser>(memory));
-  addSayMessageParser(std::make_shared<WaitRequestMessageParser>(memory));
-  addSayMessageParser(std::make_shared<PassRequestMessageParser>(memory));
-  addSayMessageParser(std::make_shared<DribbleMessageParser>(memory));
-  addSayMessageParser(std::make_shared<BallGoalieMessageParser>(memory));
-  addSayMessageParser(std::make_shared<OnePlayerMessageParser>(memory));
-  addSayMessageParser(std::make_shared<BallPlayerMessageParser>(memory));
-  addSayMessageParser(std::make_shared<FreeMessageParser<9>>(memory));
-  addSayMessageParser(std::make_shared<FreeMessageParser<8>>(memory));
-  addSayMessageParser(std::make_shared<FreeMessageParser<7>>(memory));
-  addSayMessageParser(std::make_shared<FreeMessageParser<6>>(memory));
-  addSayMessageParser(std::make_shared<FreeMessageParser<5>>(memory));
-  addSayMessageParser(std::make_shared<FreeMessageParser<4>>(memory));
-  addSayMessageParser(std::make_shared<FreeMessageParser<3>>(memory));
-  addSayMessageParser(std::make_shared<FreeMessageParser<2>>(memory));
-  addSayMessageParser(std::make_shared<FreeMessageParser<1>>(memory));
+  for (const std::shared_ptr<SayMessageParser>& parser : standardSayMessageParsers(memory)) {
+    addSayMessageParser(parser);
+  }
 
   M_opponent_player_types.fill(0);
 }

@@ -17,15 +17,22 @@ const std::vector<std::string>& playOnViews() {
   return S_views;
 }
 
+bool haveViews(benchmark::State& state) {
+  if (playOnViews().empty()) {
+    state.SkipWithError("bench/data is missing");
+    return false;
+  }
+  return true;
+}
+
 // The datagram as sent: the text and its terminating NUL.
 int datagramLength(const std::string& view) { return static_cast<int>(view.size()) + 1; }
 
 void BM_GzCompressView(benchmark::State& state) {
-  const std::vector<std::string>& views = playOnViews();
-  if (views.empty()) {
-    state.SkipWithError("bench/data is missing");
+  if (!haveViews(state)) {
     return;
   }
+  const std::vector<std::string>& views = playOnViews();
   vemo::GZCompressor compressor(static_cast<int>(state.range(0)));
   std::string out;
   compressor.compress(views[0].c_str(), datagramLength(views[0]), out);
@@ -46,11 +53,10 @@ void BM_GzCompressView(benchmark::State& state) {
 BENCHMARK(BM_GzCompressView)->Arg(1)->Arg(6)->Arg(9);
 
 void BM_GzDecompressView(benchmark::State& state) {
-  const std::vector<std::string>& views = playOnViews();
-  if (views.empty()) {
-    state.SkipWithError("bench/data is missing");
+  if (!haveViews(state)) {
     return;
   }
+  const std::vector<std::string>& views = playOnViews();
   vemo::GZCompressor compressor(static_cast<int>(state.range(0)));
   std::vector<std::string> blocks(views.size());
   for (std::size_t k = 0; k < views.size(); ++k) {

@@ -21,34 +21,17 @@
 namespace {
 
 void addAllParsers(vemo::CoachAudioSensor& sensor, const std::shared_ptr<vemo::AudioMemory>& m) {
-  sensor.addParser(std::make_shared<vemo::BallMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::PassMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::InterceptMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::GoalieMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::OffsideLineMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::DefenseLineMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::WaitRequestMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::PassRequestMessageParser>(m));
+  for (const std::shared_ptr<vemo::SayMessageParser>& parser : vemo::standardSayMessageParsers(m)) {
+    sensor.addParser(parser);
+  }
+  // The block kinds the coach itself does not read.
   sensor.addParser(std::make_shared<vemo::StaminaMessageParser>(m));
   sensor.addParser(std::make_shared<vemo::RecoveryMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::DribbleMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::BallGoalieMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::OnePlayerMessageParser>(m));
   sensor.addParser(std::make_shared<vemo::TwoPlayerMessageParser>(m));
   sensor.addParser(std::make_shared<vemo::ThreePlayerMessageParser>(m));
   sensor.addParser(std::make_shared<vemo::SelfMessageParser>(m));
   sensor.addParser(std::make_shared<vemo::TeammateMessageParser>(m));
   sensor.addParser(std::make_shared<vemo::OpponentMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::BallPlayerMessageParser>(m));
-  sensor.addParser(std::make_shared<vemo::FreeMessageParser<1>>(m));
-  sensor.addParser(std::make_shared<vemo::FreeMessageParser<2>>(m));
-  sensor.addParser(std::make_shared<vemo::FreeMessageParser<3>>(m));
-  sensor.addParser(std::make_shared<vemo::FreeMessageParser<4>>(m));
-  sensor.addParser(std::make_shared<vemo::FreeMessageParser<5>>(m));
-  sensor.addParser(std::make_shared<vemo::FreeMessageParser<6>>(m));
-  sensor.addParser(std::make_shared<vemo::FreeMessageParser<7>>(m));
-  sensor.addParser(std::make_shared<vemo::FreeMessageParser<8>>(m));
-  sensor.addParser(std::make_shared<vemo::FreeMessageParser<9>>(m));
 }
 
 }  // namespace

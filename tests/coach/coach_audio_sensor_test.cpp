@@ -27,27 +27,10 @@ struct Listener {
   CoachAudioSensor sensor;
 
   explicit Listener(bool named = true) {
-    sensor.addParser(std::make_shared<vemo::BallMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::PassMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::InterceptMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::GoalieMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::OffsideLineMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::DefenseLineMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::WaitRequestMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::PassRequestMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::DribbleMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::BallGoalieMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::OnePlayerMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::BallPlayerMessageParser>(memory));
-    sensor.addParser(std::make_shared<vemo::FreeMessageParser<1>>(memory));
-    sensor.addParser(std::make_shared<vemo::FreeMessageParser<2>>(memory));
-    sensor.addParser(std::make_shared<vemo::FreeMessageParser<3>>(memory));
-    sensor.addParser(std::make_shared<vemo::FreeMessageParser<4>>(memory));
-    sensor.addParser(std::make_shared<vemo::FreeMessageParser<5>>(memory));
-    sensor.addParser(std::make_shared<vemo::FreeMessageParser<6>>(memory));
-    sensor.addParser(std::make_shared<vemo::FreeMessageParser<7>>(memory));
-    sensor.addParser(std::make_shared<vemo::FreeMessageParser<8>>(memory));
-    sensor.addParser(std::make_shared<vemo::FreeMessageParser<9>>(memory));
+    for (const std::shared_ptr<vemo::SayMessageParser>& parser :
+         vemo::standardSayMessageParsers(memory)) {
+      sensor.addParser(parser);
+    }
     if (named) {
       sensor.setTeamName("TeamA");
     }

@@ -31,6 +31,18 @@ constexpr double INDEX_TO_X18 = 0.2035225048923679;   // 104 / 511
 constexpr double INDEX_TO_X19 = 0.10263929618768329;  // 105 / 1023
 constexpr double INDEX_TO_Y = 0.13307240704500978;    // 68 / 511
 
+// Stores in pos (when given) the grid cell packed in bits: the x index
+// (x_mask wide) above the 9-bit y index, x counted in x_step from
+// -half_width and y in INDEX_TO_Y from -34.
+void cellToPos(int bits, int x_mask, double x_step, double half_width, Vector2D* pos) {
+  if (!pos) {
+    return;
+  }
+  const int x_index = (bits >> 9) & x_mask;
+  const int y_index = bits & 0x1ff;
+  pos->assign(x_index * x_step - half_width, y_index * INDEX_TO_Y - 34.0);
+}
+
 int velToIndex(double component, double max_speed) {
   const double c = clampValue(component, -max_speed, max_speed);
   return nearestInt((63.0 / (2.0 * max_speed)) * (c + max_speed));
@@ -158,21 +170,11 @@ int AudioCodec::posVelToBit31(const Vector2D& pos, const Vector2D& vel) const {
 }
 
 void AudioCodec::bit18ToPos(int bits, Vector2D* pos) const {
-  if (!pos) {
-    return;
-  }
-  const int x_index = (bits >> 9) & 0x1ff;
-  const int y_index = bits & 0x1ff;
-  pos->assign(x_index * INDEX_TO_X18 - 52.0, y_index * INDEX_TO_Y - 34.0);
+  cellToPos(bits, 0x1ff, INDEX_TO_X18, 52.0, pos);
 }
 
 void AudioCodec::bit19ToPos(int bits, Vector2D* pos) const {
-  if (!pos) {
-    return;
-  }
-  const int x_index = (bits >> 9) & 0x3ff;
-  const int y_index = bits & 0x1ff;
-  pos->assign(x_index * INDEX_TO_X19 - 52.5, y_index * INDEX_TO_Y - 34.0);
+  cellToPos(bits, 0x3ff, INDEX_TO_X19, 52.5, pos);
 }
 
 void AudioCodec::bit31ToPosVel(int bits, Vector2D* pos, Vector2D* vel) const {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace vemo {
 
@@ -33,5 +34,27 @@ template class FreeMessageParser<6>;
 template class FreeMessageParser<7>;
 template class FreeMessageParser<8>;
 template class FreeMessageParser<9>;
+
+namespace {
+
+// One parser of each given class, all storing into memory.
+template <typename... Parsers>
+std::vector<std::shared_ptr<SayMessageParser>> makeParsers(
+    const std::shared_ptr<AudioMemory>& memory) {
+  return {std::make_shared<Parsers>(memory)...};
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<SayMessageParser>> standardSayMessageParsers(
+    const std::shared_ptr<AudioMemory>& memory) {
+  return makeParsers<BallMessageParser, PassMessageParser, InterceptMessageParser,
+                     GoalieMessageParser, OffsideLineMessageParser, DefenseLineMessageParser,
+                     WaitRequestMessageParser, PassRequestMessageParser, DribbleMessageParser,
+                     BallGoalieMessageParser, OnePlayerMessageParser, BallPlayerMessageParser,
+                     FreeMessageParser<9>, FreeMessageParser<8>, FreeMessageParser<7>,
+                     FreeMessageParser<6>, FreeMessageParser<5>, FreeMessageParser<4>,
+                     FreeMessageParser<3>, FreeMessageParser<2>, FreeMessageParser<1>>(memory);
+}
 
 }  // namespace vemo

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "vemo/common/audio_memory.h"
 #include "vemo/common/game_time.h"
@@ -44,6 +45,11 @@ extern template class FreeMessageParser<6>;
 extern template class FreeMessageParser<7>;
 extern template class FreeMessageParser<8>;
 extern template class FreeMessageParser<9>;
+
+// The parsers the coach registers, each storing into memory: the fixed-format
+// blocks it reads, then free text of every length from 9 down to 1.
+std::vector<std::shared_ptr<SayMessageParser>> standardSayMessageParsers(
+    const std::shared_ptr<AudioMemory>& memory);
 
 }  // namespace vemo
 
