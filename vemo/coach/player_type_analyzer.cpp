@@ -771,6 +771,7 @@ void PlayerTypeAnalyzer::checkMotion() {
     first = p;
   }
 
+  const double player_size = largestPlayerSize();
   for (int i = 0; i < 11; ++i) {
     Data& data = M_opponent_data[i];
     const GlobalPlayerObject* p = seen[i];
@@ -778,7 +779,7 @@ void PlayerTypeAnalyzer::checkMotion() {
     // left out as by the other checks.
     if (!isOpen(data) || !p || ambiguous[i] || !data.in_prev_view || data.substituted ||
         data.maybe_referee || data.maybe_collide || data.tackling || !data.pos.valid() ||
-        motionDisturbed(*p, data)) {
+        motionDisturbed(*p, data, player_size)) {
       continue;
     }
 
@@ -828,7 +829,8 @@ void PlayerTypeAnalyzer::checkMotion() {
   }
 }
 
-bool PlayerTypeAnalyzer::motionDisturbed(const GlobalPlayerObject& p, const Data& data) const {
+bool PlayerTypeAnalyzer::motionDisturbed(const GlobalPlayerObject& p, const Data& data,
+                                         double size) const {
   const ServerParam& param = ServerParam::i();
   const Vector2D& pos = p.pos();
 
@@ -843,7 +845,6 @@ bool PlayerTypeAnalyzer::motionDisturbed(const GlobalPlayerObject& p, const Data
 
   // A collision pushes both apart and turns their velocities.
   const double step = pos.dist(data.pos);
-  const double size = largestPlayerSize();
   const Vector2D& ball = M_world.ball().pos();
   double ball_reach =
       size + param.ballSize() + step + ball.dist(M_prev_ball.pos()) + COLLISION_MARGIN;

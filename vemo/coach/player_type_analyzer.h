@@ -127,8 +127,9 @@ class PlayerTypeAnalyzer {
 
   // Whether anything but its own motion may have moved opponent p between
   // the two views (a goal's posts, another player, the ball, a goalie's
-  // catch); the field's edge is left to the referee check.
-  bool motionDisturbed(const GlobalPlayerObject& p, const Data& data) const;
+  // catch); the field's edge is left to the referee check. size is the
+  // largest size a player may have.
+  bool motionDisturbed(const GlobalPlayerObject& p, const Data& data, double size) const;
   // Rules out for opponent unum's data the types no new substitution may
   // take: those the server has granted pt_max times.
   void excludeUsedUpTypes(Data& data, int unum);
