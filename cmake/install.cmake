@@ -15,7 +15,7 @@ install(FILES ${CMAKE_BINARY_DIR}/dorvel_coach.1 DESTINATION ${CMAKE_INSTALL_MAN
 # The library, its headers (include/vemo/<layer>/) and how to find it.
 install(TARGETS vemo EXPORT vemoTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/vemo/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vemo
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.h" PATTERN "*.def")
 install(EXPORT vemoTargets NAMESPACE vemo:: DESTINATION ${VEMO_CMAKE_DIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/vemoConfig.cmake.in
   ${CMAKE_BINARY_DIR}/vemoConfig.cmake INSTALL_DESTINATION ${VEMO_CMAKE_DIR})

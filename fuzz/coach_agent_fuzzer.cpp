@@ -49,8 +49,7 @@ bool changesParams(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vemo_fuzz::silenceStandardStreams();
-  vemo_fuzz::loadRealServerParams(true);
+  vemo_fuzz::startWithRealServerParams(true);
   baseline().record();
   return 0;
 }

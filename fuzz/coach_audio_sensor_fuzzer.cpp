@@ -37,9 +37,8 @@ void addAllParsers(vemo::CoachAudioSensor& sensor, const std::shared_ptr<vemo::A
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vemo_fuzz::silenceStandardStreams();
   // The decoders scale by the server's speed and stamina limits.
-  vemo_fuzz::loadRealServerParams(false);
+  vemo_fuzz::startWithRealServerParams(false);
   return 0;
 }
 

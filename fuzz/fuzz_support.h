@@ -149,6 +149,13 @@ inline void loadRealServerParams(bool with_types) {
   }
 }
 
+// The start-up of a target that reads messages against the real server's
+// parameters: quiet standard streams, then those parameters.
+inline void startWithRealServerParams(bool with_types) {
+  silenceStandardStreams();
+  loadRealServerParams(with_types);
+}
+
 }  // namespace vemo_fuzz
 
 #endif

@@ -110,11 +110,10 @@ class Match {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vemo_fuzz::silenceStandardStreams();
+  vemo_fuzz::startWithRealServerParams(true);
   static const vemo::GameTime S_log_time(0, 0);
   vemo::dlog.open("/dev/null");
   vemo::dlog.setLogFlag(&S_log_time, vemo::Logger::ANALYZER, true);
-  vemo_fuzz::loadRealServerParams(true);
   return 0;
 }
 

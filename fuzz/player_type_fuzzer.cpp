@@ -55,8 +55,7 @@ void useType(const vemo::PlayerType& type) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vemo_fuzz::silenceStandardStreams();
-  vemo_fuzz::loadRealServerParams(false);
+  vemo_fuzz::startWithRealServerParams(false);
   return 0;
 }
 

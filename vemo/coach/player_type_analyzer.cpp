@@ -45,6 +45,18 @@ int typeCount() { return std::max(0, PlayerParam::i().playerTypes()); }
 
 bool isValidUnum(int unum) { return 1 <= unum && unum <= 11; }
 
+// Calls visit(record, player) for every listed player with a valid uniform
+// number, with the record kept for that number.
+template <typename Record, typename Visit>
+void forEachRecord(const GlobalPlayerPtrCont& players, std::array<Record, 11>& records,
+                   Visit visit) {
+  for (const GlobalPlayerObject* p : players) {
+    if (isValidUnum(p->unum())) {
+      visit(records[p->unum() - 1], *p);
+    }
+  }
+}
+
 // Whether what is seen of the player can still decide its type: only an
 // opponent under analysis is decided, and what would be ruled out for the
 // others is forgotten before they are analysed.
@@ -346,17 +358,13 @@ void PlayerTypeAnalyzer::storePrevData() {
     for (Data& data : records) {
       data.in_prev_view = false;
     }
-    for (const GlobalPlayerObject* p : players) {
-      if (!isValidUnum(p->unum())) {
-        continue;
-      }
-      Data& data = records[p->unum() - 1];
-      data.pos = p->pos();
-      data.vel = p->vel();
-      data.body = p->body().degree();
+    forEachRecord(players, records, [](Data& data, const GlobalPlayerObject& p) {
+      data.pos = p.pos();
+      data.vel = p.vel();
+      data.body = p.body().degree();
       data.in_prev_view = true;
       data.substituted = false;
-    }
+    });
   };
   store(M_world.teammates(), M_teammate_data);
   store(M_world.opponents(), M_opponent_data);
@@ -386,16 +394,10 @@ void PlayerTypeAnalyzer::checkTurn() {
     for (Data& data : records) {
       data.turned = false;
     }
-    for (const GlobalPlayerObject* p : players) {
-      if (!isValidUnum(p->unum())) {
-        continue;
-      }
-      Data& data = records[p->unum() - 1];
+    forEachRecord(players, records, [](Data& data, const GlobalPlayerObject& p) {
       // The plain difference: a turn across 180 counts as turned.
-      if (data.body != UNKNOWN_BODY && std::fabs(data.body - p->body().degree()) > 0.5) {
-        data.turned = true;
-      }
-    }
+      data.turned = data.body != UNKNOWN_BODY && std::fabs(data.body - p.body().degree()) > 0.5;
+    });
   };
   check(M_world.teammates(), M_teammate_data);
   check(M_world.opponents(), M_opponent_data);
@@ -406,11 +408,8 @@ void PlayerTypeAnalyzer::checkTackle() {
     for (Data& data : records) {
       data.tackling = false;
     }
-    for (const GlobalPlayerObject* p : players) {
-      if (isValidUnum(p->unum())) {
-        records[p->unum() - 1].tackling = p->isTackling();
-      }
-    }
+    forEachRecord(players, records,
+                  [](Data& data, const GlobalPlayerObject& p) { data.tackling = p.isTackling(); });
   };
   check(M_world.teammates(), M_teammate_data);
   check(M_world.opponents(), M_opponent_data);
@@ -566,18 +565,14 @@ void PlayerTypeAnalyzer::checkKick() {
     // The view marks every player that kicked.
     const auto mark = [&count](const GlobalPlayerPtrCont& players, std::array<Data, 11>& records) {
       int last_kicker = 0;
-      for (const GlobalPlayerObject* p : players) {
-        if (!isValidUnum(p->unum())) {
-          continue;
-        }
-        Data& data = records[p->unum() - 1];
-        data.kicked = p->kicked();
-        data.maybe_kick = p->kicked();
-        if (p->kicked()) {
+      forEachRecord(players, records, [&](Data& data, const GlobalPlayerObject& p) {
+        data.kicked = p.kicked();
+        data.maybe_kick = p.kicked();
+        if (p.kicked()) {
           ++count;
-          last_kicker = p->unum();
+          last_kicker = p.unum();
         }
-      }
+      });
       return last_kicker;
     };
     mark(M_world.teammates(), M_teammate_data);
