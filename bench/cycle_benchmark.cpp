@@ -70,6 +70,23 @@ class CycleSetup {
   vemo::GlobalWorldModel M_world;
 };
 
+// Runs step(i) once per iteration, i going round the n views, with the
+// allocations counted and the instructions collected over that loop only.
+template <typename Step>
+void roundTheViews(benchmark::State& state, std::size_t n, Step step) {
+  std::size_t i = 0;
+  const std::size_t allocations = vemo_bench::allocationCount();
+  vemo_bench::beginCollect();
+  for (auto _ : state) {
+    step(i);
+    if (++i == n) {
+      i = 0;
+    }
+  }
+  vemo_bench::endCollect();
+  vemo_bench::setAllocationCounter(state, allocations);
+}
+
 bool haveData(benchmark::State& state) {
   if (playOnViews().empty() || !vemo_bench::loadRealServerParams()) {
     state.SkipWithError("bench/data is missing");
@@ -97,34 +114,24 @@ void runCycleSeeGlobal(benchmark::State& state, bool analyze_motion) {
     }
   }
 
-  std::size_t i = 0;
-  const std::size_t allocations = vemo_bench::allocationCount();
-  vemo_bench::beginCollect();
-  for (auto _ : state) {
+  roundTheViews(state, views.size(), [&](std::size_t i) {
     setup.step(views[i]);
     if (i == 0) {
       // The jump back to the first view is no real motion: what it ruled out
       // is forgotten, like after a fresh substitution.
       setup.restartAnalysis();
     }
-    if (++i == views.size()) {
-      i = 0;
-    }
-  }
-  vemo_bench::endCollect();
-  vemo_bench::setAllocationCounter(state, allocations);
+  });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(views[0].size()));
 }
 
 void BM_CycleSeeGlobal(benchmark::State& state) { runCycleSeeGlobal(state, true); }
-BENCHMARK(BM_CycleSeeGlobal);
-BENCHMARK(BM_CycleSeeGlobal)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
+VEMO_BENCHMARK_TWICE(BM_CycleSeeGlobal);
 
 // The same without the motion check: the elimination the coach made before it.
 void BM_CycleSeeGlobalNoMotion(benchmark::State& state) { runCycleSeeGlobal(state, false); }
-BENCHMARK(BM_CycleSeeGlobalNoMotion);
-BENCHMARK(BM_CycleSeeGlobalNoMotion)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
+VEMO_BENCHMARK_TWICE(BM_CycleSeeGlobalNoMotion);
 
 // The visual sensor alone.
 void BM_CycleSensorOnly(benchmark::State& state) {
@@ -137,22 +144,13 @@ void BM_CycleSensorOnly(benchmark::State& state) {
   for (const std::string& view : views) {
     sensor.parse(view.c_str(), VERSION, now);
   }
-  std::size_t i = 0;
-  const std::size_t allocations = vemo_bench::allocationCount();
-  vemo_bench::beginCollect();
-  for (auto _ : state) {
+  roundTheViews(state, views.size(), [&](std::size_t i) {
     now.assign(now.cycle() + 1, 0);
     sensor.parse(views[i].c_str(), VERSION, now);
     benchmark::DoNotOptimize(sensor.players().data());
-    if (++i == views.size()) {
-      i = 0;
-    }
-  }
-  vemo_bench::endCollect();
-  vemo_bench::setAllocationCounter(state, allocations);
+  });
 }
-BENCHMARK(BM_CycleSensorOnly);
-BENCHMARK(BM_CycleSensorOnly)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
+VEMO_BENCHMARK_TWICE(BM_CycleSensorOnly);
 
 // The world model merge and the analyzer alone, from views read beforehand.
 void BM_CycleWorldOnly(benchmark::State& state) {
@@ -177,24 +175,15 @@ void BM_CycleWorldOnly(benchmark::State& state) {
     }
   }
 
-  std::size_t i = 0;
-  const std::size_t allocations = vemo_bench::allocationCount();
-  vemo_bench::beginCollect();
-  for (auto _ : state) {
+  roundTheViews(state, sensors.size(), [&](std::size_t i) {
     setup.now().assign(setup.now().cycle() + 1, 0);
     setup.world().updateAfterSeeGlobal(sensors[i], setup.now());
     if (i == 0) {
       setup.restartAnalysis();
     }
-    if (++i == sensors.size()) {
-      i = 0;
-    }
-  }
-  vemo_bench::endCollect();
-  vemo_bench::setAllocationCounter(state, allocations);
+  });
 }
-BENCHMARK(BM_CycleWorldOnly);
-BENCHMARK(BM_CycleWorldOnly)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
+VEMO_BENCHMARK_TWICE(BM_CycleWorldOnly);
 
 // Every number of the view converted with std::strtod: the floor that any
 // reader of this text has to pay.
@@ -225,20 +214,13 @@ void BM_CycleStrtodBaseline(benchmark::State& state) {
     return;
   }
   const std::vector<std::string>& views = playOnViews();
-  std::size_t i = 0;
   int numbers = 0;
-  vemo_bench::beginCollect();
-  for (auto _ : state) {
+  roundTheViews(state, views.size(), [&](std::size_t i) {
     benchmark::DoNotOptimize(convertNumbers(views[i].c_str(), &numbers));
-    if (++i == views.size()) {
-      i = 0;
-    }
-  }
-  vemo_bench::endCollect();
+  });
   state.counters["numbers_per_view"] = numbers;
 }
-BENCHMARK(BM_CycleStrtodBaseline);
-BENCHMARK(BM_CycleStrtodBaseline)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
+VEMO_BENCHMARK_TWICE(BM_CycleStrtodBaseline);
 
 }  // namespace
 

@@ -127,8 +127,7 @@ void BM_DispatchCycle(benchmark::State& state) {
   vemo_bench::endCollect();
   vemo_bench::setAllocationCounter(state, allocations);
 }
-BENCHMARK(BM_DispatchCycle);
-BENCHMARK(BM_DispatchCycle)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS);
+VEMO_BENCHMARK_TWICE(BM_DispatchCycle);
 
 }  // namespace
 

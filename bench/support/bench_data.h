@@ -40,6 +40,12 @@ void endCollect();
 // over the 99 views of the data, so that every view weighs the same.
 const int INSTRUCTION_ITERATIONS = 990;
 
+// Registers a benchmark twice: timed over as many iterations as the library
+// picks, and once more over INSTRUCTION_ITERATIONS for instruction counts.
+#define VEMO_BENCHMARK_TWICE(fn) \
+  BENCHMARK(fn);                 \
+  BENCHMARK(fn)->Iterations(vemo_bench::INSTRUCTION_ITERATIONS)
+
 // Discards everything written to a stream while alive, so that the coach's
 // progress lines do not reach the benchmark's output.
 class SilenceStream {

@@ -23,9 +23,6 @@ class ServerParamTest : public vemo_test::ParamTest {
   static bool parse(const std::string& msg, double version = 13.0) {
     return ServerParam::instance().parse(msg.c_str(), version);
   }
-
- private:
-  std::string M_saved;
 };
 
 TEST_F(ServerParamTest, StartsWithTheClassicDefaults) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/gz/server_zlib.h"
@@ -16,6 +17,13 @@ using vemo::GZCompressor;
 using vemo::GZDecompressor;
 using vemo_test::serverDeflate;
 using vemo_test::serverInflate;
+
+// A copy would share the zlib stream and free it twice.
+static_assert(!std::is_copy_constructible<GZCompressor>::value &&
+                  !std::is_copy_assignable<GZCompressor>::value &&
+                  !std::is_copy_constructible<GZDecompressor>::value &&
+                  !std::is_copy_assignable<GZDecompressor>::value,
+              "compressors own their zlib stream");
 
 // A message text with its terminating NUL, as the client compresses it.
 std::string withNul(const std::string& text) { return text + '\0'; }

@@ -35,6 +35,17 @@ MISSED_THINKS_GIVE_UP = 3
 GARBAGE_KINDS = ('binary', 'empty', 'no_nul', 'overlong', 'truncated_view',
                  'third_team', 'bad_hear', 'bad_zlib')
 
+# Options that are a chance, from 0 to 1: option, default, of what.
+CHANCES = (('--say-prob', 0.04, 'that a player speaks in a cycle'),
+           ('--opp-sub-prob', 0.25,
+            'that the opponent substitutes at a restart'),
+           ('--goalie-sub-prob', 0.0,
+            'that an opponent substitution changes its goalie'))
+# Options that are a wait in seconds: option, default, for what.
+WAITS = (('--think-timeout', 5.0, 'to wait for (done)'),
+         ('--register-timeout', 30.0, 'to wait for the coach'),
+         ('--end-wait', 3.0, 'to wait for (bye) after time over'))
+
 S_stop_requested = False
 
 
@@ -86,19 +97,12 @@ def parse_args(argv):
     ap.add_argument('--dash-power', type=float, nargs=2, default=(30.0, 95.0),
                     metavar=('MIN', 'MAX'),
                     help='range of the players\' dash power (default 30 95)')
-    ap.add_argument('--say-prob', type=float, default=0.04,
-                    help='chance that a player speaks in a cycle')
-    ap.add_argument('--opp-sub-prob', type=float, default=0.25,
-                    help='chance that the opponent substitutes at a restart')
-    ap.add_argument('--goalie-sub-prob', type=float, default=0.0,
-                    help='chance that an opponent substitution changes its '
-                    'goalie (default 0)')
-    ap.add_argument('--think-timeout', type=float, default=5.0,
-                    help='seconds to wait for (done) (default 5)')
-    ap.add_argument('--register-timeout', type=float, default=30.0,
-                    help='seconds to wait for the coach (default 30)')
-    ap.add_argument('--end-wait', type=float, default=3.0,
-                    help='seconds to wait for (bye) after time over')
+    for flag, default, what in CHANCES:
+        ap.add_argument(flag, type=float, default=default,
+                        help='chance %s (default %g)' % (what, default))
+    for flag, default, what in WAITS:
+        ap.add_argument(flag, type=float, default=default,
+                        help='seconds %s (default %g)' % (what, default))
     ap.add_argument('--truth-json', help='write the ground truth here')
     ap.add_argument('--ocl', help='write every message sent, one a line')
     ap.add_argument('--garbage-every', type=int, default=0, metavar='N',
@@ -123,7 +127,8 @@ def parse_args(argv):
             args.pt_max < 1 or args.subs_max < 0 or args.pre_views < 0 or
             args.break_views < 0 or args.step_ms < 1 or
             not 0 <= args.dash_power[0] <= args.dash_power[1] <= 100 or
-            not 0 <= args.goalie_sub_prob <= 1 or
+            not all(0 <= getattr(args, flag[2:].replace('-', '_')) <= 1
+                    for flag, _, _ in CHANCES) or
             args.garbage_every < 0 or args.drop_view_every < 0):
         ap.error('option out of range')
     if not commands.TEAM_NAME.match(args.opponent):

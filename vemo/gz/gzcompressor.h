@@ -9,13 +9,12 @@ namespace vemo {
 // Compresses one message at a time into a zlib block ended by a sync flush,
 // with no trailer; the stream is reset after every message so each block
 // decodes on its own. The output buffer is kept and grown for later messages.
+// Not copyable: it owns its zlib stream (through M_impl).
 class GZCompressor {
  public:
   // level is clamped to 1..9.
   explicit GZCompressor(int level);
   ~GZCompressor();
-  GZCompressor(const GZCompressor&) = delete;
-  GZCompressor& operator=(const GZCompressor&) = delete;
 
   // Changes the level (clamped to 1..9) of the stream; returns zlib's status.
   int setLevel(int level);
@@ -30,13 +29,12 @@ class GZCompressor {
   std::unique_ptr<Impl> M_impl;
 };
 
-// Inflates one compressed block at a time (each from a reset stream).
+// Inflates one compressed block at a time (each from a reset stream). Not
+// copyable: it owns its zlib stream (through M_impl).
 class GZDecompressor {
  public:
   GZDecompressor();
   ~GZDecompressor();
-  GZDecompressor(const GZDecompressor&) = delete;
-  GZDecompressor& operator=(const GZDecompressor&) = delete;
 
   // dest receives whatever src[0, len) inflates to. Returns the last zlib
   // status: Z_BUF_ERROR or Z_STREAM_END when the block was whole, an error
