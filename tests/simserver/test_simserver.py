@@ -5,6 +5,8 @@ server's answers and the ground truth it writes.
 Run: python3 tests/simserver/test_simserver.py
 """
 
+import contextlib
+import io
 import json
 import math
 import os
@@ -540,6 +542,17 @@ class FullMatchTest(unittest.TestCase):
                             now[vel], decay * (now[pos] - before[pos]),
                             delta=error, msg=(step, side, now['unum'], pos))
         self.assertGreater(checked, 1000)
+
+
+class OptionsTest(unittest.TestCase):
+    def test_chances_must_lie_between_zero_and_one(self):
+        for flag in ('--say-prob', '--opp-sub-prob', '--goalie-sub-prob'):
+            for value in ('0', '1'):
+                simserver.parse_args([flag, value])
+            for value in ('-0.1', '1.5'):
+                with self.assertRaises(SystemExit, msg=(flag, value)), \
+                        contextlib.redirect_stderr(io.StringIO()):
+                    simserver.parse_args([flag, value])
 
 
 class PlacedMatch(unittest.TestCase):
