@@ -396,7 +396,9 @@ void PlayerTypeAnalyzer::checkTurn() {
     }
     forEachRecord(players, records, [](Data& data, const GlobalPlayerObject& p) {
       // The plain difference: a turn across 180 counts as turned.
-      data.turned = data.body != UNKNOWN_BODY && std::fabs(data.body - p.body().degree()) > 0.5;
+      if (data.body != UNKNOWN_BODY && std::fabs(data.body - p.body().degree()) > 0.5) {
+        data.turned = true;
+      }
     });
   };
   check(M_world.teammates(), M_teammate_data);
