@@ -259,14 +259,12 @@ bool CoachAgent::handleStart() {
   if (M_config.host().empty()) {
     std::cerr << M_config.teamName() << " coach: ***ERROR*** coach: server host name is empty"
               << std::endl;
-    clearServerAlive();
-    M_impl->M_event_log.noteEnd("start_failed", 1);
+    failStart("start_failed");
     return false;
   }
   if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
     std::cerr << M_config.teamName() << " coach: ***ERROR*** Failed to connect." << std::endl;
-    clearServerAlive();
-    M_impl->M_event_log.noteEnd("connect_failed", 1);
+    failStart("connect_failed");
     return false;
   }
   if (M_config.offlineLogging() && !openOfflineLog()) {
@@ -316,7 +314,6 @@ void CoachAgent::analyzeInit(const char* msg) {
                                  M_config.version());
 
   if (M_config.debug() && !openDebugLog()) {
-    failStart("debug_log_failed");
     return;
   }
   if (M_config.useEye()) {
@@ -401,7 +398,7 @@ bool CoachAgent::openDebugLog() {
   if (!dlog.isOpen()) {
     std::cerr << M_config.teamName() << " coach: "
               << " Failed to open the debug log file [" << path << "]" << std::endl;
-    clearServerAlive();
+    failStart("debug_log_failed");
     return false;
   }
   return true;
@@ -411,8 +408,7 @@ bool CoachAgent::openOfflineLog() {
   const std::string path = offlineLogPath();
   if (!M_client || !M_client->openOfflineLog(path)) {
     std::cerr << "Failed to open the offline client log file [" << path << "]" << std::endl;
-    clearServerAlive();
-    M_impl->M_event_log.noteEnd("start_failed", 1);
+    failStart("start_failed");
     return false;
   }
   return true;
@@ -422,7 +418,7 @@ bool CoachAgent::openEventLog() {
   const std::string path = eventLogPath();
   if (!M_impl->M_event_log.open(path)) {
     std::cerr << "Failed to open the event log file [" << path << "]" << std::endl;
-    clearServerAlive();
+    failStart("start_failed");
     return false;
   }
   return true;

@@ -83,13 +83,14 @@ class CoachAgent : public SoccerAgent {
   void sendByeCommand();
   // "(bye)" if the server is still alive, then the finish line.
   void finalize();
-  // Whether the start failed once the loop ran: the server answered the
-  // registration with an error or with a reply that gives no side, or the
-  // debug log could not be opened. The run then ends at once.
+  // Whether the start failed: no connection, a log that could not be
+  // opened, or a registration the server answered with an error or with a
+  // reply that gives no side. The run then ends at once.
   bool startFailed() const;
 
   // Open the debug log / offline client log / event log at their configured
-  // paths. A failure is reported, clears server alive and answers false.
+  // paths. A failure is reported, ends the run as a failed start and answers
+  // false.
   bool openDebugLog();
   bool openOfflineLog();
   bool openEventLog();

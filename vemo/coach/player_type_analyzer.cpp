@@ -624,7 +624,7 @@ bool PlayerTypeAnalyzer::kickTellsKickableArea(const Data& kicker, double dist) 
   // A kick marked in the view may have missed the ball; then a body that
   // touched the ball moved it, and the kicker's distance says nothing.
   const ServerParam& param = ServerParam::i();
-  const double touch2 = std::pow(param.defaultPlayerSize() + param.ballSize() + 0.02, 2);
+  const double touch2 = std::pow(largestPlayerSize() + param.ballSize() + 0.02, 2);
   const Vector2D& ball = M_world.ball().pos();
   for (const GlobalPlayerPtrCont* players : {&M_world.teammates(), &M_world.opponents()}) {
     for (const GlobalPlayerObject* p : *players) {
