@@ -135,10 +135,13 @@ inline std::vector<std::string> readDataLines(const std::string& name) {
   return lines;
 }
 
-// The process-wide parameters as the real server sends them (fuzz/data): its
-// server and player parameters, the default type built from them and, with
-// with_types, every player type it offers.
-inline void loadRealServerParams(bool with_types) {
+// The start-up of a target that reads messages against the real server's
+// parameters: quiet standard streams, then the process-wide parameters as
+// the real server sends them (fuzz/data): its server and player parameters,
+// the default type built from them and, with with_types, every player type
+// it offers.
+inline void startWithRealServerParams(bool with_types) {
+  silenceStandardStreams();
   const std::vector<std::string> lines = readDataLines("real_server_params.txt");
   vemo::ServerParam::instance().parse(lines.at(0).c_str(), 13.0);
   vemo::PlayerParam::instance().parse(lines.at(1).c_str(), 13.0);
@@ -147,13 +150,6 @@ inline void loadRealServerParams(bool with_types) {
     vemo::PlayerTypeSet::instance().insert(
         vemo::PlayerType(vemo::ServerParam::i(), lines[i].c_str(), 13.0));
   }
-}
-
-// The start-up of a target that reads messages against the real server's
-// parameters: quiet standard streams, then those parameters.
-inline void startWithRealServerParams(bool with_types) {
-  silenceStandardStreams();
-  loadRealServerParams(with_types);
 }
 
 }  // namespace vemo_fuzz

@@ -4,7 +4,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <zlib.h>
 
 #include <climits>
 #include <cstdlib>
@@ -1063,14 +1062,9 @@ TEST_F(CoachAgent, OnlineRunWritesTheOfflineLogWithItsThinkLines) {
 // the parameter messages, then the match.
 void writeRealMatchLog(const std::string& path) {
   std::ofstream out(path);
-  out << "(init l ok)\n" << readFile(vemo_test::testDataPath("coach/seed7-params.txt"));
-  gzFile match = gzopen(vemo_test::testDataPath("coach/seed7-left-match.ocl.gz").c_str(), "rb");
-  ASSERT_TRUE(match);
-  char buf[16384];
-  for (int n; (n = gzread(match, buf, sizeof(buf))) > 0;) {
-    out.write(buf, n);
-  }
-  gzclose(match);
+  const std::string match = vemo_test::readGzipFile(vemo_test::testDataPath("coach/seed7-left-match.ocl.gz"));
+  ASSERT_FALSE(match.empty());
+  out << "(init l ok)\n" << readFile(vemo_test::testDataPath("coach/seed7-params.txt")) << match;
 }
 
 TEST_F(CoachAgent, EventLogOfARealMatchHoldsWhatTheCoachPrinted) {

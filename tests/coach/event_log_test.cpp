@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/capture.h"
 #include "tests/support/param_guard.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/player_param.h"
@@ -18,21 +17,14 @@ namespace {
 using vemo::EventLog;
 using vemo::GameTime;
 
-std::vector<std::string> readLines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // Some tests change the server parameters the log reports.
 class EventLogFile : public vemo_test::ParamTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(log.open(path)); }
+  void SetUp() override { ASSERT_TRUE(log.open(file.path())); }
 
-  const std::string path = ::testing::TempDir() + "event_log_test.jsonl";
+  std::vector<std::string> written() const { return vemo_test::splitLines(file.contents()); }
+
+  const vemo_test::TempFile file{"vemo_event_log_test.jsonl"};
   EventLog log;
 };
 
@@ -68,9 +60,9 @@ TEST_F(EventLogFile, EachEventIsOneLineStampedWithItsTime) {
        R"({"event":"play_mode","cycle":12,"stopped":3,"mode":"goal_l_1"})"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string>::size_type before = readLines(path).size();
+    const std::vector<std::string>::size_type before = written().size();
     c.write();
-    const std::vector<std::string> lines = readLines(path);
+    const std::vector<std::string> lines = written();
     if (c.line.empty()) {
       EXPECT_EQ(before, lines.size()) << lines.back();
     } else {
@@ -84,7 +76,7 @@ TEST_F(EventLogFile, ParametersCarryTheFiguresTheCoachUses) {
   vemo::ServerParam::instance().parse("(server_param (synch_mode 1)(slow_down_factor 2))", 13.0);
   log.serverParam(GameTime(0, 0), vemo::ServerParam::i());
   log.playerParam(GameTime(0, 0), vemo::PlayerParam::i());
-  const std::vector<std::string> lines = readLines(path);
+  const std::vector<std::string> lines = written();
   ASSERT_EQ(2u, lines.size());
   EXPECT_EQ(0u, lines[0].find(R"({"event":"parameters","cycle":0,"stopped":0,)"
                               R"("kind":"server_param","synch_mode":true,"slow_down_factor":2,)"))
@@ -108,7 +100,7 @@ TEST_F(EventLogFile, TheEndIsWrittenOnceWithTheFirstReasonNoted) {
   };
   for (const Case& c : cases) {
     EventLog end_log;
-    ASSERT_TRUE(end_log.open(path));
+    ASSERT_TRUE(end_log.open(file.path()));
     for (const char* reason : c.reasons) {
       end_log.noteEnd(reason, 7);
     }
@@ -116,7 +108,7 @@ TEST_F(EventLogFile, TheEndIsWrittenOnceWithTheFirstReasonNoted) {
     // Nothing gets in after the end, not even a second end.
     end_log.playMode(GameTime(300, 0), "play_on");
     end_log.end(GameTime(301, 0), false);
-    const std::vector<std::string> lines = readLines(path);
+    const std::vector<std::string> lines = written();
     ASSERT_EQ(1u, lines.size()) << c.end;
     EXPECT_EQ(R"({"event":"end","cycle":300,"stopped":0,)" + c.end, lines[0]);
   }

@@ -1,7 +1,6 @@
 #include "vemo/coach/player_type_analyzer.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +139,6 @@ class Scene {
   int heteroID(int unum) const { return M_world.heteroID(vemo::RIGHT, unum); }
   std::string settledBy(int unum) const { return M_world.analyzer().settledBy(unum); }
   const vemo::PlayerTypeAnalyzer& analyzer() const { return M_world.analyzer(); }
-  const GameTime& time() const { return M_world.time(); }
 
  private:
   static std::string number(double value) {
@@ -788,20 +786,13 @@ TEST_F(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
   }
 }
 
-std::size_t count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++n;
-  }
-  return n;
-}
 
 TEST_F(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) {
   // Each type but the one shown is ruled out for opponent 5 once.
   const auto expectEachRuledOutOnce = [](const std::string& text, int shown_type) {
     for (int t = 0; t < 18; ++t) {
       const std::string line = "7 65536 M opponent 5 type " + std::to_string(t) + " ruled out by ";
-      EXPECT_EQ(count(text, line), t == shown_type ? 0u : 1u) << t << "\n" << text;
+      EXPECT_EQ(vemo_test::occurrences(text, line), t == shown_type ? 0u : 1u) << t << "\n" << text;
     }
   };
 
@@ -825,7 +816,7 @@ TEST_F(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) 
           "decay 0.47376: residual 0.160164 > noise 0.05 + rounding 1.60539e-06\n",
           "7 65536 M opponent 5 type 1 ruled out by turn_moment: turn 75 at speed 0.5, inertia "
           "moment 3.6367: at most 71.254\n"}) {
-      EXPECT_EQ(count(text, line), 1u) << line << text;
+      EXPECT_EQ(vemo_test::occurrences(text, line), 1u) << line << text;
     }
 
     {
@@ -840,12 +831,12 @@ TEST_F(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) 
     }
     text = log.take();
     expectEachRuledOutOnce(text, 9);
-    EXPECT_EQ(count(text,
+    EXPECT_EQ(vemo_test::occurrences(text,
                     " ruled out by motion: step (0.3, 0.2) velocity (0.120237, 0.0801582): "
                     "decay within [0.40077"),
               17u)
         << text;
-    EXPECT_EQ(count(text, "], type's 0.4\n"), 1u) << text;
+    EXPECT_EQ(vemo_test::occurrences(text, "], type's 0.4\n"), 1u) << text;
   }
 
   // Nothing when the level is off.
@@ -947,25 +938,6 @@ TEST_F(PlayerTypeAnalyzer, ShownErrorIsBitForBitThePlainFormula) {
   }
 }
 
-// Reads every line of a gzip-compressed text file.
-std::vector<std::string> readGzipLines(const std::string& path) {
-  std::vector<std::string> lines;
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (!file) {
-    return lines;
-  }
-  char buf[16384];
-  while (gzgets(file, buf, sizeof(buf))) {
-    std::string line(buf);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-      line.pop_back();
-    }
-    lines.push_back(line);
-  }
-  gzclose(file);
-  return lines;
-}
-
 // Feeds a coach's received messages to the sensor, the play mode and the
 // world model the way the coach's dispatcher does: its clock (each view of a
 // stopped cycle is a new time), referee words, global views and player type
@@ -1043,7 +1015,7 @@ constexpr int NEVER = 1000000;
 ReplayFigures replayRealMatch(const char* file, vemo::SideID our_side, bool analyze_motion,
                               const std::map<int, std::vector<int>>& truth) {
   ReplayFigures figures;
-  const std::vector<std::string> lines = readGzipLines(vemo_test::testDataPath(file));
+  const std::vector<std::string> lines = vemo_test::splitLines(vemo_test::readGzipFile(vemo_test::testDataPath(file)));
   EXPECT_GT(lines.size(), 700u) << file;
 
   GlobalWorldModel world;

@@ -1,15 +1,12 @@
 #include "vemo/common/logger.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
+#include "tests/support/capture.h"
 #include "vemo/common/game_time.h"
 #include "vemo/geom/angle_deg.h"
 #include "vemo/geom/sector_2d.h"
@@ -17,40 +14,19 @@
 namespace vemo {
 namespace {
 
-// A log file path private to this process, removed when the test ends.
-class TempLog {
- public:
-  explicit TempLog(const std::string& name)
-      : M_path(::testing::TempDir() + "vemo_logger_" + name + "_" + std::to_string(::getpid()) +
-               ".log") {}
-  ~TempLog() { std::remove(M_path.c_str()); }
-
-  const std::string& path() const { return M_path; }
-
-  std::string contents() const {
-    std::ifstream in(M_path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-
- private:
-  std::string M_path;
-};
-
-// A logger writing to a TempLog with levels on at time.
+// A logger writing to a temporary file with levels on at time.
 struct LogFile {
-  LogFile(const std::string& name, const GameTime& time, int levels) : log(name) {
+  LogFile(const std::string& name, const GameTime& time, int levels) : log("vemo_logger_" + name) {
     logger.open(log.path());
     logger.setLogFlag(&time, levels, true);
   }
-  TempLog log;
+  vemo_test::TempFile log;
   Logger logger;
 };
 
 TEST(Logger, WritesNothingBeforeFileAndFlags) {
   const GameTime time(3, 0);
-  TempLog log("admission");
+  vemo_test::TempFile log("vemo_logger_admission");
   Logger logger;
   logger.setLogFlag(&time, Logger::SYSTEM, true);
   logger.addText(Logger::SYSTEM, "no file yet");
@@ -63,7 +39,7 @@ TEST(Logger, WritesNothingBeforeFileAndFlags) {
   EXPECT_EQ(log.contents(), "3 1 M kept\n");
 
   Logger unflagged;
-  TempLog other("unflagged");
+  vemo_test::TempFile other("vemo_logger_unflagged");
   unflagged.open(other.path());
   unflagged.addText(-1, "no level and no time");
   unflagged.addCircle(-1, 0.0, 0.0, 1.0, 0, 0, 0, false);
@@ -232,8 +208,8 @@ TEST(Logger, ClearDropsBufferedLines) {
 
 TEST(Logger, DestructionFlushesAndReopeningKeepsEarlierLines) {
   const GameTime time(4, 0);
-  TempLog first("first");
-  TempLog second("second");
+  vemo_test::TempFile first("vemo_logger_first");
+  vemo_test::TempFile second("vemo_logger_second");
   {
     Logger logger;
     logger.open(first.path());
@@ -258,7 +234,7 @@ TEST(Logger, FailedOpenDropsEverything) {
 }
 
 TEST(Logger, GlobalLogIsWrittenAtProcessExit) {
-  TempLog log("exit");
+  vemo_test::TempFile log("vemo_logger_exit");
   EXPECT_EXIT(
       {
         static const GameTime S_time(42, 0);

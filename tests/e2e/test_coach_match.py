@@ -131,8 +131,10 @@ class OfflineReplay(MatchCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        # The replay writes its own event log where the match wrote one.
+        # The replay writes its own event log where the match wrote one; the
+        # match's is removed first, so that a replay writing none cannot pass.
         cls.online_events = cls.match.events
+        os.remove(cls.match.event_log)
         command = [COACH, '-t', cm.TEAM, '--log_dir', cls.workdir,
                    '--offline_client_mode', '--event_logging',
                    '--use_team_graphic', 'true']

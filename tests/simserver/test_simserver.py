@@ -621,11 +621,12 @@ class MotionTest(PlacedMatch):
 
         self.setUp()
         m = self.match
-        m.ball = [0.0, 20.0, 0.0, 0.0]
+        m.ball = [0.0, 20.0, 0.0, 0.1]
         p = self.place('l', 10, 0.0, 20.5, 0.0, -0.3)
         m._movement()
         self.assertAlmostEqual(p.y - m.ball[1], 0.3 + 0.085)
         self.assertAlmostEqual(p.vy, 0.1 * 0.3 * 0.4)
+        self.assertAlmostEqual(m.ball[3], -0.1 * 0.1 * 0.94)
         self.assertEqual(self.events(), [('l', 10, 'ball')])
 
         self.setUp()

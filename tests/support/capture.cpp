@@ -1,5 +1,10 @@
 #include "tests/support/capture.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
 #include <fstream>
 
 namespace vemo_test {
@@ -22,6 +27,20 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
+std::string readGzipFile(const std::string& path) {
+  std::string text;
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (!file) {
+    return text;
+  }
+  char buf[16384];
+  for (int n; (n = gzread(file, buf, sizeof(buf))) > 0;) {
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  gzclose(file);
+  return text;
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -30,5 +49,18 @@ std::vector<std::string> splitLines(const std::string& text) {
   }
   return lines;
 }
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TempFile::TempFile(const std::string& name)
+    : M_path(::testing::TempDir() + name + "_" + std::to_string(::getpid())) {}
+
+TempFile::~TempFile() { std::remove(M_path.c_str()); }
 
 }  // namespace vemo_test

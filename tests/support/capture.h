@@ -1,6 +1,7 @@
 #ifndef VEMO_TESTS_SUPPORT_CAPTURE_H
 #define VEMO_TESTS_SUPPORT_CAPTURE_H
 
+#include <cstddef>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -44,8 +45,30 @@ std::string testDataLine(const std::string& name);
 // The whole content of a file (empty when it cannot be read).
 std::string readFile(const std::string& path);
 
+// The whole inflated content of a gzip file (empty when it cannot be read).
+std::string readGzipFile(const std::string& path);
+
 // The lines of text, without their line feeds.
 std::vector<std::string> splitLines(const std::string& text);
+
+// How many times part stands in text, overlaps included.
+std::size_t occurrences(const std::string& text, const std::string& part);
+
+// A path in the test temporary directory named after name and this process
+// (tests of one program may run side by side), removed with the object.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& name);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  const std::string& path() const { return M_path; }
+  std::string contents() const { return readFile(M_path); }
+
+ private:
+  const std::string M_path;
+};
 
 }  // namespace vemo_test
 

@@ -1,11 +1,5 @@
 #include "tests/support/debug_log.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
-
-#include "tests/support/capture.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/logger.h"
 
@@ -18,23 +12,20 @@ const vemo::GameTime S_time(7, 0);
 
 }  // namespace
 
-// Tests of one program may run side by side, each in its own process.
-DebugLogCapture::DebugLogCapture(int levels)
-    : M_path(::testing::TempDir() + "vemo_debug_log_" + std::to_string(::getpid()) + ".log") {
-  vemo::dlog.open(M_path);
+DebugLogCapture::DebugLogCapture(int levels) : M_file("vemo_debug_log") {
+  vemo::dlog.open(M_file.path());
   vemo::dlog.setLogFlag(&S_time, levels, true);
 }
 
 DebugLogCapture::~DebugLogCapture() {
   vemo::dlog.setLogFlag(&S_time, -1, false);
   vemo::dlog.clear();
-  std::remove(M_path.c_str());
 }
 
 std::string DebugLogCapture::take() {
   vemo::dlog.flush();
-  const std::string text = readFile(M_path);
-  vemo::dlog.open(M_path);
+  const std::string text = M_file.contents();
+  vemo::dlog.open(M_file.path());
   return text;
 }
 

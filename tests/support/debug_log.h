@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "tests/support/capture.h"
+
 namespace vemo_test {
 
 // Sends the process-wide debug log, with the given levels on and stamped
@@ -19,7 +21,7 @@ class DebugLogCapture {
   std::string take();
 
  private:
-  const std::string M_path;
+  const TempFile M_file;
 };
 
 }  // namespace vemo_test

@@ -95,14 +95,6 @@ std::vector<std::string> serverOptions(const UdpPeer& server) {
   return {"-h", "127.0.0.1", "-p", std::to_string(server.port())};
 }
 
-std::string::size_type count(const std::string& text, const std::string& part) {
-  std::string::size_type n = 0;
-  for (std::string::size_type pos = text.find(part); pos != std::string::npos;
-       pos = text.find(part, pos + 1)) {
-    ++n;
-  }
-  return n;
-}
 
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -132,7 +124,7 @@ TEST_F(MainCoach, HelpPrintsBannersAndThreeSectionsAndEndsWithoutConnecting) {
   const std::string out = coach.out();
   // The library banner at start and again above the help.
   EXPECT_EQ(0u, out.find(LIBRARY_RULE)) << out;
-  EXPECT_EQ(4u, count(out, LIBRARY_RULE)) << out;
+  EXPECT_EQ(4u, vemo_test::occurrences(out, LIBRARY_RULE)) << out;
   const std::string::size_type system = out.find("\n System options:\n");
   const std::string::size_type coach_options = out.find("\n Coach options:\n");
   const std::string::size_type strategy = out.find("\n Strategy options:\n");
@@ -205,7 +197,7 @@ TEST_F(MainCoach, FailedStartsEndWithOneFinishLineAndStatusOne) {
       server.reply(c.reply);
     }
     EXPECT_EQ(1, coach.wait()) << c.what;
-    EXPECT_EQ(1u, count(coach.out(), "finished.")) << c.what << "\n" << coach.out();
+    EXPECT_EQ(1u, vemo_test::occurrences(coach.out(), "finished.")) << c.what << "\n" << coach.out();
     EXPECT_TRUE(endsWith(coach.out(), "KORVAN_base coach: finished.\n")) << c.what;
     EXPECT_NE(std::string::npos, coach.err().find(c.report)) << c.what << "\n" << coach.err();
     // Nothing reached the server but the registration: no goodbye from a
@@ -271,7 +263,7 @@ TEST_F(MainCoach, OfflineReplayMakesTheSameSubstitution) {
   EXPECT_NE(std::string::npos, out.find("Dorvel coach: change player 9 to type 8\n"
                                         "Dorvel coach: change player 10 to type 11\n"))
       << out;
-  EXPECT_EQ(10u, count(out, "Dorvel coach: change player ")) << out;
+  EXPECT_EQ(10u, vemo_test::occurrences(out, "Dorvel coach: change player ")) << out;
   EXPECT_TRUE(endsWith(out, "Dorvel coach: finished.\n")) << out;
 }
 
