@@ -23,13 +23,11 @@ using Event = nlohmann::ordered_json;
 // One field of an event: its key and value.
 using Field = std::pair<const char*, Event>;
 
-// Writes the event name at time with its fields, in order, as one line;
-// nothing while out is closed.
+// Writes the event name at time with its fields, in order, as one line.
+// Callers check first that the log is open: building the fields allocates,
+// and the coach reports play modes and more every cycle without a log.
 void writeEvent(std::ofstream& out, const char* name, const GameTime& time,
                 std::initializer_list<Field> fields) {
-  if (!out.is_open()) {
-    return;
-  }
   Event event;
   event["event"] = name;
   event["cycle"] = time.cycle();
@@ -55,11 +53,17 @@ bool EventLog::open(const std::string& path) {
 
 void EventLog::registered(const GameTime& time, const std::string& team_name, char side,
                           double version) {
+  if (!isOpen()) {
+    return;
+  }
   writeEvent(M_out, "registered", time,
              {{"team", team_name}, {"side", std::string(1, side)}, {"version", version}});
 }
 
 void EventLog::serverParam(const GameTime& time, const ServerParam& param) {
+  if (!isOpen()) {
+    return;
+  }
   writeEvent(M_out, "parameters", time,
              {{"kind", "server_param"},
               {"synch_mode", param.synchMode()},
@@ -69,6 +73,9 @@ void EventLog::serverParam(const GameTime& time, const ServerParam& param) {
 }
 
 void EventLog::playerParam(const GameTime& time, const PlayerParam& param) {
+  if (!isOpen()) {
+    return;
+  }
   writeEvent(M_out, "parameters", time,
              {{"kind", "player_param"},
               {"player_types", param.playerTypes()},
@@ -105,10 +112,16 @@ void EventLog::playerTypesOffered(const GameTime& time, const PlayerTypeSet& typ
 }
 
 void EventLog::substitution(const GameTime& time, int unum, int type, bool sent) {
+  if (!isOpen()) {
+    return;
+  }
   writeEvent(M_out, "substitution", time, {{"unum", unum}, {"type", type}, {"sent", sent}});
 }
 
 void EventLog::substitutionAccepted(const GameTime& time, int unum, int type) {
+  if (!isOpen()) {
+    return;
+  }
   writeEvent(M_out, "substitution_ok", time, {{"unum", unum}, {"type", type}});
 }
 
@@ -142,18 +155,30 @@ void EventLog::determinations(const GlobalWorldModel& world) {
 }
 
 void EventLog::announcement(const GameTime& time, const std::string& text, bool sent) {
+  if (!isOpen()) {
+    return;
+  }
   writeEvent(M_out, "announcement", time, {{"text", text}, {"sent", sent}});
 }
 
 void EventLog::announcementAccepted(const GameTime& time) {
+  if (!isOpen()) {
+    return;
+  }
   writeEvent(M_out, "announcement_ok", time, {});
 }
 
 void EventLog::refusal(const GameTime& time, const char* reply) {
+  if (!isOpen()) {
+    return;
+  }
   writeEvent(M_out, "refusal", time, {{"text", reply}});
 }
 
 void EventLog::playMode(const GameTime& time, const char* mode) {
+  if (!isOpen()) {
+    return;
+  }
   writeEvent(M_out, "play_mode", time, {{"mode", mode}});
 }
 
@@ -165,6 +190,9 @@ void EventLog::noteEnd(const char* reason, int status) {
 }
 
 void EventLog::end(const GameTime& time, bool killed) {
+  if (!isOpen()) {
+    return;
+  }
   writeEvent(M_out, "end", time,
              {{"reason", killed         ? "signal"
                          : M_end_reason ? M_end_reason
