@@ -27,10 +27,14 @@ import time
 
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 sys.path.insert(0, os.path.join(SOURCE_DIR, 'tools'))
+sys.path.insert(0, os.path.join(SOURCE_DIR, 'tools', 'realmatch'))
 
 import coach_events  # noqa: E402
+import gamelog  # noqa: E402
+import runner  # noqa: E402
+import truth as real_truth  # noqa: E402
 
-TEAM = 'Dorvel'
+TEAM = runner.OWN_TEAM
 HOST = '127.0.0.1'
 # A few hundred cycles in synchronous mode: about a second of wall time.
 SHORT_MATCH = ['--half-time', '15']
@@ -45,6 +49,9 @@ SERVER_TIMEOUT = 20.0
 # turns leave no doubt.  Types nearer to each other may never be told apart.
 DECAY_GAP = 0.03
 TURNS_NEEDED = 25
+# On the real server every substituted opponent must be determined once it
+# has played this many cycles of play on with its type.
+PLAY_ON_NEEDED = 50
 
 DETERMINED = re.compile(r'^\[(\d+), (\d+)\] (\S+) Coach: determined opponent '
                         r'(\d+) type = (-?\d+)$', re.M)
@@ -91,28 +98,12 @@ def stop(process):
         process.wait()
 
 
-class Match:
-    """One run: the simulated server and the coach program as child
-    processes in a scratch directory, with their output and the truth."""
+class Run:
+    """What every match leaves in its scratch directory: the coach's output
+    and logs, read the same way whichever server it played."""
 
-    def __init__(self, coach, server, workdir, server_args=(), coach_args=()):
-        self.coach_path = coach
-        self.server_path = server
-        self.workdir = workdir
-        self.server_args = (['--host', HOST, '--port', '0',
-                             '--register-timeout', str(REGISTER_TIMEOUT),
-                             '--truth-json', self.path('truth.json'),
-                             '--ocl', self.path('server.ocl')] +
-                            SHORT_MATCH + list(server_args))
-        self.coach_args = ['-t', TEAM, '-h', HOST, '--log_dir', workdir,
-                           '--offline_logging', '--event_logging',
-                           '--use_team_graphic', 'true']
-        self.coach_args += list(coach_args)
-        self.server = None
-        self.coach = None
-        self.outputs = []
-        self.port = None
-        self.truth = None
+    workdir = None
+    coach = server = None
 
     def path(self, name):
         return os.path.join(self.workdir, name)
@@ -132,6 +123,47 @@ class Match:
             return coach_events.read(self.event_log)
         except (OSError, coach_events.EventLogError):
             return []
+
+    @property
+    def out(self):
+        return read_text(self.path('coach.out'))
+
+    @property
+    def err(self):
+        return read_text(self.path('coach.err'))
+
+    def diagnosis(self):
+        """The end of the coach's output, for failure messages."""
+        def status(process):
+            return None if process is None else process.returncode
+        return ('\n--- coach exit status %s, server exit status %s\n'
+                '--- coach stdout (end):\n%s\n--- coach stderr (end):\n%s'
+                % (status(self.coach), status(self.server),
+                   self.out[-2000:], self.err[-2000:]))
+
+
+class Match(Run):
+    """One run: the simulated server and the coach program as child
+    processes in a scratch directory, with their output and the truth."""
+
+    real = False
+
+    def __init__(self, coach, server, workdir, server_args=(), coach_args=()):
+        self.coach_path = coach
+        self.server_path = server
+        self.workdir = workdir
+        self.server_args = (['--host', HOST, '--port', '0',
+                             '--register-timeout', str(REGISTER_TIMEOUT),
+                             '--truth-json', self.path('truth.json'),
+                             '--ocl', self.path('server.ocl')] +
+                            SHORT_MATCH + list(server_args))
+        self.coach_args = ['-t', TEAM, '-h', HOST, '--log_dir', workdir,
+                           '--offline_logging', '--event_logging',
+                           '--use_team_graphic', 'true']
+        self.coach_args += list(coach_args)
+        self.outputs = []
+        self.port = None
+        self.truth = None
 
     def start(self):
         """Starts the server and then the coach against it."""
@@ -186,20 +218,53 @@ class Match:
         self.start()
         return self.finish()
 
-    @property
-    def out(self):
-        return read_text(self.path('coach.out'))
 
-    @property
-    def err(self):
-        return read_text(self.path('coach.err'))
+class RealServerMatch(Run):
+    """One match on the real soccer server (tools/realmatch: scripted teams,
+    the opponent's coach substituting), with the truth read from the
+    server's own logs."""
 
-    def diagnosis(self):
-        """The end of the coach's output, for failure messages."""
-        return ('\n--- coach exit status %s, server exit status %s\n'
-                '--- coach stdout (end):\n%s\n--- coach stderr (end):\n%s'
-                % (self.coach.returncode, self.server.returncode,
-                   self.out[-2000:], self.err[-2000:]))
+    real = True
+
+    def __init__(self, coach, server, workdir, seed=1, sync=True,
+                 half_time=30, coach_args=(), coach_first=False):
+        self.workdir = workdir
+        self.run = runner.RealMatch(server, coach, workdir, seed=seed,
+                                    sync=sync, half_time=half_time,
+                                    coach_args=coach_args,
+                                    coach_first=coach_first)
+        self.truth = None
+
+    def play(self):
+        """Plays the match; MatchError when it could not be completed or
+        left no logs to judge it by."""
+        try:
+            self.run.play()
+        except runner.RealMatchError as e:
+            raise MatchError(str(e)) from None
+        finally:
+            self.coach, self.server = self.run.coach, self.run.server
+            self.server_command = self.run.server_command
+            self.coach_command = self.run.coach_command
+        if self.run.coach_first:
+            return self
+        try:
+            game = gamelog.read_game_log(self.run.game_log)
+            text = gamelog.read_text_log(self.run.text_log)
+        except (OSError, gamelog.GameLogError) as e:
+            raise MatchError('no ground truth from the server: %s' % e)
+        self.truth = real_truth.build(
+            game, text, real_truth.read_received(self.coach_ocl), TEAM,
+            runner.OPPONENT_TEAM, self.run.seed, self.run.sync)
+        said = read_text(self.path('server.out')).split('\n')
+        left = 'An online coach disconnected : (%s)' % TEAM
+        self.truth['left_before_end'] = (
+            left in said and 'Game Over. Exiting...' in said and
+            said.index(left) < said.index('Game Over. Exiting...'))
+        return self
+
+    def close(self):
+        """Nothing runs after play(): the runner ends what it started."""
 
 
 # ----------------------------------------------------------------------
@@ -299,9 +364,9 @@ def decay_gap(truth, type_id):
     return min(others) if others else float('inf')
 
 
-def motion_tells(truth, entry):
-    """Whether the opponent's motion while it had the type must let an
-    observer single the type out."""
+def motion_tells(truth, entry, end=None):
+    """Whether the opponent's motion while it had the type (until end)
+    must let an observer single the type out."""
     return (entry['by'] != 'initial' and entry['turn'] >= TURNS_NEEDED and
             decay_gap(truth, entry['type']) >= DECAY_GAP)
 
@@ -316,8 +381,9 @@ def check_exit(match):
         problems.append('coach exit status %d' % match.coach.returncode)
     if match.server.returncode != 0:
         problems.append('server exit status %d' % match.server.returncode)
-    if '%s coach: finished.' % TEAM not in match.out.split('\n'):
-        problems.append('no finish line from the coach')
+    finished = match.out.split('\n').count('%s coach: finished.' % TEAM)
+    if finished != 1:
+        problems.append('%d finish lines from the coach, not one' % finished)
     return problems
 
 
@@ -328,8 +394,10 @@ def check_registration(match):
     if first.get('text') != '(init %s (version 13))' % TEAM or \
             first.get('replies') != ['(init %s ok)' % truth['coach_side']]:
         problems.append('registration: %s' % first)
+    # The real server's log names no port; there, a command to its
+    # well-known port would be answered as a registration, and refused.
     strays = [c['text'] for c in truth['commands'][1:]
-              if c['port'] != 'coach']
+              if c.get('port', 'coach') != 'coach']
     if strays:
         problems.append('commands sent to the well-known port after '
                         'registration: %s' % strays[:3])
@@ -399,12 +467,50 @@ def check_think_done(match):
     return []
 
 
+def check_left_at_time_over(match):
+    """On the real server: the coach left when the game ended, and sent
+    nothing after.  Its (bye) shows in the server's text log unless the
+    server, still sending to the coach that had just gone, met the refused
+    port first and dropped the goodbye queued behind it; the server's
+    output tells that the coach left either way."""
+    problems = []
+    sent = match.truth['commands']
+    late = [c['text'] for c in sent
+            if c['mode'] == 'time_over' and c['text'] != '(bye)']
+    if late:
+        problems.append('sent at time over: %s' % late)
+    if not match.truth['left_before_end']:
+        problems.append('the server did not see the coach leave')
+    return problems
+
+
+def check_think_done_real(match):
+    """In synchronous mode, one (done) for every (think) received."""
+    thinks = match.truth['received'].count('(think)')
+    dones = len(commands(match.truth, 'done'))
+    if dones != thinks or (match.truth['sync'] and thinks == 0):
+        return ['(think) %d, (done) %d' % (thinks, dones)]
+    return []
+
+
+def check_no_refusal(match):
+    refused = [m for m in match.truth['received']
+               if m.startswith('(error') or m.startswith('(warning')]
+    if refused:
+        return ['the server refused: %s' % refused[:5]]
+    return []
+
+
 def check_bye(match):
     byes = commands(match.truth, 'bye')
     if not match.truth['bye'] or match.truth['end'] != 'bye' or not byes or \
             any(c['mode'] != 'time_over' for c in byes):
         return ['(bye) not at time over: end %s, %s'
                 % (match.truth['end'], byes)]
+    sent = match.truth['commands']
+    after = sent[sent.index(byes[0]) + 1:]
+    if after:
+        return ['sent after (bye): %s' % [c['text'] for c in after]]
     return []
 
 
@@ -416,10 +522,10 @@ def wrong_determinations(truth, found):
             if d['type'] != type_before_cycle(truth, d['unum'], d['cycle'])]
 
 
-def missed_determinations(truth, found):
+def missed_determinations(truth, found, telling):
     problems = []
     for unum, entry, end in type_periods(truth):
-        if not motion_tells(truth, entry):
+        if not telling(truth, entry, end):
             continue
         hit = [d for d in found if d['unum'] == unum and
                d['type'] == entry['type'] and d['cycle'] > entry['cycle'] and
@@ -436,7 +542,37 @@ def missed_determinations(truth, found):
 def check_determinations(match):
     found = determinations(match.events)
     problems = wrong_determinations(match.truth, found)
-    problems += missed_determinations(match.truth, found)
+    problems += missed_determinations(match.truth, found, motion_tells)
+    return problems
+
+
+def play_on_cycles(truth, start, end):
+    """The cycles of play on from start to end (None: the match's end)."""
+    end = truth['last_cycle'] if end is None else end
+    total = 0
+    modes = truth['play_modes']
+    for i, m in enumerate(modes):
+        if m['mode'] != 'play_on':
+            continue
+        stop = modes[i + 1]['cycle'] if i + 1 < len(modes) else end
+        total += max(0, min(stop, end) - max(m['cycle'], start))
+    return total
+
+
+def played(truth, entry, end):
+    """Whether an opponent substituted in a match on the real server
+    played long enough with its type to give it away: the scripted players
+    move in almost every cycle of play on."""
+    return (entry['by'] != 'initial' and
+            play_on_cycles(truth, entry['cycle'], end) >= PLAY_ON_NEEDED)
+
+
+def check_every_determination(match):
+    """On the real server: every opponent substituted and seen playing
+    determined, none wrongly."""
+    found = determinations(match.events)
+    problems = wrong_determinations(match.truth, found)
+    problems += missed_determinations(match.truth, found, played)
     return problems
 
 
@@ -526,6 +662,21 @@ CHECKS = [
     ('event log', check_event_log),
 ]
 
+# On the real server: what the issue of every real match must show.
+REAL_CHECKS = [
+    ('exit', check_exit),
+    ('registration', check_registration),
+    ('eye', check_eye),
+    ('substitution', check_substitution),
+    ('tiles', check_tiles),
+    ('refusals', check_no_refusal),
+    ('think and done', check_think_done_real),
+    ('bye', check_left_at_time_over),
+    ('determinations', check_every_determination),
+    ('announcements', check_announcements),
+    ('event log', check_event_log),
+]
+
 
 # ----------------------------------------------------------------------
 # The report the demo prints
@@ -584,7 +735,8 @@ def report(match, out):
     if not announcements(truth):
         w('  none\n')
 
-    problems = [(name, p) for name, check in CHECKS for p in check(match)]
+    checks = REAL_CHECKS if match.real else CHECKS
+    problems = [(name, p) for name, check in checks for p in check(match)]
     w('\nChecks: %s\n' % ('all passed' if not problems else
                           '%d failed' % len(problems)))
     for name, problem in problems:
@@ -607,9 +759,13 @@ def draw(match, png):
 def main(argv):
     ap = argparse.ArgumentParser(
         description='Play one short match of the coach against the simulated '
-        'server and report what it did.')
+        'server, or the real one, and report what it did.')
     ap.add_argument('--coach', required=True, help='the dorvel_coach program')
-    ap.add_argument('--server', required=True, help='simserver.py')
+    server = ap.add_mutually_exclusive_group(required=True)
+    server.add_argument('--server', help='simserver.py')
+    server.add_argument('--real-server', metavar='RCSSSERVER',
+                        help='the real soccer server\'s binary: scripted '
+                        'teams play a synchronous match on it')
     ap.add_argument('--seed', type=int, default=13,
                     help='the match and its player types (default 13)')
     ap.add_argument('--keep', metavar='DIR',
@@ -621,8 +777,14 @@ def main(argv):
         ap.error('--picture needs --keep DIR')
     workdir = args.keep or tempfile.mkdtemp(prefix='coach_match.')
     os.makedirs(workdir, exist_ok=True)
-    match = Match(os.path.abspath(args.coach), os.path.abspath(args.server),
-                  os.path.abspath(workdir), ['--seed', str(args.seed)])
+    if args.real_server:
+        match = RealServerMatch(os.path.abspath(args.coach),
+                                os.path.abspath(args.real_server),
+                                os.path.abspath(workdir), seed=args.seed)
+    else:
+        match = Match(os.path.abspath(args.coach),
+                      os.path.abspath(args.server), os.path.abspath(workdir),
+                      ['--seed', str(args.seed)])
     # Stopping the demo stops both children.
     signal.signal(signal.SIGTERM, signal.default_int_handler)
     try:

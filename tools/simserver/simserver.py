@@ -32,6 +32,7 @@ import messages  # noqa: E402
 RECV_SIZE = 65536
 MAX_COMMAND = 65536  # bound on an inflated command
 MISSED_THINKS_GIVE_UP = 3
+AFTER_BYE_WAIT = 0.2  # seconds: long enough for a stray command to arrive
 GARBAGE_KINDS = ('binary', 'empty', 'no_nul', 'overlong', 'truncated_view',
                  'third_team', 'bad_hear', 'bad_zlib')
 
@@ -414,7 +415,14 @@ class Server:
                 else:
                     self.send(m.view_text())
             if m.phase == 'over':
+                # As the real server does, a (think) follows the end words;
+                # the coach, gone, owes no (done) for it.
+                if args.sync:
+                    self.send('(think)')
                 self.pump(args.end_wait, lambda: s.bye)
+                if s.bye:
+                    # What the coach sends after its goodbye is recorded.
+                    self.pump(AFTER_BYE_WAIT)
                 return 'bye' if s.bye else 'time_over'
             if not args.sync:
                 self.pump(args.step_ms / 1000.0, lambda: s.bye)

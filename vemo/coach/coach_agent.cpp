@@ -436,7 +436,10 @@ void CoachAgent::handleMessage() {
 
   const GameTime start_time = M_impl->M_current_time;
   int count = 0;
-  while (M_client->recvMessage() > 0) {
+  // Once the coach has said goodbye (the game ended in this batch), the rest
+  // of the batch is left unread: the server's time_over and (think) after
+  // time_up would otherwise draw a second (bye) and a (done) after it.
+  while (M_client->isServerAlive() && M_client->recvMessage() > 0) {
     ++count;
     parse(M_client->message());
   }
@@ -449,7 +452,7 @@ void CoachAgent::handleMessage() {
               << " end time=" << now << std::endl;
   }
 
-  if (M_impl->M_think_received) {
+  if (M_impl->M_think_received && M_client->isServerAlive()) {
     action();
   }
 }

@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""The coach against the real soccer server (rcssserver 19), whose binary
+the environment variable RCSSSERVER names: whole matches with scripted
+teams (tools/realmatch), judged against the server's own game log, a
+refused start, and the match runner's own faults.
+
+Run: RCSSSERVER=PATH python3 tests/e2e/test_real_server.py \
+         --coach PATH/dorvel_coach [TestClass ...]
+
+Without RCSSSERVER every test is skipped, with that reason, and the program
+exits 77 (ctest shows it as skipped).
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import coach_match as cm  # noqa: E402
+from coach_match import runner  # noqa: E402
+
+COACH = None
+SERVER = os.environ.get('RCSSSERVER')
+NO_SERVER = 'RCSSSERVER does not name a soccer server binary'
+SKIPPED = 77
+
+
+def needs_server(cls):
+    return unittest.skipUnless(SERVER and os.access(SERVER, os.X_OK),
+                               NO_SERVER)(cls)
+
+
+def group_members(pgid):
+    """The processes still in a process group."""
+    found = []
+    for pid in os.listdir('/proc'):
+        if not pid.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % pid) as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == pgid:
+            found.append(int(pid))
+    return found
+
+
+class RealMatchCase(unittest.TestCase):
+    """A test class whose tests look at one real match played in
+    setUpClass."""
+
+    seed = 1
+    sync = True
+    half_time = 30
+    coach_args = []
+
+    @classmethod
+    def setUpClass(cls):
+        cls.workdir = tempfile.mkdtemp(prefix='real.')
+        cls.match = cm.RealServerMatch(COACH, SERVER, cls.workdir,
+                                       seed=cls.seed, sync=cls.sync,
+                                       half_time=cls.half_time,
+                                       coach_args=cls.coach_args)
+        try:
+            cls.match.play()
+        except cm.MatchError:
+            cls.keep_files()
+            raise
+
+    @classmethod
+    def keep_files(cls):
+        print('files of the match kept in %s' % cls.workdir, file=sys.stderr)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.workdir, ignore_errors=True)
+
+    def assertCheck(self, check):
+        problems = check(self.match)
+        if problems:
+            type(self).tearDownClass = classmethod(lambda cls: None)
+            self.keep_files()
+        self.assertEqual([], problems, self.match.diagnosis())
+
+
+class RealMatchChecks:
+    """What every whole match on the real server must show."""
+
+    def test_exits_normally_with_one_finish_line(self):
+        self.assertCheck(cm.check_exit)
+
+    def test_registers_after_its_players(self):
+        self.assertCheck(cm.check_registration)
+
+    def test_asks_for_the_global_view(self):
+        self.assertCheck(cm.check_eye)
+
+    def test_ten_type_changes_accepted_before_kick_off(self):
+        self.assertCheck(cm.check_substitution)
+
+    def test_every_tile_acknowledged_before_kick_off(self):
+        self.assertCheck(cm.check_tiles)
+
+    def test_no_error_or_warning_from_the_server(self):
+        self.assertCheck(cm.check_no_refusal)
+
+    def test_done_for_every_think(self):
+        self.assertCheck(cm.check_think_done_real)
+
+    def test_leaves_at_time_over(self):
+        self.assertCheck(cm.check_left_at_time_over)
+
+    def test_every_substituted_opponent_determined_none_wrongly(self):
+        truth = self.match.truth
+        substituted = [e for _, e, _ in cm.type_periods(truth)
+                       if e['by'] != 'initial']
+        self.assertTrue(substituted, 'no opponent was substituted')
+        self.assertCheck(cm.check_every_determination)
+
+    def test_announcements_equal_the_truth_when_sent(self):
+        self.assertTrue(cm.announcements(self.match.truth),
+                        'no announcement' + self.match.diagnosis())
+        self.assertCheck(cm.check_announcements)
+        for command, items in cm.announcements(self.match.truth):
+            truth = {u: cm.type_before_cycle(self.match.truth, u,
+                                             command['cycle'] + 1)
+                     for u in range(1, 12)}
+            known = {u: t for u, t in items.items() if t != -1}
+            self.assertEqual({u: truth[u] for u in known}, known,
+                             'announced at cycle %d' % command['cycle'])
+
+    def test_event_log_is_complete_and_agrees_with_the_output(self):
+        self.assertCheck(cm.check_event_log)
+
+
+@needs_server
+class RealSynchronousMatch(RealMatchChecks, RealMatchCase):
+    """Substitutions by the opponent before kick-off (a field player and
+    the goalie) and at half time."""
+
+    def test_opponent_substitutions_at_kick_off_and_half_time(self):
+        history = self.match.truth['type_history'][
+            cm.opponent_side(self.match.truth)]
+        half = self.half_time * 10
+        for cycle, unum, type_id in runner.OPPONENT_SUBS:
+            start = half if cycle == 'half' else 0
+            self.assertIn((start, type_id),
+                          [(e['cycle'], e['type']) for e in history[str(unum)]],
+                          'opponent %d' % unum)
+
+
+@needs_server
+class RealTimeCompressedMatch(RealMatchChecks, RealMatchCase):
+    """A short match at 100 ms a cycle, the traffic compressed."""
+
+    sync = False
+    half_time = 15
+    seed = 2
+    coach_args = ['--compression', '6']
+
+    def test_compression_agreed(self):
+        self.assertIn('(ok compression 6)', self.match.truth['received'])
+        self.assertRegex(self.match.out, r'(?m)^%s coach: \[-?\d+, \d+\] '
+                         r'set compression level 6$' % cm.TEAM)
+        self.assertNotIn('received unsupported Message', self.match.err)
+
+
+@needs_server
+class RealFailedStart(unittest.TestCase):
+    """The coach registered before any of its players is refused."""
+
+    def test_no_such_team_ends_the_run(self):
+        workdir = tempfile.mkdtemp(prefix='real.')
+        self.addCleanup(shutil.rmtree, workdir, ignore_errors=True)
+        match = cm.RealServerMatch(COACH, SERVER, workdir, coach_first=True)
+        match.play()
+        self.assertEqual(1, match.coach.returncode, match.diagnosis())
+        self.assertEqual(1, match.out.split('\n').count(
+            '%s coach: finished.' % cm.TEAM), match.diagnosis())
+        self.assertIn('(error no_such_team)', match.err, match.diagnosis())
+        end = cm.coach_events.end(match.events)
+        self.assertEqual(('registration_refused', 1),
+                         (end['reason'], end['status']))
+
+
+class RunnerFaults(unittest.TestCase):
+    """A run that cannot be completed says why, fails, and leaves nothing
+    running."""
+
+    def setUp(self):
+        self.workdir = tempfile.mkdtemp(prefix='real.')
+        self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
+
+    def fake_server(self, body):
+        """A stand-in server binary: a shell script."""
+        path = os.path.join(self.workdir, 'fake-server')
+        with open(path, 'w') as f:
+            f.write('#!/bin/sh\n' + body + '\n')
+        os.chmod(path, 0o755)
+        return path
+
+    def assertFails(self, match, message):
+        with self.assertRaises(runner.RealMatchError) as raised:
+            match.play()
+        self.assertRegex(str(raised.exception), message)
+        self.assertEqual([], group_members(match.group_id))
+
+    def test_server_that_does_not_start(self):
+        self.assertFails(
+            runner.RealMatch(os.path.join(self.workdir, 'none'), COACH,
+                             self.workdir),
+            r'the server .*none does not start')
+        self.assertFails(
+            runner.RealMatch(self.fake_server('echo broken >&2; exit 3'),
+                             COACH, self.workdir),
+            r'stopped at start, status 3: broken')
+
+    def test_players_that_cannot_register(self):
+        # Opens the ports but never answers.
+        server = self.fake_server(
+            'exec "%s" -c "import socket, sys, time\n'
+            'for a in sys.argv[1:4]:\n'
+            '    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n'
+            '    s.bind((\'\', int(a.split(\'=\')[1])))\n'
+            '    globals()[a] = s\n'
+            'time.sleep(600)" "$@"' % sys.executable)
+        self.assertFails(runner.RealMatch(server, COACH, self.workdir),
+                         r'the own team Dorvel could not register')
+
+    @needs_server
+    def test_match_that_does_not_end_in_time(self):
+        self.assertFails(
+            runner.RealMatch(SERVER, COACH, self.workdir, half_time=300,
+                             timeout=8),
+            r'did not end within 8 seconds')
+
+    @needs_server
+    def test_ports_taken_meanwhile_are_picked_again(self):
+        taken = runner.free_ports(1)[0]
+        holder = runner.socket.socket(runner.socket.AF_INET,
+                                      runner.socket.SOCK_DGRAM)
+        holder.bind(('', taken))
+        self.addCleanup(holder.close)
+        picks = iter([[taken, taken + 1, taken + 2]])
+        real_free_ports = runner.free_ports
+        runner.free_ports = lambda n: next(picks, None) or real_free_ports(n)
+        self.addCleanup(setattr, runner, 'free_ports', real_free_ports)
+        match = runner.RealMatch(SERVER, COACH, self.workdir, half_time=2)
+        match.play()
+        self.assertNotEqual(taken, match.ports[0])
+        self.assertEqual(0, match.coach.returncode)
+
+    @needs_server
+    def test_two_runs_at_once_both_finish(self):
+        matches = [runner.RealMatch(SERVER, COACH,
+                                    os.path.join(self.workdir, str(i)),
+                                    seed=i + 1, half_time=5)
+                   for i in range(2)]
+        failures = []
+
+        def play(match):
+            try:
+                match.play()
+            except runner.RealMatchError as e:
+                failures.append(str(e))
+        threads = [threading.Thread(target=play, args=(m,)) for m in matches]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        self.assertEqual([], failures)
+        self.assertEqual([0, 0], [m.coach.returncode for m in matches])
+        self.assertNotEqual(matches[0].ports, matches[1].ports)
+
+
+def main():
+    global COACH
+    args = sys.argv[1:]
+    if '--coach' not in args or args.index('--coach') + 1 >= len(args):
+        sys.exit('usage: %s --coach PATH [TestClass ...]' % sys.argv[0])
+    i = args.index('--coach')
+    COACH = os.path.abspath(args[i + 1])
+    del args[i:i + 2]
+    # Only the runner's faults have tests that need no server.
+    if not (SERVER and os.access(SERVER, os.X_OK)) and \
+            (not args or 'RunnerFaults' not in args):
+        print('skipped: %s' % NO_SERVER)
+        sys.exit(SKIPPED)
+    unittest.main(argv=[sys.argv[0]] + args, verbosity=2)
+
+
+if __name__ == '__main__':
+    main()

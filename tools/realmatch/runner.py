@@ -1,0 +1,351 @@
+"""Plays one match on the real soccer server (rcssserver, version 19): the
+server with a private configuration folder on free ports, two teams of
+scripted players (team.py), the opponent's scripted online coach with its
+substitutions, and our coach, started after its team's players.  Everything
+a run leaves is in one folder:
+
+    server.out, server.err    the server's output
+    conf/                      its private configuration (RCSS_CONF_DIR)
+    match.rcg, match.rcl       its game log (version 5 text) and text log
+    own.out, own.err           our team's players
+    opponent.out, opponent.err the opponent's players and online coach
+    coach.out, coach.err       our coach; its logs beside them
+    run.json                   the commands, ports, exit statuses and times
+
+Every child runs in one process group that the runner owns and ends, so a
+run leaves nothing behind, whatever happens.  Standard library only.
+"""
+
+import json
+import os
+import re
+import signal
+import socket
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TEAM_PROGRAM = os.path.join(HERE, 'team.py')
+HOST = '127.0.0.1'
+OWN_TEAM = 'Dorvel'
+OPPONENT_TEAM = 'Opponent'
+PORT_IN_USE = re.compile(r'Error initializing sockets: port=(\d+)')
+# The opponent's coach changes a field player and its goalie before kick-off
+# and two more in the half-time break: (cycle, unum, type); cycle 0 is
+# before kick-off, the half-time cycle is filled in from the half length.
+OPPONENT_SUBS = ((0, 4, 11), (0, 1, 12), ('half', 7, 13), ('half', 9, 14))
+START_TIMEOUT = 15.0  # seconds for the server to open its sockets
+REGISTER_TIMEOUT = 20.0  # seconds for a team to register its clients
+KICK_OFF_WAIT = 60  # server steps (50 ms before kick-off when synchronous)
+# Server steps after time over, so that the clients' goodbyes are read (and
+# logged) before it ends: synchronous steps go as fast as the players
+# answer, which they do for a moment after time over (team.py).
+GAME_OVER_WAIT = {True: 100, False: 10}
+END_GRACE = 2.0  # seconds a child gets after SIGTERM before SIGKILL
+
+
+class RealMatchError(Exception):
+    """A run that could not be completed; the message says why."""
+
+
+def free_ports(count):
+    """count UDP ports free on this machine now, all different."""
+    sockets = []
+    try:
+        for _ in range(count):
+            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            s.bind(('', 0))
+            sockets.append(s)
+        return [s.getsockname()[1] for s in sockets]
+    finally:
+        for s in sockets:
+            s.close()
+
+
+def bound_udp_ports():
+    """The UDP ports some socket on this machine is bound to."""
+    ports = set()
+    for table in ('/proc/net/udp', '/proc/net/udp6'):
+        try:
+            with open(table) as f:
+                next(f)
+                for line in f:
+                    ports.add(int(line.split()[1].rsplit(':', 1)[1], 16))
+        except (OSError, StopIteration, IndexError, ValueError):
+            continue
+    return ports
+
+
+def read_text(path):
+    try:
+        with open(path, encoding='latin-1') as f:
+            return f.read()
+    except OSError:
+        return ''
+
+
+def tail(path, lines=5):
+    return '\n'.join(read_text(path).strip().split('\n')[-lines:])
+
+
+class ProcessGroup:
+    """The children of one run in a process group of their own, led by an
+    idle holder process so that the group outlives any one child; end()
+    stops every member."""
+
+    def __init__(self):
+        self.holder = subprocess.Popen(
+            ['sleep', 'infinity'], process_group=0,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        self.children = []
+
+    def start(self, command, out, err, env=None, cwd=None):
+        with open(out, 'w') as o, open(err, 'w') as e:
+            child = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                                     stdout=o, stderr=e, env=env, cwd=cwd,
+                                     process_group=self.holder.pid)
+        self.children.append(child)
+        return child
+
+    def end(self):
+        """SIGTERM to every member, SIGKILL to what is left after a grace."""
+        if self.holder is None:
+            return
+        try:
+            os.killpg(self.holder.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        deadline = time.monotonic() + END_GRACE
+        for child in self.children + [self.holder]:
+            try:
+                child.wait(max(0.0, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                pass
+        try:
+            os.killpg(self.holder.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        for child in self.children + [self.holder]:
+            child.wait()
+        self.holder = None
+
+
+class RealMatch:
+    """One match on the real server.  play() runs it and raises
+    RealMatchError when it could not be completed; the folder keeps every
+    file either way."""
+
+    def __init__(self, server, coach, workdir, seed=1, sync=True,
+                 half_time=30, coach_args=(), opponent_subs=OPPONENT_SUBS,
+                 style='mixed', server_args=(), coach_first=False,
+                 timeout=None):
+        self.server_path = server
+        self.coach_path = coach
+        self.workdir = os.path.abspath(workdir)
+        self.seed = seed
+        self.sync = sync
+        self.half_time = half_time
+        self.coach_args = list(coach_args)
+        self.opponent_subs = [(half_time * 10 if c == 'half' else c, u, t)
+                              for c, u, t in opponent_subs]
+        self.style = style
+        self.server_args = list(server_args)
+        self.coach_first = coach_first
+        self.cycles = 2 * half_time * 10
+        self.timeout = timeout or self.default_timeout()
+        self.group = self.group_id = None
+        self.ports = None
+        self.server = self.coach = self.own = self.opponent = None
+        self.server_command = self.coach_command = None
+        self.seconds = None
+
+    def default_timeout(self):
+        """Seconds for the whole run: the match in real time, or a generous
+        bound in synchronous mode, plus the waits before kick-off."""
+        per_cycle = 0.03 if self.sync else 0.1
+        return 60.0 + self.cycles * per_cycle + 2 * KICK_OFF_WAIT * 0.1
+
+    def path(self, name):
+        return os.path.join(self.workdir, name)
+
+    @property
+    def game_log(self):
+        return self.path('match.rcg')
+
+    @property
+    def text_log(self):
+        return self.path('match.rcl')
+
+    @property
+    def coach_ocl(self):
+        return self.path(OWN_TEAM + '-coach.ocl')
+
+    @property
+    def event_log(self):
+        return self.path(OWN_TEAM + '-coach.jsonl')
+
+    def server_options(self, ports):
+        port, coach_port, olcoach_port = ports
+        return [
+            'server::port=%d' % port, 'server::coach_port=%d' % coach_port,
+            'server::olcoach_port=%d' % olcoach_port,
+            'server::synch_mode=%s' % ('true' if self.sync else 'false'),
+            'server::auto_mode=true',
+            'server::kick_off_wait=%d' % KICK_OFF_WAIT,
+            'server::connect_wait=%d' % 100000,
+            'server::game_over_wait=%d' % GAME_OVER_WAIT[self.sync],
+            'server::half_time=%d' % self.half_time,
+            'server::nr_normal_halfs=2', 'server::nr_extra_halfs=0',
+            'server::penalty_shoot_outs=false',
+            'server::game_logging=true', 'server::game_log_version=5',
+            'server::game_log_compression=0', 'server::game_log_dir=' +
+            self.workdir, 'server::game_log_fixed=true',
+            'server::game_log_fixed_name=match',
+            'server::text_logging=true', 'server::text_log_compression=0',
+            'server::text_log_dir=' + self.workdir,
+            'server::text_log_fixed=true', 'server::text_log_fixed_name=match',
+            'player::random_seed=%d' % self.seed,
+        ] + self.server_args
+
+    def play(self):
+        """Runs the whole match; the children are ended whatever happens."""
+        os.makedirs(self.path('conf'), exist_ok=True)
+        start = time.monotonic()
+        self.deadline = start + self.timeout
+        self.group = ProcessGroup()
+        self.group_id = self.group.holder.pid
+        try:
+            self.start_server()
+            if self.coach_first:
+                self.start_coach()
+                self.wait_for(self.coach, 'our coach')
+            else:
+                self.start_team('own', OWN_TEAM, [])
+                self.start_team('opponent', OPPONENT_TEAM, self.coach_options())
+                self.start_coach()
+                for child, name in ((self.coach, 'our coach'),
+                                    (self.own, 'our players'),
+                                    (self.opponent, 'the opponent'),
+                                    (self.server, 'the server')):
+                    self.wait_for(child, name)
+        finally:
+            self.group.end()
+            self.seconds = time.monotonic() - start
+            self.write_record()
+        return self
+
+    def start_server(self):
+        """The server on free ports; ports found taken in the meantime are
+        picked again (twice at most)."""
+        env = dict(os.environ, RCSS_CONF_DIR=self.path('conf'))
+        for attempt in range(3):
+            self.ports = free_ports(3)
+            self.server_command = ([self.server_path] +
+                                   self.server_options(self.ports))
+            try:
+                self.server = self.group.start(
+                    self.server_command, self.path('server.out'),
+                    self.path('server.err'), env=env, cwd=self.workdir)
+            except OSError as e:
+                raise RealMatchError('the server %s does not start: %s'
+                                     % (self.server_path, e.strerror))
+            status = self.wait_for_ports(START_TIMEOUT)
+            if status is None:
+                return
+            err = read_text(self.path('server.err'))
+            if not PORT_IN_USE.search(err) or attempt == 2:
+                raise RealMatchError(
+                    'the server %s stopped at start, status %d: %s'
+                    % (self.server_path, status, tail(self.path('server.err'))
+                       or tail(self.path('server.out'))))
+
+    def wait_for_ports(self, seconds):
+        """None once the server's three ports are open (its output is
+        buffered, so it cannot say so in time); its exit status when it
+        stopped first; RealMatchError on time out."""
+        deadline = min(self.deadline, time.monotonic() + seconds)
+        while time.monotonic() < deadline:
+            if self.server.poll() is not None:
+                return self.server.returncode
+            if set(self.ports) <= bound_udp_ports():
+                return None
+            time.sleep(0.02)
+        raise RealMatchError('the server %s did not open its ports within '
+                             '%.0f seconds' % (self.server_path, seconds))
+
+    def coach_options(self):
+        subs = ','.join('%d:%d:%d' % s for s in self.opponent_subs)
+        return ['--coach-port', str(self.ports[2])] + (
+            ['--subs', subs] if subs else [])
+
+    def start_team(self, role, name, extra):
+        """A team's eleven players (and, with extra options, its online
+        coach); returns once all are registered."""
+        command = [sys.executable, TEAM_PROGRAM, '--host', HOST,
+                   '--port', str(self.ports[0]), '--team', name,
+                   '--seed', str(self.seed * 2 + (role == 'opponent')),
+                   '--style', self.style] + extra
+        child = self.group.start(command, self.path(role + '.out'),
+                                 self.path(role + '.err'))
+        setattr(self, role, child)
+        lines = [r'team %s: 11 players registered' % name]
+        if extra:
+            lines.append('team %s: coach registered' % name)
+        for line in lines:
+            status = self.wait_for_registration(child, role, line)
+            if status is not None:
+                raise RealMatchError(
+                    'the %s team %s could not register (status %d): %s'
+                    % (role, name, status, tail(self.path(role + '.err'))))
+
+    def wait_for_registration(self, child, role, prefix):
+        deadline = min(self.deadline, time.monotonic() + REGISTER_TIMEOUT)
+        while time.monotonic() < deadline:
+            text = read_text(self.path(role + '.out'))
+            if any(l.startswith(prefix) for l in text.split('\n')):
+                return None
+            if child.poll() is not None:
+                return child.returncode
+            time.sleep(0.02)
+        raise RealMatchError('the %s team did not register within %.0f '
+                             'seconds' % (role, REGISTER_TIMEOUT))
+
+    def start_coach(self):
+        self.coach_command = (
+            [self.coach_path, '-t', OWN_TEAM, '-h', HOST,
+             '-p', str(self.ports[2]), '--log_dir', self.workdir,
+             '--offline_logging', '--event_logging',
+             '--use_team_graphic', 'true'] + self.coach_args)
+        try:
+            self.coach = self.group.start(self.coach_command,
+                                          self.path('coach.out'),
+                                          self.path('coach.err'))
+        except OSError as e:
+            raise RealMatchError('the coach %s does not start: %s'
+                                 % (self.coach_path, e.strerror))
+
+    def wait_for(self, child, name):
+        try:
+            child.wait(max(0.0, self.deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            raise RealMatchError(
+                'the match did not end within %.0f seconds (%s still '
+                'running)' % (self.timeout, name)) from None
+
+    def write_record(self):
+        def status(child):
+            return None if child is None else child.returncode
+        record = {
+            'server': self.server_command, 'coach': self.coach_command,
+            'ports': self.ports, 'seed': self.seed, 'sync': self.sync,
+            'half_time': self.half_time, 'cycles': self.cycles,
+            'opponent_subs': self.opponent_subs,
+            'status': {'server': status(self.server),
+                       'coach': status(self.coach),
+                       'own': status(self.own),
+                       'opponent': status(self.opponent)},
+            'seconds': self.seconds,
+        }
+        with open(self.path('run.json'), 'w') as f:
+            json.dump(record, f, indent=1)

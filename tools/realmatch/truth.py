@@ -1,0 +1,129 @@
+"""The ground truth of a match played on the real server, in the shape the
+simulated server writes its own (truth.json), so that one set of checks and
+one report judge the coach on either server.
+
+What the coach sent and when comes from the server's text log; the answers
+it got, from the coach's offline client log (what it received); every
+player's true type, from the game log.  Standard library only.
+"""
+
+import re
+
+import gamelog
+
+REPLY = re.compile(r'\((ok|error|warning) (\w+)')
+INIT_REPLY = re.compile(r'\(init [lr] ok\)$')
+
+
+def read_received(path):
+    """The messages of an offline client log, one per line; [] when it
+    cannot be read."""
+    try:
+        with open(path, encoding='latin-1') as f:
+            return f.read().split('\n')
+    except OSError:
+        return []
+
+
+def command_kind(text):
+    m = re.match(r'\((\w+)', text)
+    return m.group(1) if m else ''
+
+
+def pair_replies(commands, received):
+    """Gives each command the answer the server sent to it: answers naming
+    the command (ok ..., the init reply) go to the commands of that kind in
+    order; an error or a warning names no command and stays unpaired (the
+    checks look for those in what the coach received)."""
+    queues = {}
+    for message in received:
+        if INIT_REPLY.match(message):
+            queues.setdefault('init', []).append(message)
+            continue
+        m = REPLY.match(message)
+        if m and m.group(1) == 'ok':
+            queues.setdefault(m.group(2), []).append(message)
+    for command in commands:
+        queue = queues.get(command_kind(command['text']), [])
+        command['replies'] = [queue.pop(0)] if queue else []
+
+
+def play_mode_at(modes, step):
+    mode = 'before_kick_off'
+    for m in modes:
+        if m['step'] > step:
+            break
+        mode = m['mode']
+    return mode
+
+
+def type_history(game, side, unum, commands):
+    """Every type the player held: the default type first, then each change
+    the game log shows, dated by the command that asked for it when the
+    team's coach did (the server's own changes at kick-off by the show)."""
+    entries = [{'cycle': 0, 'step': (0, 0), 'type': 0, 'by': 'initial',
+                'turn': 0}]
+    start_turns = last_turns = None
+    for cycle, state in game.condition(side, unum):
+        turns = state.count('turn')
+        if start_turns is None:
+            start_turns = turns
+        if state.type != entries[-1]['type']:
+            entries[-1]['turn'] = max(0, (last_turns or turns) - start_turns)
+            start_turns = turns
+            asked = [c['step'] for c in commands
+                     if c['text'] == '(change_player_type %d %d)'
+                     % (unum, state.type) and c['step'][0] <= cycle]
+            step = asked[-1] if asked else (cycle, 0)
+            entries.append({'cycle': step[0], 'step': step,
+                            'type': state.type, 'by': 'substitution',
+                            'turn': 0})
+        last_turns = turns
+    if last_turns is not None:
+        entries[-1]['turn'] = max(0, last_turns - start_turns)
+    return entries
+
+
+def build(game, text, received, own_team, opponent_team, seed, sync):
+    """The truth dict of one real match (see the module comment)."""
+    modes = [{'cycle': c, 'stopped': s, 'step': (c, s), 'mode': m}
+             for c, s, m in text.referee()]
+
+    def commands_of(team):
+        out = [{'text': t, 'cycle': c, 'stopped': s, 'step': (c, s),
+                'mode': play_mode_at(modes, (c, s))}
+               for c, s, t in text.coach_commands(team)]
+        return out
+
+    commands = commands_of(own_team)
+    pair_replies(commands, received)
+    opponent_commands = commands_of(opponent_team)
+    side = 'l' if game.teams['l'] == own_team else 'r'
+    history = {s: {str(u): type_history(game, s, u, opponent_commands
+                                        if s != side else commands)
+                   for u in range(1, 12)} for s in 'lr'}
+    player_types = [dict(t) for t in game.player_types]
+    bye = any(c['text'] == '(bye)' for c in commands)
+    return {
+        'seed': seed,
+        'sync': sync,
+        'coach_side': side,
+        'team_names': dict(game.teams),
+        'last_cycle': game.last_cycle,
+        'play_modes': modes,
+        'commands': commands,
+        'opponent_commands': opponent_commands,
+        'received': received,
+        'type_history': history,
+        'player_types': player_types,
+        'player_param': {
+            'pt_max': game.player_param.get('pt_max', 1),
+            'allow_mult_default_type':
+                bool(game.player_param.get('allow_mult_default_type', 0)),
+        },
+        'eye': '(ok eye on)' in received,
+        'bye': bye,
+        # How the server saw the coach's run end, as the simulated server
+        # reports it.
+        'end': 'bye' if bye else 'no_bye',
+    }
