@@ -104,6 +104,7 @@ class Run:
 
     workdir = None
     coach = server = None
+    seconds = None  # the run's wall time
 
     def path(self, name):
         return os.path.join(self.workdir, name)
@@ -215,8 +216,11 @@ class Match(Run):
         return self
 
     def play(self):
+        began = time.monotonic()
         self.start()
-        return self.finish()
+        self.finish()
+        self.seconds = time.monotonic() - began
+        return self
 
 
 class RealServerMatch(Run):
@@ -243,6 +247,7 @@ class RealServerMatch(Run):
         except runner.RealMatchError as e:
             raise MatchError(str(e)) from None
         finally:
+            self.seconds = self.run.seconds
             self.coach, self.server = self.run.coach, self.run.server
             self.server_command = self.run.server_command
             self.coach_command = self.run.coach_command
@@ -485,10 +490,16 @@ def check_left_at_time_over(match):
 
 
 def check_think_done_real(match):
-    """In synchronous mode, one (done) for every (think) received."""
+    """In synchronous mode, one (done) for every (think) received; in
+    real time none (the offline client log then holds the coach's own
+    (think) marks, one per decision, for its replay)."""
     thinks = match.truth['received'].count('(think)')
     dones = len(commands(match.truth, 'done'))
-    if dones != thinks or (match.truth['sync'] and thinks == 0):
+    if not match.truth['sync']:
+        thinks = 0
+    elif thinks == 0:
+        return ['no (think) in a synchronous match']
+    if dones != thinks:
         return ['(think) %d, (done) %d' % (thinks, dones)]
     return []
 
@@ -728,6 +739,8 @@ def report(match, out):
           % (unum, entry['type'], entry['cycle'], entry['turn'],
              100 * decay_gap(truth, entry['type'])))
 
+    w('\n%s\n' % summary(match))
+
     w('\nAnnouncements to the coach\'s players:\n')
     for command, _ in announcements(truth):
         w('  [%d] %s -> %s\n' % (command['cycle'], command['text'],
@@ -742,6 +755,33 @@ def report(match, out):
     for name, problem in problems:
         w('  %s: %s\n' % (name, problem))
     return not problems
+
+
+def summary(match):
+    """One line of figures: substituted opponents determined and wrongly
+    determined, the play-on cycles each took, the run's wall time."""
+    truth = match.truth
+    found = determinations(match.events)
+    periods = [(u, e, end) for u, e, end in type_periods(truth)
+               if e['by'] != 'initial']
+    waits = []
+    for unum, entry, end in periods:
+        hit = [d for d in found if d['unum'] == unum and
+               d['cycle'] > entry['cycle'] and
+               (end is None or d['cycle'] < end)]
+        if hit:
+            waits.append(play_on_cycles(truth, entry['cycle'],
+                                        hit[0]['cycle']))
+    waits.sort()
+    median = (waits[len(waits) // 2] if len(waits) % 2 else
+              (waits[len(waits) // 2 - 1] + waits[len(waits) // 2]) / 2
+              if waits else None)
+    return ('Determined %d of %d substituted opponents, %d wrongly; play-on '
+            'cycles to determination: median %s, max %s; %.1f s.'
+            % (len(waits), len(periods),
+               len(wrong_determinations(truth, found)),
+               median if waits else '-', waits[-1] if waits else '-',
+               match.seconds or 0.0))
 
 
 def draw(match, png):

@@ -183,7 +183,9 @@ class RealFailedStart(unittest.TestCase):
         self.assertEqual(1, match.coach.returncode, match.diagnosis())
         self.assertEqual(1, match.out.split('\n').count(
             '%s coach: finished.' % cm.TEAM), match.diagnosis())
-        self.assertIn('(error no_such_team)', match.err, match.diagnosis())
+        self.assertEqual(['(error no_such_team)'],
+                         cm.read_text(match.coach_ocl).split('\n')[:-1])
+        self.assertIn('refused the registration: no_such_team', match.err)
         end = cm.coach_events.end(match.events)
         self.assertEqual(('registration_refused', 1),
                          (end['reason'], end['status']))

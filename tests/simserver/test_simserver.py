@@ -104,7 +104,9 @@ class ScriptedCoach:
             if text is None:
                 # Without the global view nothing follows the last words.
                 return 'bye' if time_up else 'timeout'
-            if time_up and text.startswith('(see_global'):
+            # The last words end with a view and, synchronous, a (think),
+            # which a coach that said goodbye leaves unanswered.
+            if time_up and text == '(think)':
                 return 'bye'
             for command in (on_message(self, text) if on_message else []):
                 self.send(command)
