@@ -177,14 +177,6 @@ class RealMatch:
     def text_log(self):
         return self.path('match.rcl')
 
-    @property
-    def coach_ocl(self):
-        return self.path(OWN_TEAM + '-coach.ocl')
-
-    @property
-    def event_log(self):
-        return self.path(OWN_TEAM + '-coach.jsonl')
-
     def server_options(self, ports):
         port, coach_port, olcoach_port = ports
         return [
