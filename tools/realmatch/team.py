@@ -495,7 +495,10 @@ class Player(Client):
                 action = BEHAVIOURS[self.style](self)
             if action:
                 commands.append(action)
-        if self.rng.random() < SAY_CHANCE:
+        # Nobody speaks once the game is over: the coaches leave then, and
+        # rcssserver 19 crashes on a say heard after an online coach has
+        # gone (its audio still goes to the closed connection).
+        if self.mode != 'time_over' and self.rng.random() < SAY_CHANCE:
             commands.append(self.say_something())
         return commands
 
