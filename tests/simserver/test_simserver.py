@@ -664,6 +664,48 @@ class GoalieSubstitutionTest(PlacedMatch):
         self.assertNotIn(0, final['l'][1:])
 
 
+class SubstitutionAfterKickOffTest(PlacedMatch):
+    """Type changes after kick-off answered as the real server answers
+    them: each type held at kick-off or given since counts as used, even for
+    the player holding it, and the player that kept the default type at the
+    kick-off assignment is acknowledged but not changed."""
+
+    def test_the_real_servers_answers_in_the_break(self):
+        m = self.match
+        side = m.coach_side
+        m.mode = 'before_kick_off'
+        m.apply_change(side, 2, 5, 'coach')
+        m._kickoff_assignment()
+        m.kicked_off = True
+        types = [p.type_id for p in m.players[side]]
+        fresh = [t for t in range(1, 18) if t not in types]
+        cases = [
+            (3, types[2], '(warning no_left_of_that_type)'),
+            (4, types[4], '(warning no_left_of_that_type)'),
+            (1, fresh[0], None),  # acknowledged, not made, not counted
+            (4, fresh[1], None),
+            (5, fresh[1], '(warning no_left_of_that_type)'),
+            (5, fresh[2], None),
+            (6, fresh[3], None),
+            (7, fresh[4], '(warning no_subs_left)'),
+        ]
+        m.mode = 'play_on'
+        self.assertEqual('(warning cannot_sub_while_playon)',
+                         m.change_refusal(side, 4, fresh[1]))
+        m.mode = 'before_kick_off'
+        for unum, type_id, refusal in cases:
+            self.assertEqual(refusal, m.change_refusal(side, unum, type_id),
+                             (unum, type_id))
+            if refusal is None:
+                self.assertEqual('(change_player_type %d %d)'
+                                 % (unum, type_id),
+                                 m.apply_change(side, unum, type_id, 'coach'))
+        final = [p.type_id for p in m.players[side]]
+        self.assertEqual([0, 5, types[2], fresh[1], fresh[2], fresh[3]],
+                         final[:6])
+        self.assertEqual(3, m.subs_used[side])
+
+
 class CompressionTest(unittest.TestCase):
     def test_both_directions_compress_after_the_confirmation(self):
         run = ServerRun(*SHORT_MATCH, '--cycles', '10')

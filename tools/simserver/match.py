@@ -129,6 +129,11 @@ class Match:
         self.kicked_off = False
         self.subs_used = {'l': 0, 'r': 0}
         self.types_ever_used = {'l': {0}, 'r': {0}}
+        # As the real server counts them: the players given a type (by a
+        # coach or the kick-off assignment), and from the first kick-off how
+        # often each type was held then or given since (type: count).
+        self.substituted = {'l': set(), 'r': set()}
+        self.used_count = {'l': {}, 'r': {}}
         self.last_toucher = None
         self.touched_by = set()
         self.freeform_count = 0
@@ -184,34 +189,51 @@ class Match:
 
     def change_refusal(self, side, unum, type_id):
         """The server's answer refusing a type change, or None when the
-        rules allow it."""
-        if not 1 <= unum <= 11:
-            return '(warning no_such_player)'
-        if not 0 <= type_id < len(self.types):
-            return '(error out_of_range_player_type)'
+        rules allow it; the checks in the real server's order."""
         if self.mode == 'play_on':
             return '(warning cannot_sub_while_playon)'
         if self.kicked_off and self.subs_used[side] >= self.cfg.subs_max:
             return '(warning no_subs_left)'
-        if type_id != 0 or not self.cfg.allow_mult_default_type:
-            same = sum(1 for p in self.players[side]
-                       if p.unum != unum and p.type_id == type_id)
-            if same >= self.cfg.pt_max:
-                return '(warning max_of_that_type_on_field)'
+        if not 0 <= type_id < len(self.types):
+            return '(error out_of_range_player_type)'
+        unlimited = type_id == 0 and self.cfg.allow_mult_default_type
+        # After kick-off a type held at kick-off or given since counts as
+        # used, even for the player holding it.
+        if not unlimited and \
+                self.used_count[side].get(type_id, 0) >= self.cfg.pt_max:
+            return '(warning no_left_of_that_type)'
+        if not 1 <= unum <= 11:
+            return '(warning no_such_player)'
+        holds = self.players[side][unum - 1].type_id == type_id
+        on_field = sum(1 for p in self.players[side] if p.type_id == type_id)
+        if not unlimited and on_field >= self.cfg.pt_max and \
+                not (holds and unum in self.substituted[side]):
+            return '(warning max_of_that_type_on_field)'
         return None
 
     def apply_change(self, side, unum, type_id, by):
         """Gives the player its new type and returns the announcement the
         coach receives: with the type for its own team, without for the
         opponents."""
+        announcement = ('(change_player_type %d %d)' % (unum, type_id)
+                        if side == self.coach_side else
+                        '(change_player_type %d)' % unum)
+        if by == 'coach' and self.kicked_off and \
+                unum not in self.substituted[side] and \
+                not self.cfg.allow_mult_default_type:
+            # The real server's quirk: the player that kept the default type
+            # at the kick-off assignment was never counted as substituted,
+            # so a later change is announced and acknowledged but not made.
+            return announcement
         self.players[side][unum - 1].type_id = type_id
+        self.substituted[side].add(unum)
         if self.kicked_off:
             self.subs_used[side] += 1
+            counts = self.used_count[side]
+            counts[type_id] = counts.get(type_id, 0) + 1
         self.types_ever_used[side].add(type_id)
         self._record_type(side, unum, type_id, by)
-        if side == self.coach_side:
-            return '(change_player_type %d %d)' % (unum, type_id)
-        return '(change_player_type %d)' % unum
+        return announcement
 
     def _record_type(self, side, unum, type_id, by):
         self.history[side][unum].append({
@@ -254,19 +276,27 @@ class Match:
         """At the first kick-off, with the default type not allowed more
         than once, the first player of the default type keeps it (the
         goalie, unless it was given another type) and every later one gets
-        a distinct type of its own team's unused ones."""
+        a distinct type of its own team's unused ones.  From then on every
+        type held counts as used once (without the assignment, only the
+        types coaches gave)."""
         out = []
-        if self.cfg.allow_mult_default_type:
-            return out
         for side in 'lr':
             defaults = [p for p in self.players[side] if p.type_id == 0]
             for p in defaults[1:]:
+                if self.cfg.allow_mult_default_type:
+                    break
                 free = self._free_types(side, fresh=False)
                 if not free:
                     break
                 out.append(self.apply_change(side, p.unum,
                                              self.rng.choice(free),
                                              'kick_off'))
+            counted = [p for p in self.players[side]
+                       if not self.cfg.allow_mult_default_type or
+                       p.unum in self.substituted[side]]
+            for p in counted:
+                counts = self.used_count[side]
+                counts[p.type_id] = counts.get(p.type_id, 0) + 1
         return out
 
     # ----------------------------------------------------------------
