@@ -10,6 +10,7 @@
 
 #include "team_logo.xpm"
 #include "vemo/coach/event_log.h"
+#include "vemo/coach/player_condition.h"
 #include "vemo/common/audio_memory.h"
 #include "vemo/common/free_message_parser.h"
 #include "vemo/common/player_param.h"
@@ -46,7 +47,16 @@ const int S_team_size = 11;
 
 }  // namespace
 
-DorvelCoach::DorvelCoach() : CoachAgent(), M_first_substituted(false) {
+DorvelCoach::DorvelCoach()
+    : CoachAgent(),
+      M_first_substituted(false),
+      M_refreshing(false),
+      M_refresh_type(-1),
+      M_announce_again(false),
+      M_play_on_stretches(0),
+      M_play_on_cycles(0),
+      M_play_on_start(-1) {
+  M_fresh_since.fill(0);
   std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
   M_worldmodel.setAudioMemory(memory);
 
@@ -103,6 +113,8 @@ void DorvelCoach::actionImpl() {
   }
 
   doSubstitute();
+  notePlayOn();
+  doRefresh();
   sayPlayerTypes();
 }
 
@@ -141,9 +153,10 @@ void DorvelCoach::sayPlayerTypes() {
       }
     }
   }
-  if (changes == 0) {
+  if (changes == 0 && !M_announce_again) {
     return;
   }
+  M_announce_again = false;
 
   std::string msg;
   msg.reserve(128);
@@ -224,6 +237,135 @@ void DorvelCoach::doFirstSubstitute() {
     }
   }
   substituteTo(types);
+}
+
+void DorvelCoach::notePlayOn() {
+  const bool play_on = world().gameMode().type() == GameMode::PlayOn;
+  const long cycle = world().time().cycle();
+  if (play_on && M_play_on_start < 0) {
+    M_play_on_start = cycle;
+  } else if (!play_on && M_play_on_start >= 0) {
+    ++M_play_on_stretches;
+    M_play_on_cycles += cycle - M_play_on_start;
+    M_play_on_start = -1;
+  }
+}
+
+void DorvelCoach::startRefreshes() {
+  M_refreshing = true;
+  M_refresh_planner = RefreshPlanner(PlayerParam::i().subsMax());
+  // The server counts every type held at kick-off as used; with several
+  // players of the default type allowed, only the types coaches gave.
+  const bool mult_default = PlayerParam::i().allowMultDefaultType();
+  for (int unum = 1; unum <= S_team_size; ++unum) {
+    const int type = world().heteroID(world().ourSide(), unum);
+    if (type >= 0 && !(mult_default && type == 0)) {
+      M_used_types.insert(type);
+    }
+  }
+}
+
+RefreshSituation DorvelCoach::refreshSituation() const {
+  const ServerParam& param = ServerParam::i();
+  const long half = static_cast<long>(param.halfTime()) * 10;
+  const long cycle = world().time().cycle();
+  RefreshSituation situation;
+  situation.cycle = cycle;
+  situation.half_end = half > 0 ? (cycle / half + 1) * half : LONG_MAX;
+  situation.full_capacity = param.staminaCapacity();
+  situation.half_length = half;
+  if (half > 0) {
+    situation.halves_after =
+        static_cast<int>(std::max(0L, param.nrNormalHalfs() - cycle / half - 1));
+  }
+  if (M_play_on_stretches > 0) {
+    situation.next_stoppage = M_play_on_cycles / M_play_on_stretches;
+  }
+  return situation;
+}
+
+void DorvelCoach::doRefresh() {
+  if (!config().refreshSubstitutions() || !config().useHetero()) {
+    return;
+  }
+  const GameMode::Type mode = world().gameMode().type();
+  const long cycle = world().time().cycle();
+  const long half = static_cast<long>(ServerParam::i().halfTime()) * 10;
+  // After kick-off, outside play on, before the end, and not in the
+  // half-time break, which gives every player a fresh start anyway.
+  if (cycle <= 0 || mode == GameMode::PlayOn || mode == GameMode::BeforeKickOff ||
+      mode == GameMode::TimeOver || (half > 0 && cycle % half == 0) ||
+      (half > 0 && cycle >= half * ServerParam::i().nrNormalHalfs())) {
+    return;
+  }
+  if (!M_refreshing) {
+    startRefreshes();
+  }
+  std::array<RefreshCandidate, 10> candidates;
+  const double full = ServerParam::i().staminaCapacity();
+  const long half_start = half > 0 ? cycle / half * half : 0;
+  for (int unum = 2; unum <= S_team_size; ++unum) {
+    RefreshCandidate& c = candidates[unum - 2];
+    c.unum = unum;
+    c.condition = condition().condition(world().ourSide(), unum);
+    const long since = std::max(half_start, M_fresh_since[unum - 2]);
+    if (full >= 0.0 && cycle > since) {
+      c.capacity_use = std::max(0.0, full - c.condition.capacity) / (cycle - since);
+    }
+  }
+  const RefreshChoice choice = M_refresh_planner.choose(refreshSituation(), candidates);
+  if (choice.unum == 0) {
+    return;
+  }
+
+  PlayerTypePtrCont fresh;
+  const bool mult_default = PlayerParam::i().allowMultDefaultType();
+  for (const PlayerTypeSet::PlayerTypeMap::value_type& entry : PlayerTypeSet::i().playerTypeMap()) {
+    if (M_used_types.count(entry.first) == 0 || (mult_default && entry.first == 0)) {
+      fresh.push_back(&entry.second);
+    }
+  }
+  const int type = getFastestType(fresh);
+  if (type < 0) {
+    return;
+  }
+  const bool sent = doChangePlayerType(choice.unum, type);
+  eventLog().refresh(world().time(), choice.unum, type, choice.reason, choice.saving, sent);
+  printHead(std::cout) << world().time() << " refresh player " << choice.unum << " with type "
+                       << type << " (" << choice.reason << ", saves " << choice.saving << " cycles)"
+                       << std::endl;
+  if (sent) {
+    M_refresh_planner.sent(choice.unum);
+    M_refresh_type = type;
+  }
+}
+
+void DorvelCoach::handleSubstitutionAccepted(int unum, int type) {
+  if (!M_refresh_planner.waiting()) {
+    return;
+  }
+  M_refresh_planner.accepted(unum);
+  M_used_types.insert(type);
+  if (2 <= unum && unum <= S_team_size) {
+    M_fresh_since[unum - 2] = world().time().cycle();
+  }
+}
+
+void DorvelCoach::handleRefusal(const char* reason) {
+  const std::string word(reason);
+  // Play resumed in the cycle the announcement left (a set play taken at
+  // once): the players did not get it, so it goes again at the next chance.
+  if (word == "cannot_say_freeform_while_playon") {
+    M_announce_again = true;
+    return;
+  }
+  if (!M_refresh_planner.refused(reason)) {
+    return;
+  }
+  // The type cannot be given again: the next refresh takes another.
+  if (word == "no_left_of_that_type" || word == "max_of_that_type_on_field") {
+    M_used_types.insert(M_refresh_type);
+  }
 }
 
 int DorvelCoach::getFastestType(PlayerTypePtrCont& candidates) {

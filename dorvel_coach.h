@@ -2,9 +2,11 @@
 #define DORVEL_COACH_H
 
 #include <array>
+#include <set>
 #include <vector>
 
 #include "vemo/coach/coach_agent.h"
+#include "vemo/coach/refresh_planner.h"
 #include "vemo/common/team_graphic.h"
 
 namespace vemo {
@@ -13,9 +15,10 @@ class PlayerType;
 }  // namespace vemo
 
 // The team's coach: it uploads the team graphic before kick-off, gives the
-// field players the fastest heterogeneous types once before kick-off, and
-// tells its players the opponents' player types whenever new ones are
-// identified. The process holds exactly one.
+// field players the fastest heterogeneous types once before kick-off, gives
+// worn-out field players a fresh start with the substitutions left after
+// kick-off, and tells its players the opponents' player types whenever new
+// ones are identified. The process holds exactly one.
 class DorvelCoach : public vemo::CoachAgent {
  public:
   // Candidate types for a substitution; the pointers belong to the player
@@ -36,7 +39,8 @@ class DorvelCoach : public vemo::CoachAgent {
   // first, as many as the per-time limit lets through.
   void sendTeamGraphic();
   // Announces all opponents' types in one freeform message when an
-  // identification changed and the server allows a message now.
+  // identification changed (or the last announcement was refused) and the
+  // server allows a message now.
   void sayPlayerTypes();
 
   // Runs the first substitution once, at the eleventh view before kick-off.
@@ -44,6 +48,10 @@ class DorvelCoach : public vemo::CoachAgent {
   // Prints the offered types on standard error and gives the ten field
   // players the fastest available ones, in the order of their roles.
   void doFirstSubstitute();
+  // With refresh_substitutions: outside play on, after kick-off and before
+  // the end, substitutes the field player the refresh planner picks with
+  // the fastest type the team has not used since kick-off, one at a time.
+  void doRefresh();
   // Sorts candidates fastest first and removes and returns the id of the best
   // one: within 0.01 of the top speed, the fewest cycles to reach it, then the
   // lowest stamina use. -1 for an empty list.
@@ -62,15 +70,44 @@ class DorvelCoach : public vemo::CoachAgent {
   const std::vector<int>& availablePlayerTypeIds() const { return M_available_player_type_ids; }
 
  protected:
-  // Tiles before kick-off, the substitution, then the announcement.
+  // Tiles before kick-off, the substitutions, then the announcement.
   void actionImpl() override;
+  void handleSubstitutionAccepted(int unum, int type) override;
+  void handleRefusal(const char* reason) override;
 
  private:
   // Writes the team name and " coach: " to os.
   std::ostream& printHead(std::ostream& os) const;
 
+  // Starts the refreshes at the first decision after kick-off: the types
+  // the team held then count as used, as the server counts them.
+  void startRefreshes();
+  // The refresh planner's view of the match now.
+  vemo::RefreshSituation refreshSituation() const;
+  // Keeps the length of each stretch of play on, for the expected wait
+  // until the next stoppage.
+  void notePlayOn();
+
   // Whether the substitution before kick-off was made.
   bool M_first_substituted;
+  // Whether the refreshes have started (after kick-off).
+  bool M_refreshing;
+  vemo::RefreshPlanner M_refresh_planner;
+  // The types the team may not be given again after kick-off.
+  std::set<int> M_used_types;
+  // The type of the refresh awaiting the server's answer.
+  int M_refresh_type;
+  // The last announcement was refused: say the types again at the next
+  // chance, even unchanged.
+  bool M_announce_again;
+  // Per field player (unum - 2), the cycle its current capacity began to be
+  // used: the start of the half, or its refresh.
+  std::array<long, 10> M_fresh_since;
+  // The play-on stretches seen: their count and total cycles, and where the
+  // current one began (-1 outside play on).
+  long M_play_on_stretches;
+  long M_play_on_cycles;
+  long M_play_on_start;
   std::vector<int> M_available_player_type_ids;
   // The type last announced (or last seen) per opponent uniform number - 1.
   std::array<int, 11> M_opponent_player_types;

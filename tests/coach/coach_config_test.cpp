@@ -38,6 +38,7 @@ const char* const DEFAULT_VALUES =
     "use_advise\ttrue\n"
     "use_freeform\ttrue\n"
     "use_hetero\ttrue\n"
+    "refresh_substitutions\ttrue\n"
     "use_team_graphic\tfalse\n"
     "team_graphic_file\t\"\"\n"
     "max_team_graphic_per_cycle\t32\n"
@@ -48,6 +49,7 @@ const char* const DEFAULT_VALUES =
     "offline_client_mode\toff\n"
     "debug_log_ext\t\".log\"\n"
     "event_logging\toff\n"
+    "condition_log_interval\t10\n"
     "debug_system\toff\n"
     "debug_sensor\toff\n"
     "debug_world\toff\n"
@@ -155,6 +157,8 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
                                    "off",
                                    "--use_hetero",
                                    "off",
+                                   "--refresh_substitutions",
+                                   "off",
                                    "--use_team_graphic",
                                    "on",
                                    "--team_graphic_file",
@@ -166,7 +170,9 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
                                    "--offline_log_ext",
                                    ".x",
                                    "--debug_log_ext",
-                                   ".y"};
+                                   ".y",
+                                   "--condition_log_interval",
+                                   "3"};
   for (const std::string& name : switches) {
     args.push_back("--" + name);
   }
@@ -189,6 +195,8 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
   EXPECT_FALSE(config.analyzeMotion());
   EXPECT_FALSE(config.useFreeform());
   EXPECT_FALSE(config.useHetero());
+  EXPECT_FALSE(config.refreshSubstitutions());
+  EXPECT_EQ(config.conditionLogInterval(), 3);
   EXPECT_TRUE(config.useTeamGraphic());
   EXPECT_EQ(config.teamGraphicFile(), "logo.xpm");
   EXPECT_EQ(config.maxTeamGraphicPerCycle(), 4);

@@ -49,6 +49,8 @@ SERVER_TIMEOUT = 20.0
 # turns leave no doubt.  Types nearer to each other may never be told apart.
 DECAY_GAP = 0.03
 TURNS_NEEDED = 25
+# Substitutions the server allows a team after kick-off (subs_max).
+SUBS_MAX = 3
 # On the real server every substituted opponent must be determined once it
 # has played this many cycles of play on with its type.
 PLAY_ON_NEEDED = 50
@@ -231,12 +233,14 @@ class RealServerMatch(Run):
     real = True
 
     def __init__(self, coach, server, workdir, seed=1, sync=True,
-                 half_time=30, coach_args=(), coach_first=False):
+                 half_time=30, coach_args=(), coach_first=False,
+                 style='mixed', server_args=()):
         self.workdir = workdir
         self.run = runner.RealMatch(server, coach, workdir, seed=seed,
                                     sync=sync, half_time=half_time,
                                     coach_args=coach_args,
-                                    coach_first=coach_first)
+                                    coach_first=coach_first, style=style,
+                                    server_args=server_args)
         self.truth = None
 
     def play(self):
@@ -344,6 +348,13 @@ def type_before_cycle(truth, unum, cycle):
     return found['type']
 
 
+def type_at_step(truth, unum, step, concurrent=True):
+    """The opponent's true type as a coach speaking at step could know it:
+    the last change made up to that step (concurrent) or before it."""
+    return [e for e in changes_until_step(truth, unum, step)
+            if concurrent or e['step'] < step][-1]['type']
+
+
 def changes_until_step(truth, unum, step):
     """The opponent's type changes made up to and including step."""
     return [e for e in truth['type_history'][opponent_side(truth)][str(unum)]
@@ -419,22 +430,31 @@ def check_eye(match):
     return []
 
 
+def type_change(command):
+    """(unum, type) of a "(change_player_type U T)" command."""
+    unum, type_id = (int(x) for x in command['text'][1:-1].split()[1:])
+    return unum, type_id
+
+
+def is_accepted(command):
+    return '(ok change_player_type %d %d)' % type_change(command) in \
+        command['replies']
+
+
 def check_substitution(match):
-    """Ten field players changed, each change accepted before kick-off, and
-    the coach's own account of them agrees."""
+    """Ten field players changed before kick-off, each change accepted, and
+    the coach's own account of every change agrees."""
     start = kick_off_step(match.truth)
     changes = commands(match.truth, 'change_player_type')
     problems = []
-    pairs = []
-    for c in changes:
-        unum, type_id = (int(x) for x in c['text'][1:-1].split()[1:])
-        pairs.append((unum, type_id))
-        if c['step'] >= start or '(ok change_player_type %d %d)' % (
-                unum, type_id) not in c['replies']:
+    pairs = [type_change(c) for c in changes]
+    before = [c for c in changes if c['step'] < start]
+    for c in before:
+        if not is_accepted(c):
             problems.append('change not accepted before kick-off: %s' % c)
-    if sorted(u for u, _ in pairs) != list(range(2, 12)):
+    if sorted(type_change(c)[0] for c in before) != list(range(2, 12)):
         problems.append('changed players %s, not the ten field players'
-                        % [u for u, _ in pairs])
+                        % [type_change(c)[0] for c in before])
     logged = [(e['unum'], e['type'])
               for e in coach_events.named(match.events, 'substitution')
               if e['sent']]
@@ -445,6 +465,35 @@ def check_substitution(match):
     if accepted != pairs:
         problems.append('coach logged %s accepted, but sent %s'
                         % (accepted, pairs))
+    return problems
+
+
+def check_refreshes(match):
+    """The changes after kick-off: each one a refresh the coach logged with
+    its reason, outside play on, of a field player, to a type the team held
+    neither at kick-off nor since, accepted, and no more than the
+    substitutions the server allows."""
+    start = kick_off_step(match.truth)
+    changes = commands(match.truth, 'change_player_type')
+    held = {type_change(c)[1] for c in changes if c['step'] < start}
+    if not match.truth['player_param']['allow_mult_default_type']:
+        held.add(0)  # the goalie's
+    refreshes = [(e['unum'], e['type'])
+                 for e in coach_events.named(match.events, 'refresh')
+                 if e['sent']]
+    problems = []
+    after = [c for c in changes if c['step'] >= start]
+    for c in after:
+        unum, type_id = type_change(c)
+        if c['mode'] == 'play_on' or not is_accepted(c) or unum == 1 or \
+                type_id in held:
+            problems.append('refresh refused or not allowed: %s' % c)
+        held.add(type_id)
+    if [type_change(c) for c in after] != refreshes:
+        problems.append('coach logged the refreshes %s but sent %s'
+                        % (refreshes, [type_change(c) for c in after]))
+    if len(after) > SUBS_MAX:
+        problems.append('%d substitutions after kick-off' % len(after))
     return problems
 
 
@@ -504,9 +553,26 @@ def check_think_done_real(match):
     return []
 
 
+# Refusals no coach can avoid: play resumed (a set play taken at once) in
+# the very cycle the command left, after the view the coach decided on.
+PLAY_ON_RACES = ('(error cannot_say_freeform_while_playon)',
+                 '(warning cannot_sub_while_playon)')
+
+
+def play_on_race(truth, cycle, text):
+    return text in PLAY_ON_RACES and any(
+        m['mode'] == 'play_on' and m['cycle'] == cycle
+        for m in truth['play_modes'])
+
+
 def check_no_refusal(match):
+    """No error or warning from the server, but for a play-on race."""
     refused = [m for m in match.truth['received']
                if m.startswith('(error') or m.startswith('(warning')]
+    races = [e['text'] for e in coach_events.named(match.events, 'refusal')
+             if play_on_race(match.truth, e['cycle'], e['text'])]
+    for text in races:
+        refused.remove(text)
     if refused:
         return ['the server refused: %s' % refused[:5]]
     return []
@@ -587,13 +653,16 @@ def check_every_determination(match):
     return problems
 
 
-def expected_announcement(truth, found, command):
+def expected_announcement(truth, found, command, concurrent=True):
     """What the coach knows of each opponent's type when it speaks: 0 for
     one never substituted, else its last determination since the last
-    substitution, or -1."""
+    substitution, or -1.  concurrent: whether a substitution in the very
+    step the coach spoke is known (both may happen on the real server: the
+    other coach's change and this one's words cross)."""
     expected = {}
     for unum in range(1, 12):
-        changes = changes_until_step(truth, unum, command['step'])
+        changes = [e for e in changes_until_step(truth, unum, command['step'])
+                   if concurrent or e['step'] < command['step']]
         if len(changes) == 1:
             expected[unum] = 0
             continue
@@ -615,10 +684,14 @@ def check_announcements(match):
             problems.append('not a type announcement: %s' % command['text'])
             continue
         if command['replies'] != ['(ok say)']:
-            problems.append('announcement refused: %s -> %s'
-                            % (command['text'], command['replies']))
+            if not play_on_race(match.truth, command['cycle'],
+                                '(error cannot_say_freeform_while_playon)'):
+                problems.append('announcement refused: %s -> %s'
+                                % (command['text'], command['replies']))
+            continue  # said again at the next chance
         expected = expected_announcement(match.truth, found, command)
-        if items != expected:
+        before = expected_announcement(match.truth, found, command, False)
+        if any(items.get(u) not in (expected[u], before[u]) for u in expected):
             problems.append('announced %s at cycle %d, expected %s'
                             % (items, command['cycle'], expected))
         if items == previous:
@@ -665,6 +738,7 @@ CHECKS = [
     ('registration', check_registration),
     ('eye', check_eye),
     ('substitution', check_substitution),
+    ('refreshes', check_refreshes),
     ('tiles', check_tiles),
     ('think and done', check_think_done),
     ('bye', check_bye),
@@ -679,6 +753,7 @@ REAL_CHECKS = [
     ('registration', check_registration),
     ('eye', check_eye),
     ('substitution', check_substitution),
+    ('refreshes', check_refreshes),
     ('tiles', check_tiles),
     ('refusals', check_no_refusal),
     ('think and done', check_think_done_real),
@@ -717,7 +792,7 @@ def report(match, out):
             w('  %2d %6.3f %4d %6.1f %6.3f %5.3f %6.3f\n'
               % (t['id'], t['speed'], t['step'], t['stam'], t['decay'],
                  t['karea'], t['effmax']))
-    w('\nThe coach\'s substitution before kick-off:\n')
+    w('\nThe coach\'s substitutions (before kick-off, then the refreshes):\n')
     for c in commands(truth, 'change_player_type'):
         w('  %-28s -> %s\n' % (c['text'], ', '.join(c['replies'])))
 

@@ -69,6 +69,9 @@ class MatchChecks:
     def test_ten_type_changes_accepted_before_kick_off(self):
         self.assertCheck(cm.check_substitution)
 
+    def test_refreshes_after_kick_off_allowed_and_accepted(self):
+        self.assertCheck(cm.check_refreshes)
+
     def test_all_built_in_tiles_acknowledged_before_kick_off(self):
         self.assertCheck(cm.check_tiles)
 
@@ -105,7 +108,8 @@ class SynchronousMatch(MatchChecks, MatchCase):
         # The signature, then the header chunk: width and height.
         self.assertEqual(b'\x89PNG\r\n\x1a\n', head[:8])
         self.assertEqual(b'IHDR', head[12:16])
-        self.assertEqual((1200, 675), struct.unpack('>II', head[16:24]))
+        # Two panels: the opponents' types, the own players' condition.
+        self.assertEqual((1200, 1275), struct.unpack('>II', head[16:24]))
 
 
 class CompressedMatch(MatchChecks, MatchCase):
@@ -226,7 +230,7 @@ class ReadmeExample(unittest.TestCase):
              SERVER], capture_output=True, text=True, errors='replace',
             timeout=cm.COACH_TIMEOUT + cm.SERVER_TIMEOUT)
         self.assertEqual(0, run.returncode, run.stdout + run.stderr)
-        for heading in ('Player types offered', 'substitution before kick-off',
+        for heading in ('Player types offered', 'substitutions (before kick-off',
                         'Opponent types the coach determined',
                         'Announcements', 'Checks: all passed'):
             self.assertIn(heading, run.stdout)

@@ -59,6 +59,8 @@ class RealMatchCase(unittest.TestCase):
     sync = True
     half_time = 30
     coach_args = []
+    style = 'mixed'
+    server_args = []
 
     @classmethod
     def setUpClass(cls):
@@ -66,7 +68,9 @@ class RealMatchCase(unittest.TestCase):
         cls.match = cm.RealServerMatch(COACH, SERVER, cls.workdir,
                                        seed=cls.seed, sync=cls.sync,
                                        half_time=cls.half_time,
-                                       coach_args=cls.coach_args)
+                                       coach_args=cls.coach_args,
+                                       style=cls.style,
+                                       server_args=cls.server_args)
         try:
             cls.match.play()
         except cm.MatchError:
@@ -104,6 +108,9 @@ class RealMatchChecks:
     def test_ten_type_changes_accepted_before_kick_off(self):
         self.assertCheck(cm.check_substitution)
 
+    def test_refreshes_after_kick_off_allowed_and_accepted(self):
+        self.assertCheck(cm.check_refreshes)
+
     def test_every_tile_acknowledged_before_kick_off(self):
         self.assertCheck(cm.check_tiles)
 
@@ -128,12 +135,15 @@ class RealMatchChecks:
                         'no announcement' + self.match.diagnosis())
         self.assertCheck(cm.check_announcements)
         for command, items in cm.announcements(self.match.truth):
-            truth = {u: cm.type_before_cycle(self.match.truth, u,
-                                             command['cycle'] + 1)
-                     for u in range(1, 12)}
-            known = {u: t for u, t in items.items() if t != -1}
-            self.assertEqual({u: truth[u] for u in known}, known,
-                             'announced at cycle %d' % command['cycle'])
+            # A change in the very step the coach spoke may not be known.
+            for unum, type_id in items.items():
+                if type_id == -1:
+                    continue
+                truth = {cm.type_at_step(self.match.truth, unum,
+                                         command['step'], concurrent)
+                         for concurrent in (True, False)}
+                self.assertIn(type_id, truth, 'opponent %d announced at '
+                              'cycle %d' % (unum, command['cycle']))
 
     def test_event_log_is_complete_and_agrees_with_the_output(self):
         self.assertCheck(cm.check_event_log)
@@ -169,6 +179,28 @@ class RealTimeCompressedMatch(RealMatchChecks, RealMatchCase):
         self.assertRegex(self.match.out, r'(?m)^%s coach: \[-?\d+, \d+\] '
                          r'set compression level 6$' % cm.TEAM)
         self.assertNotIn('received unsupported Message', self.match.err)
+
+
+@needs_server
+class RealRefreshMatch(RealMatchChecks, RealMatchCase):
+    """Hard workers with a stamina capacity that runs out in each half: the
+    coach gives worn-out players a fresh start after kick-off."""
+
+    seed = 3
+    style = 'work'
+    server_args = ['server::stamina_capacity=8000']
+
+    def test_refreshes_made_and_logged_with_their_reason(self):
+        refreshes = cm.coach_events.named(self.match.events, 'refresh')
+        self.assertTrue(refreshes, 'no refresh' + self.match.diagnosis())
+        for e in refreshes:
+            self.assertTrue(e['reason'] and e['saving'] > 0, e)
+        game = cm.gamelog.read_game_log(self.match.run.game_log)
+        side = self.match.truth['coach_side']
+        for e in refreshes:
+            after = game.players(e['cycle'] + 1)[(side, e['unum'])]
+            self.assertEqual(e['type'], after.type, e)
+            self.assertEqual(1.0, after.recovery, e)
 
 
 @needs_server

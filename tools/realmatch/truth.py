@@ -13,6 +13,17 @@ import gamelog
 
 REPLY = re.compile(r'\((ok|error|warning) (\w+)')
 INIT_REPLY = re.compile(r'\(init [lr] ok\)$')
+# The command kind each refusal of the server answers.
+REFUSED_KIND = {
+    'cannot_say_freeform_while_playon': 'say',
+    'said_too_many_freeform_messages': 'say',
+    'cannot_sub_while_playon': 'change_player_type',
+    'no_subs_left': 'change_player_type',
+    'no_left_of_that_type': 'change_player_type',
+    'max_of_that_type_on_field': 'change_player_type',
+    'no_such_player': 'change_player_type',
+    'out_of_range_player_type': 'change_player_type',
+}
 
 
 def read_received(path):
@@ -32,17 +43,20 @@ def command_kind(text):
 
 def pair_replies(commands, received):
     """Gives each command the answer the server sent to it: answers naming
-    the command (ok ..., the init reply) go to the commands of that kind in
-    order; an error or a warning names no command and stays unpaired (the
-    checks look for those in what the coach received)."""
+    the command (ok ..., the init reply) or a refusal only one kind of
+    command gets go to the commands of that kind in order; other errors and
+    warnings stay unpaired (the checks look for those in what the coach
+    received)."""
     queues = {}
     for message in received:
         if INIT_REPLY.match(message):
             queues.setdefault('init', []).append(message)
             continue
         m = REPLY.match(message)
-        if m and m.group(1) == 'ok':
-            queues.setdefault(m.group(2), []).append(message)
+        kind = (m.group(2) if m and m.group(1) == 'ok' else
+                REFUSED_KIND.get(m.group(2)) if m else None)
+        if kind:
+            queues.setdefault(kind, []).append(message)
     for command in commands:
         queue = queues.get(command_kind(command['text']), [])
         command['replies'] = [queue.pop(0)] if queue else []

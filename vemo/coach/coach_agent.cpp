@@ -15,6 +15,7 @@
 #include "vemo/coach/coach_command.h"
 #include "vemo/coach/event_log.h"
 #include "vemo/coach/global_visual_sensor.h"
+#include "vemo/coach/player_condition.h"
 #include "vemo/coach/text_scan.h"
 #include "vemo/common/audio_memory.h"
 #include "vemo/common/basic_client.h"
@@ -60,6 +61,17 @@ class TextAppender : public std::streambuf {
   std::string& M_text;
 };
 
+// The word of an "(error WORD)" or "(warning WORD)" answer: what follows
+// the head up to the closing parenthesis, without blanks.
+std::string refusalWord(const char* msg) {
+  std::string word(msg);
+  word.erase(0, std::min(word.find(' '), word.size()));
+  word.erase(std::min(word.find(')'), word.size()));
+  word.erase(word.find_last_not_of(" \t\r\n") + 1);
+  word.erase(0, word.find_first_not_of(" \t\r\n"));
+  return word;
+}
+
 // b == a + 1 without overflowing at the top of the range (the cycle comes
 // from the network and may be anything).
 bool isNextCycle(long a, long b) { return a < LONG_MAX && b == a + 1; }
@@ -77,6 +89,7 @@ class CoachAgentImpl {
         M_server_cycle_stopped(true),
         M_last_decision_time(-1, 0),
         M_current_time(0, 0),
+        M_condition_logged(-1),
         M_tile_send_time(-1, 0),
         M_tile_send_count(0) {}
 
@@ -99,6 +112,9 @@ class CoachAgentImpl {
   GlobalVisualSensor M_visual_sensor;
   CoachAudioSensor M_audio_sensor;
   EventLog M_event_log;
+  PlayerConditionEstimator M_condition;
+  // The cycle of the last condition record in the event log; -1 for none.
+  long M_condition_logged;
 
   // The per-time limit of tile uploads: attempts counted at the send time.
   GameTime M_tile_send_time;
@@ -160,6 +176,8 @@ CoachAgent::~CoachAgent() = default;
 const GlobalVisualSensor& CoachAgent::visualSensor() const { return M_impl->M_visual_sensor; }
 
 const CoachAudioSensor& CoachAgent::audioSensor() const { return M_impl->M_audio_sensor; }
+
+const PlayerConditionEstimator& CoachAgent::condition() const { return M_impl->M_condition; }
 
 const GameTime& CoachAgent::currentTime() const { return M_impl->M_current_time; }
 
@@ -529,7 +547,20 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
   if (sensor.time() == M_impl->M_current_time) {
     M_worldmodel.updateAfterSeeGlobal(sensor, M_impl->M_current_time);
     M_impl->M_event_log.determinations(M_worldmodel);
+    M_impl->M_condition.update(M_worldmodel);
+    logCondition();
   }
+}
+
+void CoachAgent::logCondition() {
+  const int interval = M_config.conditionLogInterval();
+  const long cycle = M_impl->M_current_time.cycle();
+  long& logged = M_impl->M_condition_logged;
+  if (interval <= 0 || (logged >= 0 && cycle - logged < interval)) {
+    return;
+  }
+  logged = cycle;
+  M_impl->M_event_log.condition(M_impl->M_current_time, M_worldmodel, M_impl->M_condition);
 }
 
 void CoachAgent::analyzeHear(const char* msg) {
@@ -657,12 +688,15 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
   if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2) {
     // Our own change confirmed; the server's broadcast before it already set it.
     M_impl->M_event_log.substitutionAccepted(M_impl->M_current_time, unum, type);
+    handleSubstitutionAccepted(unum, type);
     return;
   }
   if (std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
     M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
+    M_impl->M_condition.noteSubstitution(M_worldmodel.ourSide(), unum);
   } else if (std::sscanf(msg, " ( change_player_type %d ) ", &unum) == 1) {
     M_worldmodel.setPlayerType(M_worldmodel.theirSide(), unum, -1);
+    M_impl->M_condition.noteSubstitution(M_worldmodel.theirSide(), unum);
     M_impl->M_event_log.opponentSubstitution(M_impl->M_current_time, unum);
   } else {
     std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
@@ -678,14 +712,11 @@ void CoachAgent::analyzeError(const char* msg) {
   }
   printHead(std::cerr) << " recv " << msg << std::endl;
   M_impl->M_event_log.refusal(M_impl->M_current_time, msg);
+  handleRefusal(refusalWord(msg).c_str());
 }
 
 void CoachAgent::reportRefusedRegistration(const char* msg) const {
-  // The server's word for the refusal: up to the closing parenthesis, without blanks.
-  std::string reason(msg + std::strlen("(error "));
-  reason.erase(std::min(reason.find(')'), reason.size()));
-  reason.erase(reason.find_last_not_of(" \t\r\n") + 1);
-  reason.erase(0, reason.find_first_not_of(" \t\r\n"));
+  const std::string reason = refusalWord(msg);
   std::cerr << M_config.teamName()
             << " coach: ***ERROR*** the server refused the registration: " << reason << std::endl;
   if (reason == "no_such_team") {
@@ -697,6 +728,7 @@ void CoachAgent::reportRefusedRegistration(const char* msg) const {
 void CoachAgent::analyzeWarning(const char* msg) {
   printHead(std::cerr) << " recv " << msg << std::endl;
   M_impl->M_event_log.refusal(M_impl->M_current_time, msg);
+  handleRefusal(refusalWord(msg).c_str());
 }
 
 void CoachAgent::analyzeScore(const char* msg) {

@@ -22,6 +22,7 @@ class EventLog;
 class GameMode;
 class GameTime;
 class GlobalVisualSensor;
+class PlayerConditionEstimator;
 class SayMessageParser;
 class TeamGraphic;
 
@@ -45,6 +46,9 @@ class CoachAgent : public SoccerAgent {
   const GlobalWorldModel& world() const { return M_worldmodel; }
   const GlobalVisualSensor& visualSensor() const;
   const CoachAudioSensor& audioSensor() const;
+  // The estimated condition of the own players and of the opponents whose
+  // type is known, brought up to date with every view.
+  const PlayerConditionEstimator& condition() const;
   // The tiles whose upload the server has confirmed.
   const TileSet& teamGraphicOKSet() const { return M_team_graphic_ok_set; }
 
@@ -124,6 +128,14 @@ class CoachAgent : public SoccerAgent {
  protected:
   // The strategy's decision for one server time.
   virtual void actionImpl() = 0;
+  // The server confirmed a type change of our player unum.
+  virtual void handleSubstitutionAccepted(int unum, int type) {
+    static_cast<void>(unum);
+    static_cast<void>(type);
+  }
+  // The server answered a command with a warning or an error: its word,
+  // e.g. "no_subs_left".
+  virtual void handleRefusal(const char* reason) { static_cast<void>(reason); }
 
   // Routes one NUL-terminated server message by its head.
   void parse(const char* msg);
@@ -136,6 +148,9 @@ class CoachAgent : public SoccerAgent {
   bool analyzeCycle(const char* msg, bool by_see_global);
   void analyzeInit(const char* msg);
   void analyzeSeeGlobal(const char* msg);
+  // Records the players' estimated condition in the event log when the
+  // configured interval has passed since the last record.
+  void logCondition();
   void analyzeHear(const char* msg);
   void analyzeHearReferee(const char* msg);
   void analyzeHearPlayer(const char* msg);

@@ -26,6 +26,7 @@ void CoachConfig::setDefaultParam() {
   M_use_advise = true;
   M_use_freeform = true;
   M_use_hetero = true;
+  M_refresh_substitutions = true;
 
   M_use_team_graphic = false;
   M_team_graphic_file = "";
@@ -38,6 +39,7 @@ void CoachConfig::setDefaultParam() {
   M_offline_client_mode = false;
   M_debug_log_ext = ".log";
   M_event_logging = false;
+  M_condition_log_interval = 10;
 
   M_debug_system = false;
   M_debug_sensor = false;
@@ -75,6 +77,7 @@ void CoachConfig::createParamMap(ParamMap& param_map) {
       ("use_advise", "", &M_use_advise, "")
       ("use_freeform", "", &M_use_freeform, "")
       ("use_hetero", "", &M_use_hetero, "")
+      ("refresh_substitutions", "", &M_refresh_substitutions, "")
       ("use_team_graphic", "", &M_use_team_graphic, "")
       ("team_graphic_file", "", &M_team_graphic_file, "")
       ("max_team_graphic_per_cycle", "", &M_max_team_graphic_per_cycle, "")
@@ -85,6 +88,7 @@ void CoachConfig::createParamMap(ParamMap& param_map) {
       ("offline_client_mode", "", BoolSwitch(&M_offline_client_mode), "")
       ("debug_log_ext", "", &M_debug_log_ext, "")
       ("event_logging", "", BoolSwitch(&M_event_logging), "")
+      ("condition_log_interval", "", &M_condition_log_interval, "")
       ("debug_system", "", BoolSwitch(&M_debug_system), "")
       ("debug_sensor", "", BoolSwitch(&M_debug_sensor), "")
       ("debug_world", "", BoolSwitch(&M_debug_world), "")

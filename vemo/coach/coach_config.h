@@ -46,6 +46,10 @@ class CoachConfig {
   bool analyzeMotion() const { return M_analyze_motion; }
   bool useFreeform() const { return M_use_freeform; }
   bool useHetero() const { return M_use_hetero; }
+  // Whether the strategy gives worn-out field players a fresh start with
+  // substitutions after kick-off (with use_hetero); off, it substitutes only
+  // before kick-off.
+  bool refreshSubstitutions() const { return M_refresh_substitutions; }
 
   bool useTeamGraphic() const { return M_use_team_graphic; }
   // XPM file of the team graphic; empty means the built-in picture.
@@ -60,6 +64,9 @@ class CoachConfig {
   const std::string& debugLogExt() const { return M_debug_log_ext; }
   // Record the coach's events, one JSON object per line.
   bool eventLogging() const { return M_event_logging; }
+  // Cycles between two records of the players' estimated condition in the
+  // event log: 1 records every cycle, 0 or less none.
+  int conditionLogInterval() const { return M_condition_log_interval; }
 
   // Debug level switches; they take effect only when debug() is on.
   bool debugSystem() const { return M_debug_system; }
@@ -98,6 +105,7 @@ class CoachConfig {
   bool M_use_advise;
   bool M_use_freeform;
   bool M_use_hetero;
+  bool M_refresh_substitutions;
 
   bool M_use_team_graphic;
   std::string M_team_graphic_file;
@@ -110,6 +118,7 @@ class CoachConfig {
   bool M_offline_client_mode;
   std::string M_debug_log_ext;
   bool M_event_logging;
+  int M_condition_log_interval;
 
   bool M_debug_system;
   bool M_debug_sensor;

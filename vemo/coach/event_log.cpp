@@ -6,6 +6,7 @@
 
 #include "vemo/coach/global_object.h"
 #include "vemo/coach/global_world_model.h"
+#include "vemo/coach/player_condition.h"
 #include "vemo/coach/player_type_analyzer.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/player_param.h"
@@ -118,6 +119,16 @@ void EventLog::substitution(const GameTime& time, int unum, int type, bool sent)
   writeEvent(M_out, "substitution", time, {{"unum", unum}, {"type", type}, {"sent", sent}});
 }
 
+void EventLog::refresh(const GameTime& time, int unum, int type, const char* reason, long saving,
+                       bool sent) {
+  if (!isOpen()) {
+    return;
+  }
+  writeEvent(
+      M_out, "refresh", time,
+      {{"unum", unum}, {"type", type}, {"reason", reason}, {"saving", saving}, {"sent", sent}});
+}
+
 void EventLog::substitutionAccepted(const GameTime& time, int unum, int type) {
   if (!isOpen()) {
     return;
@@ -180,6 +191,30 @@ void EventLog::playMode(const GameTime& time, const char* mode) {
     return;
   }
   writeEvent(M_out, "play_mode", time, {{"mode", mode}});
+}
+
+void EventLog::condition(const GameTime& time, const GlobalWorldModel& world,
+                         const PlayerConditionEstimator& estimator) {
+  if (!isOpen()) {
+    return;
+  }
+  const auto players = [&](SideID side) {
+    Event list = Event::array();
+    for (int unum = 1; unum <= 11; ++unum) {
+      const PlayerCondition& c = estimator.condition(side, unum);
+      if (c.estimated) {
+        list.push_back({{"unum", unum},
+                        {"type", world.heteroID(side, unum)},
+                        {"stamina", c.stamina},
+                        {"effort", c.effort},
+                        {"recovery", c.recovery},
+                        {"capacity", c.capacity}});
+      }
+    }
+    return list;
+  };
+  writeEvent(M_out, "condition", time,
+             {{"own", players(world.ourSide())}, {"opponent", players(world.theirSide())}});
 }
 
 void EventLog::noteEnd(const char* reason, int status) {

@@ -9,6 +9,7 @@ namespace vemo {
 
 class GameTime;
 class GlobalWorldModel;
+class PlayerConditionEstimator;
 class PlayerParam;
 class PlayerTypeSet;
 class ServerParam;
@@ -37,6 +38,11 @@ class EventLog {
                           const ServerParam& param);
   // A type change of our player unum; sent is false when it could not leave.
   void substitution(const GameTime& time, int unum, int type, bool sent);
+  // A substitution after kick-off to give our worn-out player unum a fresh
+  // start: the reason, the cycles of worn-out play it saves before the half
+  // ends, and whether it could leave.
+  void refresh(const GameTime& time, int unum, int type, const char* reason, long saving,
+               bool sent);
   // The server confirmed that our player unum has the type.
   void substitutionAccepted(const GameTime& time, int unum, int type);
   // The server reported that opponent unum changed its type.
@@ -54,6 +60,11 @@ class EventLog {
   void refusal(const GameTime& time, const char* reply);
   // The referee announced a new play mode, as the referee worded it.
   void playMode(const GameTime& time, const char* mode);
+  // The estimated condition of every own player ("own") and of every
+  // opponent whose type is known ("opponent"): unum, type, stamina,
+  // effort, recovery and capacity of each.
+  void condition(const GameTime& time, const GlobalWorldModel& world,
+                 const PlayerConditionEstimator& estimator);
 
   // Notes why the run is ending and the exit status that goes with it; the
   // first note stands.

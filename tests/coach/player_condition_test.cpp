@@ -1,0 +1,540 @@
+#include "vemo/coach/player_condition.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/capture.h"
+#include "tests/support/param_guard.h"
+#include "vemo/coach/global_visual_sensor.h"
+#include "vemo/coach/global_world_model.h"
+#include "vemo/common/game_mode.h"
+#include "vemo/common/player_param.h"
+#include "vemo/common/player_type.h"
+#include "vemo/common/server_param.h"
+
+namespace {
+
+using vemo::DashReading;
+using vemo::GameMode;
+using vemo::GameTime;
+using vemo::PlayerCondition;
+using vemo::PlayerConditionEstimator;
+using vemo::PlayerType;
+using vemo::ServerParam;
+using vemo::Vector2D;
+
+// The parts of rcssserver 19's parameters the condition depends on, with the
+// default type they give (decay 0.4, dash_power_rate 0.006, top speed 1.05,
+// stamina_inc_max 45, extra_stamina 50, effort 0.6..1).
+constexpr const char* SERVER_PARAM =
+    "(server_param (stamina_max 8000)(stamina_inc_max 45)(stamina_capacity 130600)"
+    "(recover_init 1)(recover_dec_thr 0.3)(recover_min 0.5)(recover_dec 0.002)"
+    "(effort_init 1)(effort_dec_thr 0.3)(effort_min 0.6)(effort_dec 0.005)"
+    "(effort_inc_thr 0.6)(effort_inc 0.01)(extra_stamina 50)(player_rand 0.1)"
+    "(player_decay 0.4)(player_speed_max 1.05)(dash_power_rate 0.006)(max_dash_power 100)"
+    "(min_dash_power 0)(side_dash_rate 0.4)(back_dash_rate 0.7)(dash_angle_step 1)"
+    "(max_dash_angle 180)(min_dash_angle -180)(half_time 30)(nr_normal_halfs 2))";
+
+class ConditionTest : public vemo_test::ParamTest {
+ protected:
+  void SetUp() override { useServerParam(SERVER_PARAM); }
+
+  static void useServerParam(const std::string& msg) {
+    ServerParam::instance().parse(msg.c_str(), 13.0);
+    vemo::PlayerTypeSet::instance().clear(ServerParam::i());
+    vemo::PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
+  }
+
+  static const PlayerType& defaultType() { return *vemo::PlayerTypeSet::i().get(0); }
+
+  static PlayerCondition condition(double stamina, double effort, double recovery,
+                                   double capacity) {
+    PlayerCondition c;
+    c.estimated = true;
+    c.stamina = stamina;
+    c.effort = effort;
+    c.recovery = recovery;
+    c.capacity = capacity;
+    return c;
+  }
+};
+
+TEST_F(ConditionTest, FullConditionIsTheServersStartOfAHalf) {
+  const PlayerCondition c = vemo::fullCondition(defaultType());
+  EXPECT_TRUE(c.estimated);
+  EXPECT_DOUBLE_EQ(c.stamina, 8000.0);
+  EXPECT_DOUBLE_EQ(c.effort, 1.0);
+  EXPECT_DOUBLE_EQ(c.recovery, 1.0);
+  EXPECT_DOUBLE_EQ(c.capacity, 130600.0);
+}
+
+TEST_F(ConditionTest, DashCostsItsPowerWithinStaminaAndExtraStamina) {
+  struct Case {
+    const char* what;
+    double stamina;
+    double power;
+    double left;
+  };
+  const Case cases[] = {
+      {"full power", 8000.0, 100.0, 7900.0},
+      {"half power", 8000.0, 50.0, 7950.0},
+      // The dash back, (dash P 180), costs its power like any other.
+      {"no dash", 3000.0, 0.0, 3000.0},
+      {"more than the stamina: the extra stamina pays", 30.0, 100.0, 0.0},
+      {"at zero stamina", 0.0, 100.0, 0.0},
+      {"a negative reading costs nothing", 500.0, -20.0, 500.0},
+  };
+  for (const Case& c : cases) {
+    PlayerCondition cond = condition(c.stamina, 1.0, 1.0, 1000.0);
+    vemo::chargeDash(defaultType(), c.power, &cond);
+    EXPECT_DOUBLE_EQ(cond.stamina, c.left) << c.what;
+    EXPECT_DOUBLE_EQ(cond.capacity, 1000.0) << c.what;
+  }
+}
+
+TEST_F(ConditionTest, RegainFollowsTheServersThresholdsAndCapacity) {
+  struct Case {
+    const char* what;
+    PlayerCondition before;
+    PlayerCondition after;
+  };
+  const Case cases[] = {
+      {"regain from the capacity", condition(5000, 1.0, 1.0, 1000), condition(5045, 1.0, 1.0, 955)},
+      {"recovery scales the regain", condition(5000, 1.0, 0.8, 1000),
+       condition(5036, 1.0, 0.8, 964)},
+      {"no more than the stamina maximum", condition(7990, 1.0, 1.0, 1000),
+       condition(8000, 1.0, 1.0, 990)},
+      {"a nearly spent capacity gives what is left", condition(5000, 1.0, 1.0, 10),
+       condition(5010, 1.0, 1.0, 0)},
+      {"a spent capacity gives nothing", condition(5000, 1.0, 1.0, 0),
+       condition(5000, 1.0, 1.0, 0)},
+      // 2400 is 0.3 x 8000: recovery and effort fall at or below it, before
+      // the regain.
+      {"at the threshold both fall", condition(2400, 1.0, 1.0, 1000),
+       condition(2444.91, 0.995, 0.998, 955.09)},
+      {"just above it nothing falls", condition(2400.5, 0.9, 1.0, 1000),
+       condition(2445.5, 0.9, 1.0, 955)},
+      {"recovery stops at its minimum", condition(100, 0.6, 0.501, 1000),
+       condition(122.5, 0.6, 0.5, 977.5)},
+      {"effort stops at the type's minimum", condition(100, 0.602, 1.0, 1000),
+       condition(144.91, 0.6, 0.998, 955.09)},
+      // 4800 is 0.6 x 8000: effort comes back at or above it.
+      {"effort rises at its threshold", condition(4800, 0.9, 0.9, 1000),
+       condition(4840.5, 0.91, 0.9, 959.5)},
+      {"effort rises no further than the type's maximum", condition(6000, 0.995, 1.0, 1000),
+       condition(6045, 1.0, 1.0, 955)},
+      {"between the thresholds effort stays", condition(3000, 0.8, 1.0, 1000),
+       condition(3045, 0.8, 1.0, 955)},
+  };
+  for (const Case& c : cases) {
+    PlayerCondition cond = c.before;
+    vemo::regainStamina(defaultType(), &cond);
+    EXPECT_NEAR(cond.stamina, c.after.stamina, 1e-9) << c.what;
+    EXPECT_NEAR(cond.effort, c.after.effort, 1e-9) << c.what;
+    EXPECT_NEAR(cond.recovery, c.after.recovery, 1e-9) << c.what;
+    EXPECT_NEAR(cond.capacity, c.after.capacity, 1e-9) << c.what;
+  }
+}
+
+TEST_F(ConditionTest, WithoutCapacityTheRegainIsUnlimited) {
+  useServerParam("(server_param (stamina_capacity -1))");
+  PlayerCondition cond = condition(5000, 1.0, 1.0, -1.0);
+  vemo::regainStamina(defaultType(), &cond);
+  EXPECT_DOUBLE_EQ(cond.stamina, 5045.0);
+  EXPECT_DOUBLE_EQ(cond.capacity, -1.0);
+}
+
+// One step of a default-type player, as two views show it: the server adds
+// the dash's acceleration and the noise to the velocity, cuts it to the top
+// speed, moves the player by it, then decays it.
+struct Step {
+  Vector2D prev_vel;
+  double prev_body;
+  Vector2D displacement;
+  Vector2D vel;
+  double body;
+};
+
+Step serverStep(const Vector2D& prev_vel, double body, const Vector2D& accel,
+                const Vector2D& noise = Vector2D(0.0, 0.0)) {
+  Vector2D motion = prev_vel + accel;
+  if (motion.r() > 1.05) {
+    motion *= 1.05 / motion.r();
+  }
+  motion += noise;
+  return {prev_vel, body, motion, motion * 0.4, body};
+}
+
+Vector2D polar(double length, double deg) {
+  const double rad = deg * M_PI / 180.0;
+  return Vector2D(length * std::cos(rad), length * std::sin(rad));
+}
+
+TEST_F(ConditionTest, ReadsTheDashOfAStep) {
+  struct Case {
+    const char* what;
+    Step step;
+    DashReading::Kind kind;
+    double power;
+  };
+  const Vector2D running(0.4, 0.0);
+  Step turned = serverStep(running, 0.0, Vector2D(0.0, 0.0));
+  turned.body = 30.0;
+  // Stopped dead by the referee at a set play: velocity exactly 0.
+  Step placed = serverStep(running, 0.0, polar(0.6, 0.0));
+  placed.vel = Vector2D(0.0, 0.0);
+  // Bumped into another player: pushed apart, velocity -0.1 times itself.
+  Step bumped = serverStep(running, 0.0, polar(0.6, 0.0));
+  bumped.vel *= -0.1;
+  bumped.displacement += Vector2D(-0.3, 0.1);
+  // Moved back by the referee at a kick-off: the velocity stays.
+  Step held_back = serverStep(running, 0.0, polar(0.3, 0.0));
+  held_back.displacement = Vector2D(0.0, 0.0);
+  const Case cases[] = {
+      {"full power ahead", serverStep(running, 0.0, polar(0.6, 0.0)), DashReading::Read, 100.0},
+      {"full power ahead, noise aside",
+       serverStep(running, 0.0, polar(0.6, 0.0), polar(0.09, 80.0)), DashReading::Read, 100.0},
+      {"full power at top speed, cut by it",
+       serverStep(Vector2D(0.42, 0.0), 0.0, polar(0.6, 0.0), polar(0.05, 180.0)), DashReading::Read,
+       100.0},
+      {"half power ahead", serverStep(running, 0.0, polar(0.3, 0.0)), DashReading::Read, 50.0},
+      {"half power ahead at 45 degrees of body",
+       serverStep(Vector2D(0.0, 0.0), 45.0, polar(0.3, 45.0)), DashReading::Read, 50.0},
+      // (dash 60 180): 60 x 0.006 x 0.7 backwards.
+      {"back", serverStep(running, 0.0, polar(0.252, 180.0)), DashReading::Read, 60.0},
+      // (dash 50 90): 50 x 0.006 x 0.4 to the left.
+      {"to the side", serverStep(Vector2D(0.0, 0.0), 0.0, polar(0.12, 90.0)), DashReading::Read,
+       50.0},
+      {"no dash, only decay", serverStep(running, 0.0, Vector2D(0.0, 0.0)), DashReading::Read, 0.0},
+      {"no dash, only noise", serverStep(running, 0.0, Vector2D(0.0, 0.0), polar(0.035, 30.0)),
+       DashReading::Read, 0.0},
+      {"turned", turned, DashReading::Turned, 0.0},
+      {"placed by the referee", placed, DashReading::Unreadable, 0.0},
+      {"bumped", bumped, DashReading::Unreadable, 0.0},
+      {"held back, velocity kept", held_back, DashReading::Read, 50.0},
+  };
+  for (const Case& c : cases) {
+    const DashReading r = vemo::readDash(defaultType(), 1.0, c.step.prev_vel, c.step.prev_body,
+                                         c.step.displacement, c.step.vel, c.step.body);
+    EXPECT_EQ(r.kind, c.kind) << c.what;
+    EXPECT_NEAR(r.power, c.power, 1e-6) << c.what;
+  }
+}
+
+TEST_F(ConditionTest, ReadsThePowerThroughTheEffort) {
+  // The same motion is twice the power at half the effort.
+  const Step step = serverStep(Vector2D(0.0, 0.0), 0.0, polar(0.15, 0.0));
+  EXPECT_NEAR(
+      vemo::readDash(defaultType(), 1.0, step.prev_vel, 0.0, step.displacement, step.vel, 0.0)
+          .power,
+      25.0, 1e-6);
+  EXPECT_NEAR(
+      vemo::readDash(defaultType(), 0.5, step.prev_vel, 0.0, step.displacement, step.vel, 0.0)
+          .power,
+      50.0, 1e-6);
+}
+
+// A match as the coach of the left team "TeamA" sees it: referee words and
+// global views, through the real sensor and world model, with the estimator
+// following each view.
+class Scene {
+ public:
+  Scene() { M_world.init(vemo::LEFT, 13); }
+
+  void referee(const GameTime& time, const char* word) {
+    M_mode.update(word, time);
+    M_world.updatePlayMode(M_mode, time);
+  }
+
+  struct Seen {
+    const char* team;
+    int unum;
+    Vector2D pos;
+    Vector2D vel;
+    double body;
+  };
+
+  void see(const GameTime& time, const std::vector<Seen>& players) {
+    std::string msg = "(see_global " + std::to_string(time.cycle()) +
+                      " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 30 0 0)"
+                      " ((p \"TeamA\" 1 goalie) -50 0 0 0 0 0)";
+    char buf[200];
+    for (const Seen& p : players) {
+      std::snprintf(buf, sizeof(buf), " ((p \"%s\" %d) %.6g %.6g %.6g %.6g %.0f 0)", p.team, p.unum,
+                    p.pos.x, p.pos.y, p.vel.x, p.vel.y, p.body);
+      msg += buf;
+    }
+    msg += ")";
+    M_sensor.parse(msg.c_str(), 13.0, time);
+    M_world.updateAfterSeeGlobal(M_sensor, time);
+    M_estimator.update(M_world);
+  }
+
+  vemo::GlobalWorldModel& world() { return M_world; }
+  PlayerConditionEstimator& estimator() { return M_estimator; }
+
+ private:
+  vemo::GlobalWorldModel M_world;
+  vemo::GlobalVisualSensor M_sensor;
+  GameMode M_mode;
+  PlayerConditionEstimator M_estimator;
+};
+
+// Player unum of team runs along x at full power from rest, cycles
+// first..last, as the server moves a default-type player without noise.
+void runFullPower(Scene& scene, const char* team, int unum, long first, long last) {
+  Vector2D pos(-10.0, 5.0 * unum);
+  Vector2D vel(0.0, 0.0);
+  scene.see(GameTime(first - 1, 0), {{team, unum, pos, vel, 0.0}});
+  for (long cycle = first; cycle <= last; ++cycle) {
+    Vector2D motion = vel + Vector2D(0.6, 0.0);
+    if (motion.r() > 1.05) {
+      motion *= 1.05 / motion.r();
+    }
+    pos += motion;
+    vel = motion * 0.4;
+    scene.see(GameTime(cycle, 0), {{team, unum, pos, vel, 0.0}});
+  }
+}
+
+TEST_F(ConditionTest, FollowsAFullPowerRunAndRestartsEachHalf) {
+  Scene scene;
+  scene.referee(GameTime(0, 0), "before_kick_off");
+  scene.see(GameTime(0, 1), {{"TeamA", 2, Vector2D(-10.0, 10.0), Vector2D(0, 0), 0.0}});
+  EXPECT_TRUE(scene.estimator().condition(vemo::LEFT, 2).estimated);
+  EXPECT_FALSE(scene.estimator().condition(vemo::LEFT, 3).estimated);
+  scene.referee(GameTime(0, 1), "kick_off_l");
+  runFullPower(scene, "TeamA", 2, 1, 100);
+  // Each full dash costs 100 and each step regains 45.
+  const PlayerCondition& c = scene.estimator().condition(vemo::LEFT, 2);
+  EXPECT_NEAR(c.stamina, 8000.0 - 100 * 55.0, 1e-6);
+  EXPECT_NEAR(c.capacity, 130600.0 - 100 * 45.0, 1e-6);
+  EXPECT_DOUBLE_EQ(c.recovery, 1.0);
+  EXPECT_DOUBLE_EQ(c.effort, 1.0);
+
+  // The second half's kick-off restores it, as the server does.
+  scene.referee(GameTime(300, 0), "half_time");
+  scene.see(GameTime(300, 1), {{"TeamA", 2, Vector2D(-10.0, 10.0), Vector2D(0, 0), 0.0}});
+  // Rested to full stamina in the break, but not to full capacity.
+  EXPECT_DOUBLE_EQ(scene.estimator().condition(vemo::LEFT, 2).stamina, 8000.0);
+  EXPECT_LT(scene.estimator().condition(vemo::LEFT, 2).capacity, 130600.0 - 100 * 45.0);
+  scene.referee(GameTime(300, 1), "kick_off_r");
+  runFullPower(scene, "TeamA", 2, 301, 301);
+  EXPECT_NEAR(scene.estimator().condition(vemo::LEFT, 2).stamina, 8000.0 - 55.0, 1e-6);
+  EXPECT_NEAR(scene.estimator().condition(vemo::LEFT, 2).capacity, 130600.0 - 45.0, 1e-6);
+}
+
+TEST_F(ConditionTest, SubstitutionRestoresThePlayer) {
+  Scene scene;
+  scene.referee(GameTime(0, 0), "kick_off_l");
+  runFullPower(scene, "TeamA", 4, 1, 50);
+  EXPECT_NEAR(scene.estimator().condition(vemo::LEFT, 4).stamina, 8000.0 - 50 * 55.0, 1e-6);
+  // The same type again: only the server's announcement tells.
+  EXPECT_TRUE(scene.estimator().noteSubstitution(vemo::LEFT, 4));
+  runFullPower(scene, "TeamA", 4, 52, 53);
+  EXPECT_NEAR(scene.estimator().condition(vemo::LEFT, 4).stamina, 8000.0 - 2 * 55.0, 1e-6);
+
+  EXPECT_FALSE(scene.estimator().noteSubstitution(vemo::NEUTRAL, 4));
+  EXPECT_FALSE(scene.estimator().noteSubstitution(vemo::LEFT, 12));
+  EXPECT_FALSE(scene.estimator().condition(vemo::LEFT, 0).estimated);
+  EXPECT_FALSE(scene.estimator().condition(vemo::NEUTRAL, 4).estimated);
+}
+
+TEST_F(ConditionTest, OpponentIsEstimatedFromItsSubstitutionOnceItsTypeIsKnown) {
+  Scene scene;
+  scene.referee(GameTime(0, 0), "kick_off_l");
+  runFullPower(scene, "TeamB", 6, 1, 20);
+  EXPECT_NEAR(scene.estimator().condition(vemo::RIGHT, 6).stamina, 8000.0 - 20 * 55.0, 1e-6);
+
+  // Substituted: unknown until its type is determined, then counted from
+  // the substitution on.
+  scene.world().setPlayerType(vemo::RIGHT, 6, -1);
+  runFullPower(scene, "TeamB", 6, 22, 40);
+  EXPECT_FALSE(scene.estimator().condition(vemo::RIGHT, 6).estimated);
+  scene.world().setPlayerType(vemo::RIGHT, 6, 0);
+  runFullPower(scene, "TeamB", 6, 42, 42);
+  // Full at the view of cycle 21, then 19 + 1 full dashes: the run restarts
+  // from rest at 41, a step the estimate reads as well.
+  EXPECT_NEAR(scene.estimator().condition(vemo::RIGHT, 6).stamina, 8000.0 - 21 * 55.0, 1e-6);
+}
+
+TEST_F(ConditionTest, WhatAPlayerSaysCorrectsTheEstimate) {
+  Scene scene;
+  scene.referee(GameTime(0, 0), "kick_off_l");
+  runFullPower(scene, "TeamA", 7, 1, 40);
+  const double seen = 8000.0 - 40 * 55.0;
+  PlayerConditionEstimator& e = scene.estimator();
+  ASSERT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen, 1e-6);
+
+  // Within what was said: nothing to correct.
+  EXPECT_TRUE(e.hearStamina(7, seen + 50.0, 80.0, GameTime(40, 0)));
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen, 1e-6);
+  // Said a view ago: the correction carries over to now.
+  EXPECT_TRUE(e.hearStamina(7, seen + 55.0 - 300.0, 80.0, GameTime(39, 0)));
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 220.0, 1e-6);
+  // Too old, unknown player, not estimated, nonsense accuracy.
+  EXPECT_FALSE(e.hearStamina(7, 1000.0, 80.0, GameTime(30, 0)));
+  EXPECT_FALSE(e.hearStamina(12, 1000.0, 80.0, GameTime(40, 0)));
+  EXPECT_FALSE(e.hearStamina(3, 1000.0, 80.0, GameTime(40, 0)));
+  EXPECT_FALSE(e.hearStamina(7, 1000.0, -1.0, GameTime(40, 0)));
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 220.0, 1e-6);
+
+  // Recovery lands on a value the server's steps reach.
+  EXPECT_TRUE(e.hearRecovery(7, 0.9, 0.0051, GameTime(40, 0)));
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).recovery, 0.906, 1e-9);
+  EXPECT_FALSE(e.hearRecovery(7, 0.9, 0.01, GameTime(20, 0)));
+}
+
+// What the coach of the left team received in a real match on rcssserver
+// 19 (its offline client log): the work style on both sides, 20 seconds a
+// half, server::stamina_capacity=5000 (spent in each half) and
+// server::drop_ball_time=15 (a drop ball soon frees the players the
+// kick-off holds at the centre line). The truth is the server's game log of
+// the same match: per shown cycle and own player, "cycle unum stamina effort
+// recovery capacity".
+constexpr const char* CAPTURE = "condition/work-capacity5000.ocl.gz";
+constexpr const char* TRUTH = "condition/work-capacity5000-truth.txt.gz";
+
+struct Truth {
+  double stamina;
+  double effort;
+  double recovery;
+  double capacity;
+};
+
+// Accuracy over the own field players' shown cycles.
+struct Accuracy {
+  int count = 0;
+  double within1 = 0.0;  // share with stamina within 1% of stamina_max
+  double within5 = 0.0;
+  double effort = 0.0;  // share with effort within 0.001
+  double recovery = 0.0;
+  double capacity_p90 = 0.0;  // 90th percentile of |capacity error|, share of the initial one
+};
+
+// Feeds the coach's received messages to the parameters, the sensor, the
+// play mode, the world model and the estimator as the coach's dispatcher
+// does (each view of a stopped cycle is a new time), and compares each
+// view of a running cycle with the truth.
+Accuracy replayCapture(const std::string& log, const std::map<std::pair<long, int>, Truth>& truth) {
+  vemo::GlobalWorldModel world;
+  world.init(vemo::LEFT, 13);
+  vemo::GlobalVisualSensor sensor;
+  GameMode mode;
+  PlayerConditionEstimator estimator;
+  GameTime now(-1, 0);
+  bool stopped = true;
+  std::vector<double> capacity_errors;
+  Accuracy a;
+  int within1 = 0;
+  int within5 = 0;
+  int effort = 0;
+  int recovery = 0;
+  for (const std::string& msg : vemo_test::splitLines(log)) {
+    long cycle = 0;
+    char word[64];
+    int unum = 0;
+    int type = 0;
+    if (msg.rfind("(server_param ", 0) == 0) {
+      ServerParam::instance().parse(msg.c_str(), 13.0);
+      vemo::PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
+    } else if (msg.rfind("(player_param ", 0) == 0) {
+      vemo::PlayerParam::instance().parse(msg.c_str(), 13.0);
+    } else if (msg.rfind("(player_type ", 0) == 0) {
+      vemo::PlayerTypeSet::instance().insert(PlayerType(ServerParam::i(), msg.c_str(), 13.0));
+    } else if (std::sscanf(msg.c_str(), "(see_global %ld ", &cycle) == 1) {
+      now.assign(cycle, stopped && cycle == now.cycle() ? now.stopped() + 1 : 0);
+      sensor.parse(msg.c_str(), 13.0, now);
+      world.updateAfterSeeGlobal(sensor, now);
+      estimator.update(world);
+      const double stamina_max = ServerParam::i().staminaMax();
+      for (unum = 2; unum <= 11 && now.stopped() == 0; ++unum) {
+        const auto it = truth.find({cycle, unum});
+        if (it == truth.end()) {
+          continue;
+        }
+        const PlayerCondition& c = estimator.condition(vemo::LEFT, unum);
+        const Truth& t = it->second;
+        ++a.count;
+        within1 += std::fabs(c.stamina - t.stamina) <= 0.01 * stamina_max;
+        within5 += std::fabs(c.stamina - t.stamina) <= 0.05 * stamina_max;
+        effort += std::fabs(c.effort - t.effort) <= 0.001;
+        recovery += std::fabs(c.recovery - t.recovery) <= 0.001;
+        capacity_errors.push_back(std::fabs(c.capacity - t.capacity) /
+                                  ServerParam::i().staminaCapacity());
+      }
+    } else if (std::sscanf(msg.c_str(), "(hear %ld referee %63[^)]", &cycle, word) == 2) {
+      if (!(stopped && cycle == now.cycle())) {
+        now.assign(cycle, 0);
+      }
+      if (mode.update(word, now)) {
+        stopped = mode.isServerCycleStoppedMode();
+        world.updatePlayMode(mode, now);
+      }
+    } else if (std::sscanf(msg.c_str(), "(change_player_type %d %d)", &unum, &type) == 2) {
+      world.setPlayerType(vemo::LEFT, unum, type);
+      estimator.noteSubstitution(vemo::LEFT, unum);
+    } else if (std::sscanf(msg.c_str(), "(change_player_type %d)", &unum) == 1) {
+      world.setPlayerType(vemo::RIGHT, unum, -1);
+      estimator.noteSubstitution(vemo::RIGHT, unum);
+    }
+  }
+  if (a.count > 0) {
+    a.within1 = 100.0 * within1 / a.count;
+    a.within5 = 100.0 * within5 / a.count;
+    a.effort = 100.0 * effort / a.count;
+    a.recovery = 100.0 * recovery / a.count;
+    std::sort(capacity_errors.begin(), capacity_errors.end());
+    a.capacity_p90 = 100.0 * capacity_errors[capacity_errors.size() * 9 / 10];
+  }
+  return a;
+}
+
+std::map<std::pair<long, int>, Truth> readTruth(const std::string& text) {
+  std::map<std::pair<long, int>, Truth> truth;
+  for (const std::string& line : vemo_test::splitLines(text)) {
+    long cycle = 0;
+    int unum = 0;
+    Truth t{};
+    if (std::sscanf(line.c_str(), "%ld %d %lf %lf %lf %lf", &cycle, &unum, &t.stamina, &t.effort,
+                    &t.recovery, &t.capacity) == 6) {
+      truth[{cycle, unum}] = t;
+    }
+  }
+  return truth;
+}
+
+TEST_F(ConditionTest, RealMatchEstimateFollowsTheServer) {
+  const std::string log = vemo_test::readGzipFile(vemo_test::testDataPath(CAPTURE));
+  const auto truth = readTruth(vemo_test::readGzipFile(vemo_test::testDataPath(TRUTH)));
+  ASSERT_FALSE(log.empty());
+  ASSERT_GT(truth.size(), 4000u);
+  Accuracy a;
+  {
+    // The world model reports the opponents' types it determines.
+    vemo_test::CaptureStdout quiet_out;
+    vemo_test::CaptureStderr quiet_err;
+    a = replayCapture(log, truth);
+  }
+  // Ten field players over the 398 cycles shown after kick-off. Measured:
+  // stamina within 1% of stamina_max in 100% of them, effort and recovery
+  // exact in 96.3% (a recovery step lost at the first cycles below the
+  // threshold, where the stamina estimate is a few units off), capacity
+  // error p90 0.0008% of the initial capacity.
+  EXPECT_EQ(a.count, 3980);
+  EXPECT_GE(a.within1, 98.0);
+  EXPECT_GE(a.within5, 99.5);
+  EXPECT_GE(a.effort, 96.0);
+  EXPECT_GE(a.recovery, 96.0);
+  EXPECT_LE(a.capacity_p90, 0.01);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#ifndef VEMO_COACH_PLAYER_CONDITION_H
+#define VEMO_COACH_PLAYER_CONDITION_H
+
+#include <array>
+#include <vector>
+
+#include "vemo/common/game_mode.h"
+#include "vemo/common/game_time.h"
+#include "vemo/common/side_id.h"
+#include "vemo/geom/vector_2d.h"
+
+namespace vemo {
+
+class GlobalWorldModel;
+class PlayerType;
+
+// A player's condition as the server keeps it: stamina (0..stamina_max),
+// effort (the type's effort_min..effort_max), recovery (recover_min..1) and
+// what is left of the stamina capacity of the half (negative when the server
+// sets no capacity). A plain value.
+struct PlayerCondition {
+  // False while nothing is estimated: the player was never seen, or it is an
+  // opponent whose type is not known yet. The figures are 0 then.
+  bool estimated = false;
+  double stamina = 0.0;
+  double effort = 0.0;
+  double recovery = 0.0;
+  double capacity = 0.0;
+};
+
+// The condition of a fresh player of the type, as the server gives it at the
+// start of each half and to a substituted player, with the current server
+// parameters.
+PlayerCondition fullCondition(const PlayerType& type);
+
+// Charges one dash that the server applied with power (its consumed stamina,
+// 0 or more): never more than the stamina plus the type's extra stamina, and
+// the stamina does not fall below 0.
+void chargeDash(const PlayerType& type, double power, PlayerCondition* condition);
+
+// The server's end of every step: recovery and effort fall while the stamina
+// is at or below their thresholds, effort rises again at or above its own;
+// then the stamina regains recovery x stamina_inc_max, limited by what is
+// left of the capacity, which that regain uses up.
+void regainStamina(const PlayerType& type, PlayerCondition* condition);
+
+// What one step of a player's motion shows of its dash.
+struct DashReading {
+  enum Kind {
+    // The motion is the server's own: power is the dash's consumed stamina
+    // (0 for no dash).
+    Read,
+    // The body turned: a turn takes the step, so there was no dash.
+    Turned,
+    // A collision, a referee placement or any move that does not keep the
+    // velocity hides the dash; power is 0.
+    Unreadable,
+  };
+  Kind kind = Read;
+  double power = 0.0;
+};
+
+// Reads the dash of one server step from two consecutive views of a player
+// of the type with the given effort: its previous velocity and body angle
+// (degrees), the displacement between the two positions, and the new velocity
+// and body angle. The server moves a player by its velocity before decaying
+// it, so a shown velocity divided by the decay is the motion of the step, and
+// that minus the previous velocity is the dash's acceleration plus the
+// server's motion noise (at most player_rand times the speed). A reading
+// may pass max_dash_power by what that noise allows: cut there, the
+// readings of full-power dashes would charge too little on average.
+DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
+                     double prev_body, const Vector2D& displacement, const Vector2D& vel,
+                     double body);
+
+// Estimates, step by step, the condition of every own player and of every
+// opponent whose type is known, from the global views: each view's motion
+// gives the dash of the step (readDash), which is charged as the server
+// charges it, then the step's regain. Full at each half's kick-off (the
+// server's recovery of all players) and at a substitution.
+//
+// What the views cannot show: a dash that leaves no motion (a player held
+// by the referee, or before kick-off; a collision or a placement hides the
+// dash of its step), for which the player is taken to have kept the power of
+// its last dash seen; a two-leg dash that turns the body, read as a turn; a
+// dash a few degrees to the side, within the noise, read as a straight one;
+// and the motion noise itself, about 10% of the speed, which makes each
+// dash's power uncertain by some units. What the own players say of their
+// condition (hearStamina, hearRecovery) corrects the estimate.
+//
+// Fixed storage: nothing is allocated after construction.
+class PlayerConditionEstimator {
+ public:
+  // Views of a substituted opponent kept until its type is known; what came
+  // before them is taken as full.
+  static constexpr int REPLAY_VIEWS = 128;
+
+  // Nothing estimated.
+  PlayerConditionEstimator();
+
+  // Takes over the world model's last view, once per view after the world
+  // model took it (a view of the same time again changes nothing). Reads the
+  // play mode (the kick-off of a half resets every player), the players'
+  // types (a changed type is a substitution) and their motion.
+  void update(const GlobalWorldModel& world);
+
+  // The server announced a substitution of that player (the type may be the
+  // same as before): it starts full, with its new type, at the next update.
+  // An opponent waits until its type is known. Answers false for a NEUTRAL
+  // side or a unum outside 1..11.
+  bool noteSubstitution(SideID side, int unum);
+
+  // What own player unum said of its stamina (its sense_body of the time
+  // said), within +-accuracy: the estimate moves into that range. said must
+  // be the time of the last view or of the one before; answers false, and
+  // changes nothing, otherwise or when the player is not estimated.
+  bool hearStamina(int unum, double stamina, double accuracy, const GameTime& said);
+  // The same for its recovery; the estimate takes the nearest value the
+  // server's steps of recover_dec can reach within the range.
+  bool hearRecovery(int unum, double recovery, double accuracy, const GameTime& said);
+
+  // The estimate for a player; not estimated for a NEUTRAL side or a unum
+  // outside 1..11.
+  const PlayerCondition& condition(SideID side, int unum) const;
+
+ private:
+  // One view of a player, as kept for the replay.
+  struct Seen {
+    Vector2D pos;
+    Vector2D vel;
+    double body = 0.0;
+    // Server steps since the previous view; 0 for the first view.
+    int steps = 0;
+    // Whether the play mode moves players (not before kick-off).
+    bool moving = false;
+  };
+
+  struct Track {
+    PlayerCondition condition;
+    // The type the estimate runs with; -1 when none.
+    int type = -1;
+    // Full again at the next view.
+    bool substituted = true;
+    bool seen = false;
+    Seen last;
+    GameTime time;
+    // The power of the last dash read, taken for the dashes not seen.
+    double last_power = 0.0;
+    // The stamina at the previous view, for what was said then.
+    double prev_stamina = 0.0;
+    GameTime prev_time;
+    // An opponent's views since its substitution, while its type is unknown.
+    int replay_begin = 0;
+    int replay_count = 0;
+  };
+
+  Track& track(SideID side, int unum);
+  void resetHalf();
+  void follow(Track& track, const PlayerType& type, const Seen& seen);
+  void keepForReplay(int index, const Seen& seen);
+  void replay(int index, const PlayerType& type);
+
+  // Left side's 11 players, then the right side's, by unum - 1.
+  std::array<Track, 22> M_tracks;
+  // REPLAY_VIEWS views for each opponent uniform number, a ring each.
+  std::vector<Seen> M_replay;
+  SideID M_our_side;
+  GameTime M_time;
+  bool M_started;
+  GameMode::Type M_mode;
+  long M_mode_count;
+  // Kick-offs of halves seen: the coach starts before the first.
+  int M_half_starts;
+  PlayerCondition M_none;
+};
+
+}  // namespace vemo
+
+#endif

@@ -1,0 +1,101 @@
+#ifndef VEMO_COACH_REFRESH_PLANNER_H
+#define VEMO_COACH_REFRESH_PLANNER_H
+
+#include <array>
+#include <set>
+
+#include "vemo/coach/player_condition.h"
+
+namespace vemo {
+
+// One own field player as the planner weighs it at a stoppage.
+struct RefreshCandidate {
+  int unum = 0;
+  PlayerCondition condition;
+  // Stamina capacity the player used per cycle since the half began (>= 0).
+  double capacity_use = 0.0;
+};
+
+// The match around a stoppage, as the planner needs it. Cycles are server
+// cycles.
+struct RefreshSituation {
+  long cycle = 0;
+  // The cycle the current half ends: capacity and recovery come back then.
+  long half_end = 0;
+  // A fresh player's stamina capacity; negative when the server sets none.
+  double full_capacity = -1.0;
+  // The play-on cycles expected before the next stoppage.
+  long next_stoppage = 200;
+  // Cycles of a half, and how many halves follow the current one.
+  long half_length = 0;
+  int halves_after = 0;
+};
+
+// A refresh the planner chose: the player, the cycles of worn-out play it
+// saves before the half ends, and why. unum is 0 when none is worth a
+// substitution now.
+struct RefreshChoice {
+  int unum = 0;
+  long saving = 0;
+  const char* reason = "";
+};
+
+// Decides the substitutions after kick-off that give worn-out own field
+// players a fresh start: full stamina, recovery 1, the type's effort max and
+// a full stamina capacity. A player costs the team the cycles of the half it
+// will play with its capacity used up or its recovery fallen; a substitution
+// is worth what it saves of that before the half ends (at half time every
+// player is fresh again). Of the players worn out now, or before the next
+// expected stoppage, it takes the one whose substitution saves most; the
+// others wait, since a later substitution saves as much and keeps its fresh
+// player fresh longer. A substitution is also kept while the later halves
+// promise larger savings for as many substitutions as are left: in a half
+// it starts fresh, a player that runs out of capacity after L cycles saves
+// at best min(L, half - L) when refreshed as it runs out. One substitution
+// at a time: the next waits for the server's answer to the last, so that
+// each answer is known to be its.
+class RefreshPlanner {
+ public:
+  // Fewer saved cycles than this are not worth a substitution.
+  static constexpr long MIN_SAVING = 50;
+
+  // subs_left: the substitutions the server allows after kick-off.
+  explicit RefreshPlanner(int subs_left = 0) : M_subs_left(subs_left) {}
+
+  int subsLeft() const { return M_subs_left; }
+  bool waiting() const { return M_pending != 0; }
+
+  // The player to refresh now, or unum 0 (with the reason) when none: no
+  // substitution left, an answer awaited, nobody worn out enough.
+  RefreshChoice choose(const RefreshSituation& situation,
+                       const std::array<RefreshCandidate, 10>& candidates) const;
+
+  // The substitution of unum left for the server.
+  void sent(int unum);
+  // The server made it.
+  void accepted(int unum);
+  // The server refused the substitution awaited with this warning or error
+  // (its word, e.g. "no_subs_left"): no substitution is left after
+  // no_subs_left, a player the server does not know is not tried again, and
+  // every other answer lets the next stoppage decide anew. Answers whether a
+  // substitution was awaited.
+  bool refused(const char* reason);
+
+ private:
+  int M_subs_left;
+  int M_pending = 0;
+  std::set<int> M_unknown_players;
+};
+
+// The cycles of the rest of the half a player would play worn out: all of
+// them when its recovery has fallen, else those after its capacity runs out
+// at the given use per cycle.
+long wornOutCycles(const PlayerCondition& condition, double capacity_use, long remaining);
+
+// The most one refresh saves in a half of half_length cycles that a player
+// starts fresh with full_capacity and uses capacity_use of it a cycle.
+long freshHalfSaving(double full_capacity, double capacity_use, long half_length);
+
+}  // namespace vemo
+
+#endif
