@@ -69,12 +69,7 @@ class MatchError(Exception):
     """A run that could not be completed (a process hung or never started)."""
 
 
-def read_text(path):
-    try:
-        with open(path, encoding='latin-1') as f:
-            return f.read()
-    except OSError:
-        return ''
+read_text = runner.read_text
 
 
 def wait_for_port(server, out_path, deadline):
@@ -747,21 +742,17 @@ CHECKS = [
     ('event log', check_event_log),
 ]
 
-# On the real server: what the issue of every real match must show.
-REAL_CHECKS = [
-    ('exit', check_exit),
-    ('registration', check_registration),
-    ('eye', check_eye),
-    ('substitution', check_substitution),
-    ('refreshes', check_refreshes),
-    ('tiles', check_tiles),
-    ('refusals', check_no_refusal),
-    ('think and done', check_think_done_real),
-    ('bye', check_left_at_time_over),
-    ('determinations', check_every_determination),
-    ('announcements', check_announcements),
-    ('event log', check_event_log),
-]
+# On the real server: the same checks, with what the real server's logs can
+# tell for (think) and (done), the goodbye and the determinations, and no
+# refusal.
+REAL_VARIANTS = {
+    'think and done': check_think_done_real,
+    'bye': check_left_at_time_over,
+    'determinations': check_every_determination,
+}
+REAL_CHECKS = ([(name, REAL_VARIANTS.get(name, check))
+                for name, check in CHECKS] +
+               [('refusals', check_no_refusal)])
 
 
 # ----------------------------------------------------------------------
