@@ -22,9 +22,12 @@
 #include "vemo/coach/coach_audio_sensor.h"
 #include "vemo/coach/coach_command.h"
 #include "vemo/coach/global_visual_sensor.h"
+#include "vemo/coach/player_condition.h"
+#include "vemo/common/audio_codec.h"
 #include "vemo/common/basic_client.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/player_param.h"
+#include "vemo/common/say_message_parser.h"
 #include "vemo/common/server_param.h"
 #include "vemo/common/team_graphic.h"
 #include "vemo/gz/gzcompressor.h"
@@ -702,6 +705,31 @@ TEST_F(CoachAgent, PlayerTypeChangesReachTheWorldModel) {
   EXPECT_EQ(err.str(), " ***ERROR*** parse error. (change_player_type x)\n");
 }
 
+TEST_F(CoachAgent, WhatOurPlayersSayOfTheirStaminaReachesTheEstimate) {
+  Agent agent;
+  agent.coach.addSayMessageParser(
+      std::make_shared<vemo::StaminaMessageParser>(agent.coach.world().audioMemory()));
+  agent.coach.parse("(init l ok)");
+  // Our player 2 standing in two views, then saying its stamina was half
+  // the maximum at the first.
+  CaptureStderr first_view_gap;
+  for (int cycle = 1; cycle <= 2; ++cycle) {
+    agent.coach.parse(("(see_global " + std::to_string(cycle) +
+                       " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)"
+                       " ((p \"KORVAN_base\" 2) -10 0 0 0 0 0))")
+                          .c_str());
+  }
+  const vemo::PlayerCondition& before = agent.coach.condition().condition(vemo::LEFT, 2);
+  ASSERT_TRUE(before.estimated);
+  const double max = vemo::ServerParam::i().staminaMax();
+  EXPECT_EQ(max, before.stamina);
+
+  const char half = vemo::AudioCodec::i().encodePercentageToChar(0.5);
+  agent.coach.parse((std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") + half + "\")").c_str());
+  const double step = max / (vemo::AudioCodec::CHAR_SIZE - 1);
+  EXPECT_NEAR(0.5 * max, agent.coach.condition().condition(vemo::LEFT, 2).stamina, step);
+}
+
 TEST_F(CoachAgent, RealServerRepliesAreAcceptedQuietly) {
   Agent agent;
   std::ifstream replies(vemo_test::testDataPath("agent/command-replies.txt"));
@@ -1062,7 +1090,8 @@ TEST_F(CoachAgent, OnlineRunWritesTheOfflineLogWithItsThinkLines) {
 // the parameter messages, then the match.
 void writeRealMatchLog(const std::string& path) {
   std::ofstream out(path);
-  const std::string match = vemo_test::readGzipFile(vemo_test::testDataPath("coach/seed7-left-match.ocl.gz"));
+  const std::string match =
+      vemo_test::readGzipFile(vemo_test::testDataPath("coach/seed7-left-match.ocl.gz"));
   ASSERT_FALSE(match.empty());
   out << "(init l ok)\n" << readFile(vemo_test::testDataPath("coach/seed7-params.txt")) << match;
 }

@@ -62,6 +62,7 @@ HOME = {1: (-50.0, 0.0), 2: (-36.0, -22.0), 3: (-38.0, -8.0),
 SAY_CHARS = ('0123456789abcdefghijklmnopqrstuvwxyz'
              'ABCDEFGHIJKLMNOPQRSTUVWXYZ.+-*/?<>_')
 SAY_CHANCE = 0.03
+SELF_HEADERS = 'srS'
 
 # The server may still be starting: the init goes out again at these
 # seconds after the first try, while no answer came.
@@ -475,8 +476,12 @@ class Player(Client):
     def say_something(self):
         size = int(self.shared.params['say_msg_size'])
         length = self.rng.randint(1, max(1, min(10, size)))
-        return '(say "%s")' % ''.join(self.rng.choice(SAY_CHARS)
-                                      for _ in range(length))
+        text = ''.join(self.rng.choice(SAY_CHARS) for _ in range(length))
+        # A coach reads a block headed s, r or S as the speaker's stamina or
+        # recovery: random text there would tell it wrong.
+        if text[0] in SELF_HEADERS:
+            text = '_' + text[1:]
+        return '(say "%s")' % text
 
     def decide(self):
         """This cycle's commands."""

@@ -17,6 +17,7 @@
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/player_condition.h"
 #include "vemo/coach/text_scan.h"
+#include "vemo/common/audio_codec.h"
 #include "vemo/common/audio_memory.h"
 #include "vemo/common/basic_client.h"
 #include "vemo/common/game_mode.h"
@@ -606,6 +607,42 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
 void CoachAgent::analyzeHearPlayer(const char* msg) {
   if (M_config.hearSay()) {
     M_impl->M_audio_sensor.parsePlayerMessage(msg, M_impl->M_current_time);
+    hearCondition();
+  }
+}
+
+void CoachAgent::hearCondition() {
+  const std::shared_ptr<AudioMemory>& memory = M_worldmodel.audioMemory();
+  const GameTime& now = M_impl->M_current_time;
+  if (!memory || now.cycle() <= 0) {
+    return;
+  }
+  // Said with the player's sense_body of the cycle before it was heard.
+  const GameTime said(now.cycle() - 1, 0);
+  const ServerParam& param = ServerParam::i();
+  // A rate is one of CHAR_SIZE steps from 0 to 1: true within half a step.
+  const double half_step = 0.5 / (AudioCodec::CHAR_SIZE - 1);
+  PlayerConditionEstimator& estimator = M_impl->M_condition;
+  if (memory->staminaTime() == now) {
+    for (const AudioMemory::Stamina& s : memory->stamina()) {
+      estimator.hearStamina(s.sender, s.rate * param.staminaMax(), half_step * param.staminaMax(),
+                            said);
+    }
+  }
+  if (memory->recoveryTime() == now) {
+    const double span = param.recoverInit() - param.recoverMin();
+    for (const AudioMemory::Recovery& r : memory->recovery()) {
+      estimator.hearRecovery(r.sender, param.recoverMin() + r.rate * span, half_step * span, said);
+    }
+  }
+  if (memory->playerTime() == now) {
+    // A player's report of itself carries its stamina in tenths of the
+    // maximum.
+    for (const AudioMemory::Player& p : memory->player()) {
+      if (p.unum == p.sender && p.stamina >= 0.0) {
+        estimator.hearStamina(p.sender, p.stamina, param.staminaMax() / 10.0, said);
+      }
+    }
   }
 }
 

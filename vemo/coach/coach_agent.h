@@ -154,6 +154,9 @@ class CoachAgent : public SoccerAgent {
   void analyzeHear(const char* msg);
   void analyzeHearReferee(const char* msg);
   void analyzeHearPlayer(const char* msg);
+  // Hands what our players said of their own stamina and recovery this
+  // cycle to the condition estimate.
+  void hearCondition();
   void analyzeServerParam(const char* msg);
   void analyzePlayerParam(const char* msg);
   void analyzePlayerType(const char* msg);
