@@ -229,13 +229,14 @@ class RealServerMatch(Run):
 
     def __init__(self, coach, server, workdir, seed=1, sync=True,
                  half_time=30, coach_args=(), coach_first=False,
-                 style='mixed', server_args=()):
+                 style='mixed', server_args=(), opponent_style=None):
         self.workdir = workdir
         self.run = runner.RealMatch(server, coach, workdir, seed=seed,
                                     sync=sync, half_time=half_time,
                                     coach_args=coach_args,
                                     coach_first=coach_first, style=style,
-                                    server_args=server_args)
+                                    server_args=server_args,
+                                    opponent_style=opponent_style)
         self.truth = None
 
     def play(self):

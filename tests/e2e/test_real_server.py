@@ -60,6 +60,7 @@ class RealMatchCase(unittest.TestCase):
     half_time = 30
     coach_args = []
     style = 'mixed'
+    opponent_style = None
     server_args = []
 
     @classmethod
@@ -70,7 +71,8 @@ class RealMatchCase(unittest.TestCase):
                                        half_time=cls.half_time,
                                        coach_args=cls.coach_args,
                                        style=cls.style,
-                                       server_args=cls.server_args)
+                                       server_args=cls.server_args,
+                                       opponent_style=cls.opponent_style)
         try:
             cls.match.play()
         except cm.MatchError:
@@ -183,11 +185,13 @@ class RealTimeCompressedMatch(RealMatchChecks, RealMatchCase):
 
 @needs_server
 class RealRefreshMatch(RealMatchChecks, RealMatchCase):
-    """Hard workers with a stamina capacity that runs out in each half: the
-    coach gives worn-out players a fresh start after kick-off."""
+    """Our hard workers with a stamina capacity that runs out in each half:
+    the coach gives worn-out players a fresh start after kick-off.  The
+    opponent plays as usual, turning often enough to be identified."""
 
     seed = 3
     style = 'work'
+    opponent_style = 'mixed'
     server_args = ['server::stamina_capacity=8000']
 
     def test_refreshes_made_and_logged_with_their_reason(self):

@@ -139,7 +139,7 @@ class RealMatch:
     def __init__(self, server, coach, workdir, seed=1, sync=True,
                  half_time=30, coach_args=(), opponent_subs=OPPONENT_SUBS,
                  style='mixed', server_args=(), coach_first=False,
-                 timeout=None):
+                 timeout=None, opponent_style=None):
         self.server_path = server
         self.coach_path = coach
         self.workdir = os.path.abspath(workdir)
@@ -150,6 +150,7 @@ class RealMatch:
         self.opponent_subs = [(half_time * 10 if c == 'half' else c, u, t)
                               for c, u, t in opponent_subs]
         self.style = style
+        self.opponent_style = opponent_style or style
         self.server_args = list(server_args)
         self.coach_first = coach_first
         self.cycles = 2 * half_time * 10
@@ -277,7 +278,8 @@ class RealMatch:
         command = [sys.executable, TEAM_PROGRAM, '--host', HOST,
                    '--port', str(self.ports[0]), '--team', name,
                    '--seed', str(self.seed * 2 + (role == 'opponent')),
-                   '--style', self.style] + extra
+                   '--style', self.opponent_style if role == 'opponent'
+                   else self.style] + extra
         child = self.group.start(command, self.path(role + '.out'),
                                  self.path(role + '.err'))
         setattr(self, role, child)
@@ -332,6 +334,7 @@ class RealMatch:
             'server': self.server_command, 'coach': self.coach_command,
             'ports': self.ports, 'seed': self.seed, 'sync': self.sync,
             'half_time': self.half_time, 'cycles': self.cycles,
+            'style': self.style, 'opponent_style': self.opponent_style,
             'opponent_subs': self.opponent_subs,
             'status': {'server': status(self.server),
                        'coach': status(self.coach),
