@@ -710,6 +710,8 @@ TEST_F(CoachAgent, WhatOurPlayersSayOfTheirStaminaReachesTheEstimate) {
   agent.coach.addSayMessageParser(
       std::make_shared<vemo::StaminaMessageParser>(agent.coach.world().audioMemory()));
   agent.coach.parse("(init l ok)");
+  // The parameters give the default type, which our players have.
+  agent.coach.parse("(server_param (stamina_max 8000)(stamina_inc_max 45))");
   // Our player 2 standing in two views, then saying its stamina was half
   // the maximum at the first.
   CaptureStderr first_view_gap;
