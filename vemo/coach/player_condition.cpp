@@ -23,6 +23,9 @@ constexpr double MOVE_TOLERANCE = 2.0e-3;
 constexpr double BODY_ROUNDING = 0.5;
 
 constexpr double RAD_TO_DEG = 180.0 / M_PI;
+// The cosine and sine of BODY_ROUNDING.
+const double ROUNDING_COS = std::cos(BODY_ROUNDING / RAD_TO_DEG);
+const double ROUNDING_SIN = std::sin(BODY_ROUNDING / RAD_TO_DEG);
 
 int trackIndex(SideID side, int unum) { return (side == LEFT ? 0 : MAX_PLAYER) + unum - 1; }
 
@@ -140,33 +143,36 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
     return reading;  // the noise alone
   }
   const double body_rad = body / RAD_TO_DEG;
-  const double along = accel.x * std::cos(body_rad) + accel.y * std::sin(body_rad);
-  const double across = accel.y * std::cos(body_rad) - accel.x * std::sin(body_rad);
-  const double dir = std::atan2(across, along) * RAD_TO_DEG;
+  const double body_x = std::cos(body_rad);
+  const double body_y = std::sin(body_rad);
+  const double along = accel.x * body_x + accel.y * body_y;
   // The directions the noise (and the body's rounding) leaves possible
   // around the one seen: a dash straight ahead or back within them is taken
-  // as one, the most common dashes.
-  const double cone = std::asin(std::min(1.0, noise / accel_size)) * RAD_TO_DEG + BODY_ROUNDING;
+  // as one, the most common dashes. Compared through cosines, since the
+  // inverse trigonometry costs more than the rest of a step's reading:
+  // cos(asin(x) + rounding) for the cone's edge.
+  const double x = std::min(1.0, noise / accel_size);
+  const double cone_cos = std::sqrt(1.0 - x * x) * ROUNDING_COS - x * ROUNDING_SIN;
+  const double accel_cos = along / accel_size;
   double rate = 1.0;
   double power = 0.0;
-  if (std::fabs(dir) <= cone) {
+  if (accel_cos >= cone_cos) {
     power = along / power_rate;
     // Most running dashes are at full power: when one explains the motion
     // within the noise, the power is the full one rather than the noisy
     // reading. The full dash is cut to the top speed as the server cuts it.
-    const double body_x = std::cos(body_rad);
-    const double body_y = std::sin(body_rad);
     const Vector2D full = clipToSpeed(
         type, prev_vel + Vector2D(body_x, body_y) * (param.maxDashPower() * power_rate));
     if ((motion - full).r() <= param.playerRand() * full.r()) {
       reading.power = param.maxDashPower();
       return reading;
     }
-  } else if (std::fabs(dir) >= 180.0 - cone) {
+  } else if (accel_cos <= -cone_cos) {
     rate = param.dashDirRate(180.0);
     power = -along / (power_rate * rate);
   } else {
-    rate = param.dashDirRate(dir);
+    const double across = accel.y * body_x - accel.x * body_y;
+    rate = param.dashDirRate(std::atan2(across, along) * RAD_TO_DEG);
     power = accel_size / (power_rate * rate);
   }
   // The noise may push a reading past the largest power; cutting it there
