@@ -139,7 +139,7 @@ class RealMatch:
     def __init__(self, server, coach, workdir, seed=1, sync=True,
                  half_time=30, coach_args=(), opponent_subs=OPPONENT_SUBS,
                  style='mixed', server_args=(), coach_first=False,
-                 timeout=None, opponent_style=None):
+                 timeout=None, opponent_style=None, say_stamina=0):
         self.server_path = server
         self.coach_path = coach
         self.workdir = os.path.abspath(workdir)
@@ -151,6 +151,7 @@ class RealMatch:
                               for c, u, t in opponent_subs]
         self.style = style
         self.opponent_style = opponent_style or style
+        self.say_stamina = say_stamina
         self.server_args = list(server_args)
         self.coach_first = coach_first
         self.cycles = 2 * half_time * 10
@@ -214,7 +215,8 @@ class RealMatch:
                 self.start_coach()
                 self.wait_for(self.coach, 'our coach')
             else:
-                self.start_team('own', OWN_TEAM, [])
+                self.start_team('own', OWN_TEAM,
+                                ['--say-stamina', str(self.say_stamina)])
                 self.start_team('opponent', OPPONENT_TEAM, self.coach_options())
                 self.start_coach()
                 for child, name in ((self.coach, 'our coach'),
@@ -284,7 +286,7 @@ class RealMatch:
                                  self.path(role + '.err'))
         setattr(self, role, child)
         lines = [r'team %s: 11 players registered' % name]
-        if extra:
+        if '--coach-port' in extra:
             lines.append('team %s: coach registered' % name)
         for line in lines:
             status = self.wait_for_registration(child, role, line)

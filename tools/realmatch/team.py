@@ -63,6 +63,11 @@ SAY_CHARS = ('0123456789abcdefghijklmnopqrstuvwxyz'
              'ABCDEFGHIJKLMNOPQRSTUVWXYZ.+-*/?<>_')
 SAY_CHANCE = 0.03
 SELF_HEADERS = 'srS'
+# The characters a rate from 0 to 1 is said with, in 73 steps (the coaches'
+# say-message alphabet); a rate whose character a quoted say cannot carry
+# here (a blank or a parenthesis) is not said.
+RATE_CHARS = ('0123456789abcdefghijklmnopqrstuvwxyz'
+              'ABCDEFGHIJKLMNOPQRSTUVWXYZ ().+-*/?<>_')
 
 # The server may still be starting: the init goes out again at these
 # seconds after the first try, while no answer came.
@@ -223,9 +228,11 @@ class Shared:
     """What the server tells every client alike: its parameters and the
     heterogeneous player types."""
 
-    def __init__(self):
+    def __init__(self, say_stamina=0):
         self.params = dict(DEFAULT_PARAMS)
         self.types = {}
+        # Cycles between two sayings of each player's stamina; 0: never.
+        self.say_stamina = say_stamina
 
     def take(self, text):
         if text.startswith('(server_param '):
@@ -503,9 +510,24 @@ class Player(Client):
         # Nobody speaks once the game is over: the coaches leave then, and
         # rcssserver 19 crashes on a say heard after an online coach has
         # gone (its audio still goes to the closed connection).
-        if self.mode != 'time_over' and self.rng.random() < SAY_CHANCE:
+        if self.mode == 'time_over':
+            return commands
+        every = self.shared.say_stamina
+        if every and self.time % every == self.unum % every:
+            said = self.say_stamina()
+            if said:
+                commands.append(said)
+                return commands
+        if self.rng.random() < SAY_CHANCE:
             commands.append(self.say_something())
         return commands
+
+    def say_stamina(self):
+        """The player's stamina as a rate of the maximum, headed s."""
+        rate = clamp(self.stamina / self.shared.params['stamina_max'], 0.0,
+                     1.0)
+        char = RATE_CHARS[int(round(rate * (len(RATE_CHARS) - 1)))]
+        return None if char in ' ()' else '(say "s%s")' % char
 
 
 class Coach(Client):
@@ -710,7 +732,7 @@ class Team:
         self.args = args
         self.out = out
         self.err = err
-        self.shared = Shared()
+        self.shared = Shared(args.say_stamina)
         self.players = []
         self.coach = None
         self.clients = {}
@@ -924,6 +946,10 @@ exit status:
                         metavar='SECONDS',
                         help='wait this long for each init reply '
                              '(default %(default)s)')
+    parser.add_argument('--say-stamina', type=int, default=0,
+                        metavar='CYCLES',
+                        help='each player says its stamina (an "s" block) '
+                             'every CYCLES cycles; 0 never (default)')
     parser.add_argument('--silence-timeout', type=float, default=10.0,
                         metavar='SECONDS',
                         help='give up when the server says nothing this long '
