@@ -45,6 +45,9 @@ const int S_substitution_order[] = {9, 10, 11, 2, 3, 6, 4, 5, 7, 8};
 // Players of one team on the field.
 const int S_team_size = 11;
 
+// Cycles of a half: half_time is in seconds of 100 ms cycles.
+long halfCycles() { return static_cast<long>(ServerParam::i().halfTime()) * 10; }
+
 }  // namespace
 
 DorvelCoach::DorvelCoach()
@@ -271,7 +274,7 @@ void DorvelCoach::startRefreshes() {
 
 RefreshSituation DorvelCoach::refreshSituation() const {
   const ServerParam& param = ServerParam::i();
-  const long half = static_cast<long>(param.halfTime()) * 10;
+  const long half = halfCycles();
   const long cycle = world().time().cycle();
   RefreshSituation situation;
   situation.cycle = cycle;
@@ -294,7 +297,7 @@ void DorvelCoach::doRefresh() {
   }
   const GameMode::Type mode = world().gameMode().type();
   const long cycle = world().time().cycle();
-  const long half = static_cast<long>(ServerParam::i().halfTime()) * 10;
+  const long half = halfCycles();
   // After kick-off, outside play on, before the end, and not in the
   // half-time break, which gives every player a fresh start anyway.
   if (cycle <= 0 || mode == GameMode::PlayOn || mode == GameMode::BeforeKickOff ||

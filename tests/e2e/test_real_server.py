@@ -13,7 +13,6 @@ exits 77 (ctest shows it as skipped).
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import threading

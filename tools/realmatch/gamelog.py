@@ -30,8 +30,6 @@ COUNTS = ('kick', 'dash', 'turn', 'catch', 'move', 'turn_neck',
           'change_view', 'say', 'tackle', 'point_to', 'attention_to',
           'change_focus')
 TEXT_LINE = re.compile(r'(\d+),(\d+)\t(.*)$')
-# State bits (player.h): a player the server does not move is disabled.
-STATE_ENABLED = 0x1
 
 
 class GameLogError(ValueError):

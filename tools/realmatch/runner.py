@@ -285,7 +285,7 @@ class RealMatch:
         child = self.group.start(command, self.path(role + '.out'),
                                  self.path(role + '.err'))
         setattr(self, role, child)
-        lines = [r'team %s: 11 players registered' % name]
+        lines = ['team %s: 11 players registered' % name]
         if '--coach-port' in extra:
             lines.append('team %s: coach registered' % name)
         for line in lines:

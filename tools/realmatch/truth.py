@@ -9,7 +9,6 @@ player's true type, from the game log.  Standard library only.
 
 import re
 
-import gamelog
 
 REPLY = re.compile(r'\((ok|error|warning) (\w+)')
 INIT_REPLY = re.compile(r'\(init [lr] ok\)$')
@@ -104,10 +103,9 @@ def build(game, text, received, own_team, opponent_team, seed, sync):
              for c, s, m in text.referee()]
 
     def commands_of(team):
-        out = [{'text': t, 'cycle': c, 'stopped': s, 'step': (c, s),
-                'mode': play_mode_at(modes, (c, s))}
-               for c, s, t in text.coach_commands(team)]
-        return out
+        return [{'text': t, 'cycle': c, 'stopped': s, 'step': (c, s),
+                 'mode': play_mode_at(modes, (c, s))}
+                for c, s, t in text.coach_commands(team)]
 
     commands = commands_of(own_team)
     pair_replies(commands, received)
@@ -116,8 +114,6 @@ def build(game, text, received, own_team, opponent_team, seed, sync):
     history = {s: {str(u): type_history(game, s, u, opponent_commands
                                         if s != side else commands)
                    for u in range(1, 12)} for s in 'lr'}
-    player_types = [dict(t) for t in game.player_types]
-    bye = any(c['text'] == '(bye)' for c in commands)
     return {
         'seed': seed,
         'sync': sync,
@@ -126,18 +122,13 @@ def build(game, text, received, own_team, opponent_team, seed, sync):
         'last_cycle': game.last_cycle,
         'play_modes': modes,
         'commands': commands,
-        'opponent_commands': opponent_commands,
         'received': received,
         'type_history': history,
-        'player_types': player_types,
+        'player_types': [dict(t) for t in game.player_types],
         'player_param': {
             'pt_max': game.player_param.get('pt_max', 1),
             'allow_mult_default_type':
                 bool(game.player_param.get('allow_mult_default_type', 0)),
         },
         'eye': '(ok eye on)' in received,
-        'bye': bye,
-        # How the server saw the coach's run end, as the simulated server
-        # reports it.
-        'end': 'bye' if bye else 'no_bye',
     }
