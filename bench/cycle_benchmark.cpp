@@ -1,7 +1,9 @@
 // Per-cycle cost of one global view: the visual sensor reads it, the world
-// model merges it and the player type analyzer checks every opponent. The
-// baseline converts the same message's numbers with std::strtod and nothing
-// else, so the ratio of the two says what the model adds to bare reading.
+// model merges it and the player type analyzer checks every opponent; a
+// variant also estimates every player's condition from it, as the coach does
+// next. The baseline converts the same message's numbers with std::strtod
+// and nothing else, so the ratio of the two says what the model adds to bare
+// reading.
 //
 // The views are 99 consecutive play-on views of a real server's match, so the
 // analyzer sees real motion; they are replayed in a loop with a clock that
@@ -18,6 +20,7 @@
 #include "bench/support/bench_data.h"
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/global_world_model.h"
+#include "vemo/coach/player_condition.h"
 #include "vemo/common/game_mode.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/side_id.h"
@@ -96,8 +99,9 @@ bool haveData(benchmark::State& state) {
 }
 
 // Sensor, world model merge and analyzer, as the coach runs them per view,
-// with the analyzer's motion check on or off.
-void runCycleSeeGlobal(benchmark::State& state, bool analyze_motion) {
+// with the analyzer's motion check on or off, and with or without the
+// condition estimate that follows them.
+void runCycleSeeGlobal(benchmark::State& state, bool analyze_motion, bool estimate_condition) {
   if (!haveData(state)) {
     return;
   }
@@ -105,17 +109,24 @@ void runCycleSeeGlobal(benchmark::State& state, bool analyze_motion) {
   vemo_bench::SilenceStream quiet(std::cout);
   CycleSetup setup;
   setup.world().setAnalyzeMotion(analyze_motion);
+  vemo::PlayerConditionEstimator condition;
   {
     // The first pass builds the player records; later cycles reuse them. Its
     // first view follows no other, which the world model reports.
     vemo_bench::SilenceStream quiet_errors(std::cerr);
     for (const std::string& view : views) {
       setup.step(view);
+      if (estimate_condition) {
+        condition.update(setup.world());
+      }
     }
   }
 
   roundTheViews(state, views.size(), [&](std::size_t i) {
     setup.step(views[i]);
+    if (estimate_condition) {
+      condition.update(setup.world());
+    }
     if (i == 0) {
       // The jump back to the first view is no real motion: what it ruled out
       // is forgotten, like after a fresh substitution.
@@ -126,11 +137,15 @@ void runCycleSeeGlobal(benchmark::State& state, bool analyze_motion) {
                           static_cast<int64_t>(views[0].size()));
 }
 
-void BM_CycleSeeGlobal(benchmark::State& state) { runCycleSeeGlobal(state, true); }
+void BM_CycleSeeGlobal(benchmark::State& state) { runCycleSeeGlobal(state, true, false); }
 VEMO_BENCHMARK_TWICE(BM_CycleSeeGlobal);
 
+// The same followed by the condition estimate of every player.
+void BM_CycleSeeGlobalCondition(benchmark::State& state) { runCycleSeeGlobal(state, true, true); }
+VEMO_BENCHMARK_TWICE(BM_CycleSeeGlobalCondition);
+
 // The same without the motion check: the elimination the coach made before it.
-void BM_CycleSeeGlobalNoMotion(benchmark::State& state) { runCycleSeeGlobal(state, false); }
+void BM_CycleSeeGlobalNoMotion(benchmark::State& state) { runCycleSeeGlobal(state, false, false); }
 VEMO_BENCHMARK_TWICE(BM_CycleSeeGlobalNoMotion);
 
 // The visual sensor alone.
