@@ -63,6 +63,7 @@ SAY_CHARS = ('0123456789abcdefghijklmnopqrstuvwxyz'
              'ABCDEFGHIJKLMNOPQRSTUVWXYZ.+-*/?<>_')
 SAY_CHANCE = 0.03
 SELF_HEADERS = 'srS'
+RANDOM_SAY_CHARS = ''.join(c for c in SAY_CHARS if c not in SELF_HEADERS)
 # The characters a rate from 0 to 1 is said with, in 73 steps (the coaches'
 # say-message alphabet); a rate whose character a quoted say cannot carry
 # here (a blank or a parenthesis) is not said.
@@ -483,11 +484,10 @@ class Player(Client):
     def say_something(self):
         size = int(self.shared.params['say_msg_size'])
         length = self.rng.randint(1, max(1, min(10, size)))
-        text = ''.join(self.rng.choice(SAY_CHARS) for _ in range(length))
         # A coach reads a block headed s, r or S as the speaker's stamina or
-        # recovery: random text there would tell it wrong.
-        if text[0] in SELF_HEADERS:
-            text = '_' + text[1:]
+        # recovery, also after a block of free text ("29As9rR" is free text,
+        # a stamina and a recovery): random text must not carry one.
+        text = ''.join(self.rng.choice(RANDOM_SAY_CHARS) for _ in range(length))
         return '(say "%s")' % text
 
     def decide(self):
