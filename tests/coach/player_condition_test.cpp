@@ -393,6 +393,62 @@ TEST_F(ConditionTest, WhatAPlayerSaysCorrectsTheEstimate) {
   EXPECT_FALSE(e.hearRecovery(7, 0.9, 0.01, GameTime(20, 0)));
 }
 
+// Player unum of TeamA runs along x from where runAtPower left it, dashing
+// with power at effort 1, cycles first..last, without noise.
+struct Runner {
+  Vector2D pos{-10.0, 0.0};
+  Vector2D vel{0.0, 0.0};
+
+  void run(Scene& scene, int unum, double power, long first, long last) {
+    if (first == 1) {
+      scene.see(GameTime(0, 0), {{"TeamA", unum, pos, vel, 0.0}});
+    }
+    for (long cycle = first; cycle <= last; ++cycle) {
+      Vector2D motion = vel + Vector2D(power * 0.006, 0.0);
+      if (motion.r() > 1.05) {
+        motion *= 1.05 / motion.r();
+      }
+      pos += motion;
+      vel = motion * 0.4;
+      scene.see(GameTime(cycle, 0), {{"TeamA", unum, pos, vel, 0.0}});
+    }
+  }
+};
+
+TEST_F(ConditionTest, WhatAPlayerSaysReachesBackToItsThresholds) {
+  Scene scene;
+  scene.referee(GameTime(0, 0), "kick_off_l");
+  Runner runner;
+  // Dashes of 60 against a regain of 45: 15 a step.
+  runner.run(scene, 4, 60.0, 1, 300);
+  PlayerConditionEstimator& e = scene.estimator();
+  ASSERT_NEAR(e.condition(vemo::LEFT, 4).stamina, 8000.0 - 300 * 15.0, 1e-6);
+
+  // More than estimated: the steps kept are estimated again from a higher
+  // stamina, which lands on what was said.
+  EXPECT_TRUE(e.hearStamina(4, 3900.0, 10.0, GameTime(300, 0)));
+  EXPECT_NEAR(e.condition(vemo::LEFT, 4).stamina, 3890.0, 1e-6);
+  EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 4).recovery, 1.0);
+
+  // Less: the steps since (what was said before holds) are estimated again
+  // from a lower stamina, and those below the thresholds (stamina 2400)
+  // lower the recovery and effort as the server's did; each dash then costs
+  // more.
+  runner.run(scene, 4, 60.0, 301, 400);
+  EXPECT_TRUE(e.hearStamina(4, 500.0, 10.0, GameTime(400, 0)));
+  const PlayerCondition low = e.condition(vemo::LEFT, 4);
+  // Each step crossing a threshold moves the end by a dash's cost in
+  // effort: the search lands within a few units of what was said.
+  EXPECT_NEAR(low.stamina, 510.0, 20.0);
+  EXPECT_LT(low.recovery, 0.9);
+  EXPECT_LT(low.effort, 0.8);
+
+  // A full-power dash at effort 1 is more than that effort allows: the
+  // effort is raised to the least the motion shows, noise allowed.
+  runner.run(scene, 4, 100.0, 401, 401);
+  EXPECT_GT(e.condition(vemo::LEFT, 4).effort, 0.8);
+}
+
 // What the coach of the left team received in a real match on rcssserver
 // 19 (its offline client log): the work style on both sides, 20 seconds a
 // half, server::stamina_capacity=5000 (spent in each half) and

@@ -65,6 +65,12 @@ bool possibleStep(const PlayerType& type, const Vector2D& prev_vel, const Vector
          (motion - prev_vel).r() <= full_accel + param.playerRand() * speed + MOVE_TOLERANCE;
 }
 
+// Halvings of a stamina offset searched over stamina_max: to about a unit.
+constexpr int CORRECTION_HALVINGS = 14;
+// Views between two corrections of a player by its effort: one correction
+// explains the dashes that follow, and each costs a search.
+constexpr int EFFORT_CORRECTION_WAIT = 10;
+
 }  // namespace
 
 PlayerCondition fullCondition(const PlayerType& type) {
@@ -104,6 +110,15 @@ void regainStamina(const PlayerType& type, PlayerCondition* condition) {
   if (limited) {
     c.capacity = std::max(0.0, c.capacity - regain);
   }
+}
+
+void applyStep(const PlayerType& type, double dash, bool read, PlayerCondition* condition) {
+  double power = dash;
+  if (read) {
+    power = condition->effort > 0.0 ? dash / condition->effort : 0.0;
+  }
+  chargeDash(type, power, condition);
+  regainStamina(type, condition);
 }
 
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
@@ -165,7 +180,11 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
         type, prev_vel + Vector2D(body_x, body_y) * (param.maxDashPower() * power_rate));
     if ((motion - full).r() <= param.playerRand() * full.r()) {
       reading.power = param.maxDashPower();
+      reading.full = true;
       return reading;
+    }
+    if (along - noise > param.maxDashPower() * power_rate) {
+      reading.effort_at_least = (along - noise) / (param.maxDashPower() * type.dashPowerRate());
     }
   } else if (accel_cos <= -cone_cos) {
     rate = param.dashDirRate(180.0);
@@ -184,6 +203,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 
 PlayerConditionEstimator::PlayerConditionEstimator()
     : M_replay(static_cast<size_t>(REPLAY_VIEWS) * MAX_PLAYER),
+      M_history(static_cast<size_t>(HISTORY_STEPS) * 2 * MAX_PLAYER),
       M_our_side(NEUTRAL),
       M_time(-1, 0),
       M_started(false),
@@ -246,15 +266,78 @@ void PlayerConditionEstimator::replay(int index, const PlayerType& type) {
   t.condition = fullCondition(type);
   t.seen = false;
   t.last_power = 0.0;
+  clearHistory(t);
   for (int i = 0; i < t.replay_count; ++i) {
-    follow(t, type, ring[(t.replay_begin + i) % REPLAY_VIEWS]);
+    follow(index, type, ring[(t.replay_begin + i) % REPLAY_VIEWS]);
   }
   t.replay_count = 0;
 }
 
-void PlayerConditionEstimator::follow(Track& t, const PlayerType& type, const Seen& seen) {
+PlayerConditionEstimator::Step& PlayerConditionEstimator::historyStep(int index, int i) {
+  const Track& t = M_tracks[index];
+  return M_history[static_cast<size_t>(index) * HISTORY_STEPS +
+                   (t.history_begin + i) % HISTORY_STEPS];
+}
+
+void PlayerConditionEstimator::clearHistory(Track& t) {
+  t.history_begin = 0;
+  t.history_count = 0;
+  t.view_begin = 0;
+  t.effort_wait = 0;
+}
+
+void PlayerConditionEstimator::keepStep(int index, const Step& step) {
+  Track& t = M_tracks[index];
+  if (t.history_count == HISTORY_STEPS) {
+    t.history_begin = (t.history_begin + 1) % HISTORY_STEPS;
+    --t.history_count;
+    t.view_begin = std::max(0, t.view_begin - 1);
+  }
+  ++t.history_count;
+  historyStep(index, t.history_count - 1) = step;
+}
+
+PlayerCondition PlayerConditionEstimator::estimateAgain(int index, const PlayerType& type,
+                                                        double offset, int count, bool write) {
+  PlayerCondition c = historyStep(index, 0).before;
+  c.stamina = std::min(std::max(c.stamina + offset, 0.0), ServerParam::i().staminaMax());
+  for (int i = 0; i < count; ++i) {
+    Step& step = historyStep(index, i);
+    if (write) {
+      step.before = c;
+    }
+    applyStep(type, step.dash, step.read, &c);
+  }
+  return c;
+}
+
+template <typename Test>
+double PlayerConditionEstimator::leastOffset(int index, const PlayerType& type, double low,
+                                             double high, int count, Test test) {
+  // More stamina at the start never leaves less later, nor less effort or
+  // recovery: the first offset that passes is found by halving.
+  if (test(estimateAgain(index, type, low, count, false))) {
+    return low;
+  }
+  for (int i = 0; i < CORRECTION_HALVINGS; ++i) {
+    const double middle = 0.5 * (low + high);
+    if (test(estimateAgain(index, type, middle, count, false))) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  return high;
+}
+
+void PlayerConditionEstimator::follow(int index, const PlayerType& type, const Seen& seen) {
   const ServerParam& param = ServerParam::i();
+  Track& t = M_tracks[index];
   t.prev_stamina = t.condition.stamina;
+  t.view_begin = t.history_count;
+  if (t.effort_wait > 0) {
+    --t.effort_wait;
+  }
   if (t.seen && seen.steps > 0) {
     DashReading reading;
     reading.kind = DashReading::Unreadable;
@@ -262,28 +345,54 @@ void PlayerConditionEstimator::follow(Track& t, const PlayerType& type, const Se
       reading = readDash(type, t.condition.effort, t.last.vel, t.last.body, seen.pos - t.last.pos,
                          seen.vel, seen.body);
     }
+    if (reading.effort_at_least > t.condition.effort && t.effort_wait == 0) {
+      correctEffort(index, type, std::min(reading.effort_at_least, type.effortMax()));
+      t.effort_wait = EFFORT_CORRECTION_WAIT;
+    }
     for (int step = 0; step < seen.steps; ++step) {
+      Step s;
+      s.before = t.condition;
       // Before kick-off nothing moves and the dashes leave no trace (the
       // kick-off restores everyone anyway): only the regain is seen.
       if (seen.moving) {
-        double power = 0.0;
         if (reading.kind == DashReading::Read) {
-          power = reading.power;
-          if (power > 0.0) {
-            t.last_power = power;
+          if (reading.power > 0.0) {
+            t.last_power = reading.power;
           }
+          s.read = !reading.full;
+          s.dash = reading.full ? reading.power : reading.power * t.condition.effort;
         } else if (reading.kind == DashReading::Unreadable) {
           // Nothing shows the dash: the player is taken to keep the power
           // of its last dash seen, as a running or pushing player does.
-          power = std::min(t.last_power, param.maxDashPower());
+          s.dash = std::min(t.last_power, param.maxDashPower());
         }
-        chargeDash(type, power, &t.condition);
       }
-      regainStamina(type, &t.condition);
+      keepStep(index, s);
+      applyStep(type, s.dash, s.read, &t.condition);
     }
   }
   t.last = seen;
   t.seen = true;
+}
+
+void PlayerConditionEstimator::correctEffort(int index, const PlayerType& type, double effort) {
+  Track& t = M_tracks[index];
+  // A dash stronger than the effort estimated allows: the stamina was
+  // higher than estimated, enough for the effort not to have fallen.
+  const auto enough = [effort](const PlayerCondition& c) { return c.effort >= effort - 1.0e-9; };
+  if (t.history_count == 0) {
+    t.condition.effort = effort;
+    return;
+  }
+  const double most = ServerParam::i().staminaMax();
+  const double offset = leastOffset(index, type, 0.0, most, t.history_count, enough);
+  const PlayerCondition again = estimateAgain(index, type, offset, t.history_count, false);
+  if (enough(again)) {
+    t.condition = estimateAgain(index, type, offset, t.history_count, true);
+  } else {
+    // It fell before the steps kept: only the effort is known.
+    t.condition.effort = effort;
+  }
 }
 
 void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
@@ -332,6 +441,7 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
       t.substituted = false;
       t.replay_count = 0;
       t.last_power = 0.0;
+      clearHistory(t);
       t.condition = type != nullptr ? fullCondition(*type) : PlayerCondition();
     }
     if (type == nullptr) {
@@ -346,7 +456,7 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
       replay(index, *type);
       continue;
     }
-    follow(t, *type, seen);
+    follow(index, *type, seen);
   }
 }
 
@@ -355,21 +465,55 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   if (!validPlayer(M_our_side, unum) || accuracy < 0.0) {
     return false;
   }
-  Track& t = track(M_our_side, unum);
-  if (!t.condition.estimated || !t.seen) {
+  const int index = trackIndex(M_our_side, unum);
+  Track& t = M_tracks[index];
+  if (!t.condition.estimated || !t.seen || t.type < 0) {
     return false;
   }
-  double then = 0.0;
+  // The steps kept up to the time said.
+  int count = 0;
   if (said == t.time) {
-    then = t.condition.stamina;
+    count = t.history_count;
   } else if (said == t.prev_time) {
-    then = t.prev_stamina;
+    count = t.view_begin;
   } else {
     return false;
   }
-  const double told = std::min(std::max(then, stamina - accuracy), stamina + accuracy);
-  t.condition.stamina =
-      std::min(std::max(t.condition.stamina + told - then, 0.0), ServerParam::i().staminaMax());
+  const double then = count < t.history_count ? historyStep(index, count).before.stamina
+                                              : t.condition.stamina;
+  const double low = stamina - accuracy;
+  const double high = stamina + accuracy;
+  if (then >= low && then <= high) {
+    return true;
+  }
+  const ServerParam& param = ServerParam::i();
+  if (t.history_count == 0) {
+    t.condition.stamina = std::min(std::max(then, low), high);
+    t.condition.stamina = std::min(std::max(t.condition.stamina, 0.0), param.staminaMax());
+    return true;
+  }
+  // The stamina said was had then: the estimate of the steps kept starts
+  // from the stamina that gives it, and the effort and recovery follow.
+  const PlayerType* type = PlayerTypeSet::i().get(t.type);
+  const double target = then < low ? low : high;
+  const double most = param.staminaMax();
+  const auto reaches = [target](const PlayerCondition& c) { return c.stamina >= target; };
+  double offset =
+      leastOffset(index, *type, then < low ? 0.0 : -most, then < low ? most : 0.0, count, reaches);
+  // Where nothing crossed a threshold, the stamina said moves by the offset
+  // itself: one step of the difference left lands on it.
+  const double exact = offset + target - estimateAgain(index, *type, offset, count, false).stamina;
+  if (reaches(estimateAgain(index, *type, exact, count, false))) {
+    offset = exact;
+  }
+  t.condition = estimateAgain(index, *type, offset, t.history_count, true);
+  if (t.view_begin < t.history_count) {
+    t.prev_stamina = historyStep(index, t.view_begin).before.stamina;
+  }
+  // What was said holds: later corrections start from it.
+  t.history_begin = (t.history_begin + count) % HISTORY_STEPS;
+  t.history_count -= count;
+  t.view_begin = std::max(0, t.view_begin - count);
   return true;
 }
 

@@ -44,6 +44,11 @@ void chargeDash(const PlayerType& type, double power, PlayerCondition* condition
 // left of the capacity, which that regain uses up.
 void regainStamina(const PlayerType& type, PlayerCondition* condition);
 
+// One server step of a player: its dash (dash / effort when read is true,
+// the dash being power x effort as the motion shows it; the power itself
+// otherwise) charged, then the step's regain.
+void applyStep(const PlayerType& type, double dash, bool read, PlayerCondition* condition);
+
 // What one step of a player's motion shows of its dash.
 struct DashReading {
   enum Kind {
@@ -58,6 +63,11 @@ struct DashReading {
   };
   Kind kind = Read;
   double power = 0.0;
+  // A straight reading that no dash within max_dash_power could give with
+  // the effort taken: the least effort that explains it; 0 otherwise.
+  double effort_at_least = 0.0;
+  // Read as a full-power dash, whatever the effort.
+  bool full = false;
 };
 
 // Reads the dash of one server step from two consecutive views of a player
@@ -94,6 +104,10 @@ class PlayerConditionEstimator {
   // Views of a substituted opponent kept until its type is known; what came
   // before them is taken as full.
   static constexpr int REPLAY_VIEWS = 128;
+  // Server steps of each player kept for a correction: what a player says,
+  // or a dash that shows more effort than estimated, moves the stamina of
+  // the oldest kept step and the steps since are estimated again with it.
+  static constexpr int HISTORY_STEPS = 256;
 
   // Nothing estimated.
   PlayerConditionEstimator();
@@ -135,6 +149,15 @@ class PlayerConditionEstimator {
     bool moving = false;
   };
 
+  // One server step of a player: its condition before the step and the
+  // dash it made, as power x effort when read from the motion (the power
+  // then depends on the effort of the step) or as the power itself.
+  struct Step {
+    PlayerCondition before;
+    double dash = 0.0;
+    bool read = false;
+  };
+
   struct Track {
     PlayerCondition condition;
     // The type the estimate runs with; -1 when none.
@@ -152,18 +175,40 @@ class PlayerConditionEstimator {
     // An opponent's views since its substitution, while its type is unknown.
     int replay_begin = 0;
     int replay_count = 0;
+    // The steps kept for a correction, a ring, and where the last view's
+    // steps start among them.
+    int history_begin = 0;
+    int history_count = 0;
+    int view_begin = 0;
+    // Views until the next correction by effort may be tried.
+    int effort_wait = 0;
   };
 
   Track& track(SideID side, int unum);
   void resetHalf();
-  void follow(Track& track, const PlayerType& type, const Seen& seen);
+  void follow(int index, const PlayerType& type, const Seen& seen);
+  void correctEffort(int index, const PlayerType& type, double effort);
   void keepForReplay(int index, const Seen& seen);
   void replay(int index, const PlayerType& type);
+  Step& historyStep(int index, int i);
+  void clearHistory(Track& track);
+  void keepStep(int index, const Step& step);
+  // The condition after the first count kept steps, estimated again with
+  // the stamina of the oldest moved by offset; write keeps that estimate.
+  PlayerCondition estimateAgain(int index, const PlayerType& type, double offset, int count,
+                                bool write);
+  // The smallest stamina offset of the oldest kept step, from low to high,
+  // whose estimate after count steps meets test; high when none does.
+  template <typename Test>
+  double leastOffset(int index, const PlayerType& type, double low, double high, int count,
+                     Test test);
 
   // Left side's 11 players, then the right side's, by unum - 1.
   std::array<Track, 22> M_tracks;
   // REPLAY_VIEWS views for each opponent uniform number, a ring each.
   std::vector<Seen> M_replay;
+  // HISTORY_STEPS steps for each track, a ring each.
+  std::vector<Step> M_history;
   SideID M_our_side;
   GameTime M_time;
   bool M_started;
