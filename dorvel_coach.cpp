@@ -60,6 +60,7 @@ DorvelCoach::DorvelCoach()
       M_play_on_cycles(0),
       M_play_on_start(-1) {
   M_fresh_since.fill(0);
+  M_fallen_at.fill(-1);
   std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
   M_worldmodel.setAudioMemory(memory);
 
@@ -121,6 +122,7 @@ void DorvelCoach::actionImpl() {
 
   doSubstitute();
   notePlayOn();
+  noteFallen();
   doRefresh();
   sayPlayerTypes();
 }
@@ -258,6 +260,22 @@ void DorvelCoach::notePlayOn() {
   }
 }
 
+void DorvelCoach::noteFallen() {
+  if (!config().refreshSubstitutions()) {
+    return;
+  }
+  const long cycle = world().time().cycle();
+  const long half = halfCycles();
+  const long half_start = half > 0 ? cycle / half * half : 0;
+  for (int unum = 2; unum <= S_team_size; ++unum) {
+    long& fallen = M_fallen_at[unum - 2];
+    const long since = std::max(half_start, M_fresh_since[unum - 2]);
+    if (fallen < since && condition().condition(world().ourSide(), unum).recovery < 1.0) {
+      fallen = cycle;
+    }
+  }
+}
+
 void DorvelCoach::startRefreshes() {
   M_refreshing = true;
   M_refresh_planner = RefreshPlanner(PlayerParam::i().subsMax());
@@ -318,6 +336,9 @@ void DorvelCoach::doRefresh() {
     const long since = std::max(half_start, M_fresh_since[unum - 2]);
     if (full >= 0.0 && cycle > since) {
       c.capacity_use = std::max(0.0, full - c.condition.capacity) / (cycle - since);
+    }
+    if (M_fallen_at[unum - 2] >= since) {
+      c.fresh_lasts = M_fallen_at[unum - 2] - since;
     }
   }
   const RefreshChoice choice = M_refresh_planner.choose(refreshSituation(), candidates);

@@ -87,6 +87,8 @@ class DorvelCoach : public vemo::CoachAgent {
   // Keeps the length of each stretch of play on, for the expected wait
   // until the next stoppage.
   void notePlayOn();
+  // Notes the cycle an own field player's estimated recovery falls.
+  void noteFallen();
 
   // Whether the substitution before kick-off was made.
   bool M_first_substituted;
@@ -103,6 +105,9 @@ class DorvelCoach : public vemo::CoachAgent {
   // Per field player (unum - 2), the cycle its current capacity began to be
   // used: the start of the half, or its refresh.
   std::array<long, 10> M_fresh_since;
+  // The cycle each own field player's recovery fell since its last fresh
+  // start; earlier (or -1) while it has not.
+  std::array<long, 10> M_fallen_at;
   // The play-on stretches seen: their count and total cycles, and where the
   // current one began (-1 outside play on).
   long M_play_on_stretches;

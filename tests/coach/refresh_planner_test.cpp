@@ -62,20 +62,29 @@ TEST(RefreshPlanner, WornOutCyclesOfTheRestOfTheHalf) {
 TEST(RefreshPlanner, ChoosesThePlayerWhoseRefreshSavesMost) {
   struct Case {
     const char* name;
-    // Changes to player 5 and player 8 (capacity, recovery, use).
+    // Changes to player 5 and player 8 (capacity, recovery), and how long
+    // player 8 lasted fresh before its recovery fell.
     double capacity5, recovery5, capacity8, recovery8;
+    long lasts8;
     int subs_left;
     int unum;
     std::string reason;
   } cases[] = {
-      {"all rested", FULL, 1.0, FULL, 1.0, 3, 0, "nobody worn out enough"},
-      {"capacity runs out within the next stoppage", 2000.0, 1.0, FULL, 1.0, 3, 5,
+      {"all rested", FULL, 1.0, FULL, 1.0, -1, 3, 0, "nobody worn out enough"},
+      {"capacity runs out within the next stoppage", 2000.0, 1.0, FULL, 1.0, -1, 3, 5,
        "capacity runs out before the half ends"},
-      {"runs out later: wait for a later stoppage", 10000.0, 1.0, FULL, 1.0, 3, 0,
+      {"runs out later: wait for a later stoppage", 10000.0, 1.0, FULL, 1.0, -1, 3, 0,
        "nobody worn out enough"},
-      {"fallen recovery costs the whole rest of the half", 2000.0, 1.0, FULL, 0.99, 3, 8,
+      {"fallen recovery costs the whole rest of the half", 2000.0, 1.0, FULL, 0.99, -1, 3, 8,
        "recovery fallen"},
-      {"none left", 0.0, 1.0, 0.0, 0.9, 0, 0, "no substitution left"},
+      // 2000 cycles left: a fresh player 8 would fall again after 1500.
+      {"falls again soon, but a substitution for every fallen player", FULL, 1.0, FULL, 0.99,
+       1500, 3, 8, "recovery fallen"},
+      {"falls again only after the half ends", FULL, 1.0, FULL, 0.99, 1900, 3, 8,
+       "recovery fallen"},
+      {"falls again, and the capacity of 5 runs out first", 2000.0, 1.0, FULL, 0.99, 1900, 3,
+       5, "capacity runs out before the half ends"},
+      {"none left", 0.0, 1.0, 0.0, 0.9, -1, 0, 0, "no substitution left"},
   };
   for (const Case& c : cases) {
     std::array<RefreshCandidate, 10> team = restedTeam();
@@ -83,6 +92,7 @@ TEST(RefreshPlanner, ChoosesThePlayerWhoseRefreshSavesMost) {
     team[3].condition.recovery = c.recovery5;
     team[6].condition.capacity = c.capacity8;
     team[6].condition.recovery = c.recovery8;
+    team[6].fresh_lasts = c.lasts8;
     const RefreshChoice choice = RefreshPlanner(c.subs_left).choose(secondHalf(), team);
     EXPECT_EQ(c.unum, choice.unum) << c.name;
     EXPECT_EQ(c.reason, choice.reason) << c.name;
@@ -166,6 +176,22 @@ TEST(RefreshPlanner, OneSubstitutionAtATimeAndEachAnswerCounts) {
   EXPECT_TRUE(planner.refused("no_subs_left"));
   EXPECT_EQ(0, planner.subsLeft());
   EXPECT_EQ(std::string("no substitution left"), planner.choose(secondHalf(), team).reason);
+}
+
+TEST(RefreshPlanner, WithMoreFallenPlayersThanSubstitutionsWaitsUntilTheRestIsAsShort) {
+  // 2000 cycles left; fresh players 5 and 8 would fall again after 1500.
+  std::array<RefreshCandidate, 10> team = restedTeam();
+  for (int i : {3, 6}) {
+    team[i].condition.recovery = 0.99;
+    team[i].fresh_lasts = 1500;
+  }
+  const RefreshChoice wait = RefreshPlanner(1).choose(secondHalf(), team);
+  EXPECT_EQ(0, wait.unum);
+  EXPECT_STREQ("a later stoppage saves as much", wait.reason);
+  RefreshSituation later = secondHalf();
+  later.cycle = later.half_end - 1600;
+  EXPECT_EQ(5, RefreshPlanner(1).choose(later, team).unum);
+  EXPECT_EQ(5, RefreshPlanner(2).choose(secondHalf(), team).unum);
 }
 
 }  // namespace

@@ -65,6 +65,17 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
   }
   std::sort(later.begin(), later.begin() + count, std::greater<long>());
   const long kept_for = static_cast<std::size_t>(M_subs_left) <= count ? later[M_subs_left - 1] : 0;
+  // Waiting for a later stoppage only keeps a substitution for another
+  // player: with one for every fallen player, the next stoppage may come
+  // too late.
+  int fallen_players = 0;
+  for (const RefreshCandidate& c : candidates) {
+    if (c.condition.estimated && c.condition.recovery < RECOVERY_FALLEN &&
+        M_unknown_players.count(c.unum) == 0) {
+      ++fallen_players;
+    }
+  }
+  const bool compete = fallen_players > M_subs_left;
   for (const RefreshCandidate& c : candidates) {
     if (!c.condition.estimated || M_unknown_players.count(c.unum) != 0) {
       continue;
@@ -75,8 +86,11 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
     fresh.recovery = 1.0;
     fresh.capacity = situation.full_capacity;
     const double fresh_use = c.capacity_use / std::max(c.condition.recovery, 0.5);
-    const long saving = wornOutCycles(c.condition, c.capacity_use, remaining) -
-                        wornOutCycles(fresh, fresh_use, remaining);
+    long fresh_worn = wornOutCycles(fresh, fresh_use, remaining);
+    if (c.fresh_lasts >= 0) {
+      fresh_worn = std::max(fresh_worn, remaining - c.fresh_lasts);
+    }
+    const long saving = wornOutCycles(c.condition, c.capacity_use, remaining) - fresh_worn;
     if (saving < MIN_SAVING || saving < kept_for || saving <= best.saving) {
       if (saving >= MIN_SAVING && saving < kept_for && best.unum == 0) {
         best.reason = "kept for a larger saving in a later half";
@@ -84,6 +98,15 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
       continue;
     }
     const bool fallen = c.condition.recovery < RECOVERY_FALLEN;
+    // Its fresh player would fall again before the half ends even if it
+    // came at the next stoppage: that substitution saves as much.
+    if (compete && fallen && c.fresh_lasts >= 0 &&
+        remaining - situation.next_stoppage > c.fresh_lasts) {
+      if (best.unum == 0) {
+        best.reason = "a later stoppage saves as much";
+      }
+      continue;
+    }
     // A player whose capacity lasts beyond the next stoppage can wait for
     // it: a later substitution saves as much, its fresh player lasts longer,
     // and the substitution stays free for a player who needs it more.

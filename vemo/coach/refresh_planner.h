@@ -14,6 +14,10 @@ struct RefreshCandidate {
   PlayerCondition condition;
   // Stamina capacity the player used per cycle since the half began (>= 0).
   double capacity_use = 0.0;
+  // Cycles from its last fresh start (the half's kick-off or a substitution)
+  // until its recovery fell; -1 while it has not fallen since. A fresh
+  // player playing as it did falls as soon again.
+  long fresh_lasts = -1;
 };
 
 // The match around a stoppage, as the planner needs it. Cycles are server
@@ -45,10 +49,15 @@ struct RefreshChoice {
 // a full stamina capacity. A player costs the team the cycles of the half it
 // will play with its capacity used up or its recovery fallen; a substitution
 // is worth what it saves of that before the half ends (at half time every
-// player is fresh again). Of the players worn out now, or before the next
-// expected stoppage, it takes the one whose substitution saves most; the
-// others wait, since a later substitution saves as much and keeps its fresh
-// player fresh longer. A substitution is also kept while the later halves
+// player is fresh again), less what its fresh player will play worn out
+// again: a player whose recovery fell L cycles after its fresh start falls
+// again L cycles after the substitution. Of the players worn out now, or
+// before the next expected stoppage, it takes the one whose substitution
+// saves most; the others wait while a substitution at the next stoppage
+// saves as much (their capacity outlasts the next stoppage, or, with more
+// fallen players than substitutions left, the half's rest is longer than
+// their fresh players last), since the substitution stays free for a player
+// who needs it more. A substitution is also kept while the later halves
 // promise larger savings for as many substitutions as are left: in a half
 // it starts fresh, a player that runs out of capacity after L cycles saves
 // at best min(L, half - L) when refreshed as it runs out. One substitution
