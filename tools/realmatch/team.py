@@ -21,7 +21,7 @@ import socket
 import sys
 import time
 
-STYLES = ('mixed', 'wander', 'work', 'chase', 'edge')
+STYLES = ('mixed', 'wander', 'work', 'late', 'chase', 'edge')
 
 # The ten field players of a mixed team, shuffled by the seed.
 MIXED_FIELD = ('chase',) * 3 + ('work',) * 3 + ('wander',) * 2 + ('edge',) * 2
@@ -87,8 +87,16 @@ DEFAULT_PARAMS = {
     'player_size': 0.3, 'ball_size': 0.085, 'kickable_margin': 0.7,
     'inertia_moment': 5.0, 'tackle_dist': 2.0, 'catchable_area_l': 1.2,
     'catchable_area_w': 1.0, 'catchable_area_l_stretch': 1.0,
-    'say_msg_size': 10.0, 'synch_mode': 0.0,
+    'say_msg_size': 10.0, 'synch_mode': 0.0, 'half_time': 300.0,
+    'simulator_step': 100.0,
 }
+
+# What the hard workers of the late style spend a cycle beyond what a step
+# regains, in the second half, by uniform number: their stamina reaches the
+# recovery threshold from about 1200 to 1800 cycles into the half. The
+# others spend less than the regain all match.
+LATE_EXTRA = {3: 4.7, 5: 4.0, 8: 3.5, 10: 3.1}
+LATE_EASY = 0.85
 
 NUMBER = r'-?\d+(?:\.\d*)?(?:[eE][-+]?\d+)?'
 RE_PARAM = re.compile(r'\(([a-z_]+) (' + NUMBER + r')\)')
@@ -636,6 +644,24 @@ def work(p):
     return p.dash(work_power(p))
 
 
+def late(p):
+    """Runs like a worker's at a power the regain covers, but for the hard
+    workers, who spend a little more than it in the second half: they wear
+    out late in the match."""
+    params = p.shared.params
+    half = params['half_time'] * 1000.0 / params['simulator_step']
+    lines = p.fresh_lines()
+    if lines and p.cooldown == 0 and \
+            min(d for d, _ in lines.values()) < 6.0:
+        p.cooldown = 15
+        return p.turn(180.0 + p.rng.uniform(-30.0, 30.0), finish=True)
+    regain = p.param('stamina_inc_max')
+    if p.time < half or p.unum not in LATE_EXTRA:
+        # Below the regain: the stamina stays full and the capacity lasts.
+        return p.dash(LATE_EASY * regain)
+    return p.dash(regain + LATE_EXTRA[p.unum])
+
+
 def chase(p):
     """To the ball and kick it away hard; tackle now and then."""
     ball = p.fresh_ball()
@@ -719,7 +745,8 @@ def keep_goal(p):
     return None
 
 
-BEHAVIOURS = {'wander': wander, 'work': work, 'chase': chase, 'edge': edge,
+BEHAVIOURS = {'wander': wander, 'work': work, 'late': late, 'chase': chase,
+              'edge': edge,
               'goalie': keep_goal}
 
 
@@ -914,6 +941,9 @@ def parse_args(argv=None):
   wander  random turns and dashes of random power, some idle cycles
   work    long full-power runs across the field, turning back at the edges;
           less power near the stamina reserve, which differs by player
+  late    runs like work, at a power the regain covers; four hard workers
+          (3, 5, 8, 10) spend a little more than it in the second half and
+          wear out late in the match
   chase   turn and dash to the ball, kick it hard in a random direction,
           tackle now and then
   edge    run square into a field line at full power, push against the
