@@ -69,7 +69,7 @@ bool possibleStep(const PlayerType& type, const Vector2D& prev_vel, const Vector
 constexpr int CORRECTION_HALVINGS = 14;
 // Views between two corrections of a player by its effort: one correction
 // explains the dashes that follow, and each costs a search.
-constexpr int EFFORT_CORRECTION_WAIT = 10;
+constexpr int EFFORT_CORRECTION_WAIT = 50;
 
 }  // namespace
 
