@@ -129,8 +129,16 @@ void runCycleSeeGlobal(benchmark::State& state, bool analyze_motion, bool estima
     }
     if (i == 0) {
       // The jump back to the first view is no real motion: what it ruled out
-      // is forgotten, like after a fresh substitution.
+      // is forgotten, and every player starts fresh, like after a
+      // substitution (round after round, the estimate would otherwise wear
+      // every player out far beyond any match).
       setup.restartAnalysis();
+      if (estimate_condition) {
+        for (int unum = 1; unum <= 11; ++unum) {
+          condition.noteSubstitution(vemo::LEFT, unum);
+          condition.noteSubstitution(vemo::RIGHT, unum);
+        }
+      }
     }
   });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

@@ -124,6 +124,14 @@ void applyStep(const PlayerType& type, double dash, bool read, PlayerCondition* 
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
                      double prev_body, const Vector2D& displacement, const Vector2D& vel,
                      double body) {
+  const double body_rad = body / RAD_TO_DEG;
+  return readDash(type, effort, prev_vel, prev_body, displacement, vel, body,
+                  Vector2D(std::cos(body_rad), std::sin(body_rad)));
+}
+
+DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
+                     double prev_body, const Vector2D& displacement, const Vector2D& vel,
+                     double body, const Vector2D& facing) {
   const ServerParam& param = ServerParam::i();
   DashReading reading;
   // Only a turn (or a two-leg dash, which cannot be told from it) changes
@@ -157,9 +165,8 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   if (accel_size <= noise) {
     return reading;  // the noise alone
   }
-  const double body_rad = body / RAD_TO_DEG;
-  const double body_x = std::cos(body_rad);
-  const double body_y = std::sin(body_rad);
+  const double body_x = facing.x;
+  const double body_y = facing.y;
   const double along = accel.x * body_x + accel.y * body_y;
   // The directions the noise (and the body's rounding) leaves possible
   // around the one seen: a dash straight ahead or back within them is taken
@@ -203,7 +210,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 
 PlayerConditionEstimator::PlayerConditionEstimator()
     : M_replay(static_cast<size_t>(REPLAY_VIEWS) * MAX_PLAYER),
-      M_history(static_cast<size_t>(HISTORY_STEPS) * 2 * MAX_PLAYER),
+      M_history(static_cast<size_t>(HISTORY_STEPS) * MAX_PLAYER),
       M_our_side(NEUTRAL),
       M_time(-1, 0),
       M_started(false),
@@ -275,7 +282,7 @@ void PlayerConditionEstimator::replay(int index, const PlayerType& type) {
 
 PlayerConditionEstimator::Step& PlayerConditionEstimator::historyStep(int index, int i) {
   const Track& t = M_tracks[index];
-  return M_history[static_cast<size_t>(index) * HISTORY_STEPS +
+  return M_history[static_cast<size_t>(index % MAX_PLAYER) * HISTORY_STEPS +
                    (t.history_begin + i) % HISTORY_STEPS];
 }
 
@@ -319,6 +326,9 @@ double PlayerConditionEstimator::leastOffset(int index, const PlayerType& type, 
   if (test(estimateAgain(index, type, low, count, false))) {
     return low;
   }
+  if (!test(estimateAgain(index, type, high, count, false))) {
+    return high;
+  }
   for (int i = 0; i < CORRECTION_HALVINGS; ++i) {
     const double middle = 0.5 * (low + high);
     if (test(estimateAgain(index, type, middle, count, false))) {
@@ -338,12 +348,20 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
   if (t.effort_wait > 0) {
     --t.effort_wait;
   }
+  // Only our players say their stamina: the opponents' steps are not kept,
+  // and their effort is corrected alone.
+  const bool own = M_our_side != NEUTRAL && (index < MAX_PLAYER) == (M_our_side == LEFT);
   if (t.seen && seen.steps > 0) {
     DashReading reading;
     reading.kind = DashReading::Unreadable;
     if (seen.moving && seen.steps == 1) {
+      // The body's direction, kept while the body does not turn.
+      if (seen.body != t.facing_body) {
+        t.facing_body = seen.body;
+        t.facing = Vector2D(std::cos(seen.body / RAD_TO_DEG), std::sin(seen.body / RAD_TO_DEG));
+      }
       reading = readDash(type, t.condition.effort, t.last.vel, t.last.body, seen.pos - t.last.pos,
-                         seen.vel, seen.body);
+                         seen.vel, seen.body, t.facing);
     }
     if (reading.effort_at_least > t.condition.effort && t.effort_wait == 0) {
       correctEffort(index, type, std::min(reading.effort_at_least, type.effortMax()));
@@ -367,7 +385,9 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
           s.dash = std::min(t.last_power, param.maxDashPower());
         }
       }
-      keepStep(index, s);
+      if (own) {
+        keepStep(index, s);
+      }
       applyStep(type, s.dash, s.read, &t.condition);
     }
   }
@@ -431,7 +451,13 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
     t.time = M_time;
 
     const int type_id = world.heteroID(p.side(), p.unum());
-    const PlayerType* type = type_id >= 0 ? types.get(type_id) : nullptr;
+    // The type's lookup is kept while the player keeps its type.
+    if (type_id != t.type_found_id || types.clears() != t.type_found_clears) {
+      t.type_found = type_id >= 0 ? types.get(type_id) : nullptr;
+      t.type_found_id = type_id;
+      t.type_found_clears = types.clears();
+    }
+    const PlayerType* type = t.type_found;
     if (t.condition.estimated && type_id != t.type) {
       t.substituted = true;
     }

@@ -2,6 +2,7 @@
 #define VEMO_COACH_PLAYER_CONDITION_H
 
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "vemo/common/game_mode.h"
@@ -82,6 +83,11 @@ struct DashReading {
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
                      double prev_body, const Vector2D& displacement, const Vector2D& vel,
                      double body);
+// The same with the unit vector of the body's direction given, as a caller
+// that keeps it for a body that does not turn does.
+DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
+                     double prev_body, const Vector2D& displacement, const Vector2D& vel,
+                     double body, const Vector2D& facing);
 
 // Estimates, step by step, the condition of every own player and of every
 // opponent whose type is known, from the global views: each view's motion
@@ -104,7 +110,7 @@ class PlayerConditionEstimator {
   // Views of a substituted opponent kept until its type is known; what came
   // before them is taken as full.
   static constexpr int REPLAY_VIEWS = 128;
-  // Server steps of each player kept for a correction: what a player says,
+  // Server steps of each own player kept for a correction: what it says,
   // or a dash that shows more effort than estimated, moves the stamina of
   // the oldest kept step and the steps since are estimated again with it.
   static constexpr int HISTORY_STEPS = 256;
@@ -162,6 +168,10 @@ class PlayerConditionEstimator {
     PlayerCondition condition;
     // The type the estimate runs with; -1 when none.
     int type = -1;
+    // The type of that id, as found at the set's count of clears.
+    const PlayerType* type_found = nullptr;
+    int type_found_id = -1;
+    unsigned long type_found_clears = 0;
     // Full again at the next view.
     bool substituted = true;
     bool seen = false;
@@ -182,6 +192,9 @@ class PlayerConditionEstimator {
     int view_begin = 0;
     // Views until the next correction by effort may be tried.
     int effort_wait = 0;
+    // The unit vector of the body angle facing_body (degrees); NaN: none.
+    double facing_body = std::numeric_limits<double>::quiet_NaN();
+    Vector2D facing;
   };
 
   Track& track(SideID side, int unum);
@@ -207,7 +220,7 @@ class PlayerConditionEstimator {
   std::array<Track, 22> M_tracks;
   // REPLAY_VIEWS views for each opponent uniform number, a ring each.
   std::vector<Seen> M_replay;
-  // HISTORY_STEPS steps for each track, a ring each.
+  // HISTORY_STEPS steps for each of our players, a ring each.
   std::vector<Step> M_history;
   SideID M_our_side;
   GameTime M_time;

@@ -415,6 +415,7 @@ PlayerTypeSet& PlayerTypeSet::instance() {
 
 void PlayerTypeSet::clear(const ServerParam& param) {
   M_player_type_map.clear();
+  ++M_clears;
   M_dummy_type = PlayerType(param);
 }
 

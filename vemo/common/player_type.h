@@ -154,6 +154,7 @@ class PlayerTypeSet {
  private:
   PlayerTypeMap M_player_type_map;
   PlayerType M_dummy_type;
+  unsigned long M_clears = 0;
 
   PlayerTypeSet();
 
@@ -185,6 +186,11 @@ class PlayerTypeSet {
   const PlayerType* get(int id) const;
 
   const PlayerTypeMap& playerTypeMap() const { return M_player_type_map; }
+
+  // How many times the set was cleared: a pointer get gave for a stored id
+  // stays valid while this does not change (stored types are never
+  // replaced).
+  unsigned long clears() const { return M_clears; }
 
   // Every stored type as readable lines, ascending id.
   std::ostream& print(std::ostream& os) const;

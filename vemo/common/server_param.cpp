@@ -25,11 +25,6 @@ ServerParam::ServerParam() : M_param_map(new ParamMap("server_param")) {
 
 ServerParam::~ServerParam() = default;
 
-ServerParam& ServerParam::instance() {
-  static ServerParam s_instance;
-  return s_instance;
-}
-
 bool ServerParam::parse(const char* msg, const double& version) {
   bool result = false;
   if (version >= 8.0) {

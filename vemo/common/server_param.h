@@ -55,8 +55,12 @@ class ServerParam {
   ServerParam(const ServerParam&) = delete;
   ServerParam& operator=(const ServerParam&) = delete;
 
-  // The single instance, created with the defaults on first use.
-  static ServerParam& instance();
+  // The single instance, created with the defaults on first use. Inline:
+  // every step of the per-cycle work reads it.
+  static ServerParam& instance() {
+    static ServerParam s_instance;
+    return s_instance;
+  }
   // The same instance, read-only.
   static const ServerParam& i() { return instance(); }
 

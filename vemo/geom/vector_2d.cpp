@@ -4,8 +4,6 @@
 
 namespace vemo {
 
-double Vector2D::r() const { return std::sqrt(r2()); }
-
 double Vector2D::dist(const Vector2D& p) const { return std::sqrt(dist2(p)); }
 
 Vector2D& Vector2D::setLength(double len) {

@@ -1,6 +1,7 @@
 #ifndef VEMO_GEOM_VECTOR_2D_H
 #define VEMO_GEOM_VECTOR_2D_H
 
+#include <cmath>
 #include <limits>
 #include <ostream>
 
@@ -35,7 +36,7 @@ class Vector2D {
 
   // Squared length and length.
   double r2() const { return x * x + y * y; }
-  double r() const;
+  double r() const { return std::sqrt(r2()); }
   // Direction of the vector; the zero vector gives 0 degrees.
   AngleDeg th() const { return AngleDeg(AngleDeg::atan2_deg(y, x)); }
   double absX() const { return x < 0.0 ? -x : x; }
