@@ -537,14 +537,16 @@ def check_left_at_time_over(match):
 def check_think_done_real(match):
     """In synchronous mode, one (done) for every (think) received; in
     real time none (the offline client log then holds the coach's own
-    (think) marks, one per decision, for its replay)."""
+    (think) marks, one per decision, for its replay).  The server's log may
+    miss the last (done): like the (bye) after it, the server can drop what
+    a coach sent just before it left (see check_left_at_time_over)."""
     thinks = match.truth['received'].count('(think)')
     dones = len(commands(match.truth, 'done'))
     if not match.truth['sync']:
         thinks = 0
     elif thinks == 0:
         return ['no (think) in a synchronous match']
-    if dones != thinks:
+    if dones != thinks and not (dones == thinks - 1 and thinks > 1):
         return ['(think) %d, (done) %d' % (thinks, dones)]
     return []
 

@@ -188,7 +188,7 @@ class RealRefreshMatch(RealMatchChecks, RealMatchCase):
     the coach gives worn-out players a fresh start after kick-off.  The
     opponent plays as usual, turning often enough to be identified."""
 
-    seed = 3
+    seed = 6
     style = 'work'
     opponent_style = 'mixed'
     server_args = ['server::stamina_capacity=8000']
