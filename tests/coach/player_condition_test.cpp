@@ -191,10 +191,14 @@ TEST_F(ConditionTest, ReadsTheDashOfAStep) {
   // Stopped dead by the referee at a set play: velocity exactly 0.
   Step placed = serverStep(running, 0.0, polar(0.6, 0.0));
   placed.vel = Vector2D(0.0, 0.0);
-  // Bumped into another player: pushed apart, velocity -0.1 times itself.
+  // Bumped into another player: pushed apart by their overlap, velocity
+  // -0.1 times itself.
   Step bumped = serverStep(running, 0.0, polar(0.6, 0.0));
   bumped.vel *= -0.1;
-  bumped.displacement += Vector2D(-0.3, 0.1);
+  bumped.displacement += Vector2D(-0.06, 0.02);
+  // The same velocity, but further from the step's motion: placed.
+  Step bumped_far = bumped;
+  bumped_far.displacement += Vector2D(-0.3, 0.1);
   // Moved back by the referee at a kick-off: the velocity stays.
   Step held_back = serverStep(running, 0.0, polar(0.3, 0.0));
   held_back.displacement = Vector2D(0.0, 0.0);
@@ -218,7 +222,8 @@ TEST_F(ConditionTest, ReadsTheDashOfAStep) {
        DashReading::Read, 0.0},
       {"turned", turned, DashReading::Turned, 0.0},
       {"placed by the referee", placed, DashReading::Unreadable, 0.0},
-      {"bumped", bumped, DashReading::Unreadable, 0.0},
+      {"bumped: the velocity before the bump", bumped, DashReading::Read, 100.0},
+      {"bumped and moved far", bumped_far, DashReading::Unreadable, 0.0},
       {"held back, velocity kept", held_back, DashReading::Read, 50.0},
   };
   for (const Case& c : cases) {

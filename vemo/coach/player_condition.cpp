@@ -19,6 +19,11 @@ constexpr int MAX_PLAYER = 11;
 // from the shown velocity over the decay is a move, not the step's motion.
 constexpr double MOVE_TOLERANCE = 2.0e-3;
 
+// A bump pushes two players apart by what they overlap, a few centimetres
+// after a step's motion: a displacement further than this from the motion
+// before the bump is a placement.
+constexpr double BUMP_TOLERANCE = 0.1;
+
 // The body angle is shown to whole degrees.
 constexpr double BODY_ROUNDING = 0.5;
 
@@ -126,12 +131,12 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
                      double body) {
   const double body_rad = body / RAD_TO_DEG;
   return readDash(type, effort, prev_vel, prev_body, displacement, vel, body,
-                  Vector2D(std::cos(body_rad), std::sin(body_rad)));
+                  Vector2D(std::cos(body_rad), std::sin(body_rad)), true);
 }
 
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
                      double prev_body, const Vector2D& displacement, const Vector2D& vel,
-                     double body, const Vector2D& facing) {
+                     double body, const Vector2D& facing, bool bumps) {
   const ServerParam& param = ServerParam::i();
   DashReading reading;
   // Only a turn (or a two-leg dash, which cannot be told from it) changes
@@ -147,13 +152,22 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
     reading.kind = DashReading::Unreadable;
     return reading;
   }
-  const Vector2D motion = vel / type.playerDecay();
+  Vector2D motion = vel / type.playerDecay();
   if ((displacement - motion).r() > MOVE_TOLERANCE) {
     // Moved after the step: by the referee or the field's edge, which keep
     // the velocity, or by a collision, which turns it into -0.1 times
-    // itself. Read only when the velocity kept is a possible step and the
-    // one before a collision is not.
-    if (!possibleStep(type, prev_vel, motion) || possibleStep(type, prev_vel, motion * -10.0)) {
+    // itself and pushes the players apart by a little. The displacement
+    // tells which: it stays nearer the step's motion than the other
+    // reading of the velocity.
+    const Vector2D before_bump = motion * -10.0;
+    const bool bump_possible = possibleStep(type, prev_vel, before_bump);
+    const double bump_gap = (displacement - before_bump).r();
+    if (bumps && bump_possible && bump_gap < BUMP_TOLERANCE &&
+        bump_gap < (displacement - motion).r()) {
+      motion = before_bump;
+    } else if (bump_possible || !possibleStep(type, prev_vel, motion)) {
+      // A placement that kept a velocity a bump could also explain, or
+      // none that a step could give.
       reading.kind = DashReading::Unreadable;
       return reading;
     }
@@ -361,7 +375,7 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
         t.facing = Vector2D(std::cos(seen.body / RAD_TO_DEG), std::sin(seen.body / RAD_TO_DEG));
       }
       reading = readDash(type, t.condition.effort, t.last.vel, t.last.body, seen.pos - t.last.pos,
-                         seen.vel, seen.body, t.facing);
+                         seen.vel, seen.body, t.facing, !seen.held);
     }
     if (reading.effort_at_least > t.condition.effort && t.effort_wait == 0) {
       correctEffort(index, type, std::min(reading.effort_at_least, type.effortMax()));
@@ -446,6 +460,7 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
     seen.vel = p.vel();
     seen.body = p.body().degree();
     seen.moving = moving;
+    seen.held = mode == GameMode::KickOff;
     seen.steps = t.seen ? stepsBetween(t.time, M_time) : 0;
     t.prev_time = t.seen ? t.time : previous;
     t.time = M_time;

@@ -84,10 +84,12 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
                      double prev_body, const Vector2D& displacement, const Vector2D& vel,
                      double body);
 // The same with the unit vector of the body's direction given, as a caller
-// that keeps it for a body that does not turn does.
+// that keeps it for a body that does not turn does; bumps false where the
+// referee keeps moving the players (a kick-off holds them in their half),
+// whose placements a bump's reading would take for motion.
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
                      double prev_body, const Vector2D& displacement, const Vector2D& vel,
-                     double body, const Vector2D& facing);
+                     double body, const Vector2D& facing, bool bumps);
 
 // Estimates, step by step, the condition of every own player and of every
 // opponent whose type is known, from the global views: each view's motion
@@ -96,9 +98,9 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 // server's recovery of all players) and at a substitution.
 //
 // What the views cannot show: a dash that leaves no motion (a player held
-// by the referee, or before kick-off; a collision or a placement hides the
-// dash of its step), for which the player is taken to have kept the power of
-// its last dash seen; a two-leg dash that turns the body, read as a turn; a
+// by the referee, or before kick-off; a placement hides the dash of its
+// step, and so does a bump while a kick-off holds the players), for which
+// the player is taken to have kept the power of its last dash seen; a two-leg dash that turns the body, read as a turn; a
 // dash a few degrees to the side, within the noise, read as a straight one;
 // and the motion noise itself, about 10% of the speed, which makes each
 // dash's power uncertain by some units. What the own players say of their
@@ -153,6 +155,8 @@ class PlayerConditionEstimator {
     int steps = 0;
     // Whether the play mode moves players (not before kick-off).
     bool moving = false;
+    // Whether a kick-off holds the players in their half.
+    bool held = false;
   };
 
   // One server step of a player: its condition before the step and the
