@@ -712,8 +712,8 @@ TEST_F(CoachAgent, WhatOurPlayersSayOfTheirStaminaReachesTheEstimate) {
   agent.coach.parse("(init l ok)");
   // The parameters give the default type, which our players have.
   agent.coach.parse("(server_param (stamina_max 8000)(stamina_inc_max 45))");
-  // Our player 2 standing in two views, then saying its stamina was half
-  // the maximum at the first.
+  // Our player 2 standing in two views, then saying, in the cycle of the
+  // second, that its stamina is half the maximum.
   CaptureStderr first_view_gap;
   for (int cycle = 1; cycle <= 2; ++cycle) {
     agent.coach.parse(("(see_global " + std::to_string(cycle) +

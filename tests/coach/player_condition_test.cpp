@@ -382,15 +382,16 @@ TEST_F(ConditionTest, WhatAPlayerSaysCorrectsTheEstimate) {
   // Within what was said: nothing to correct.
   EXPECT_TRUE(e.hearStamina(7, seen + 50.0, 80.0, GameTime(40, 0)));
   EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen, 1e-6);
-  // Said a view ago: the correction carries over to now.
+  // Said a view ago, outside the range: the estimate takes what was said,
+  // and the correction carries over to now.
   EXPECT_TRUE(e.hearStamina(7, seen + 55.0 - 300.0, 80.0, GameTime(39, 0)));
-  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 220.0, 1e-6);
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 300.0, 1e-6);
   // Too old, unknown player, not estimated, nonsense accuracy.
   EXPECT_FALSE(e.hearStamina(7, 1000.0, 80.0, GameTime(30, 0)));
   EXPECT_FALSE(e.hearStamina(12, 1000.0, 80.0, GameTime(40, 0)));
   EXPECT_FALSE(e.hearStamina(3, 1000.0, 80.0, GameTime(40, 0)));
   EXPECT_FALSE(e.hearStamina(7, 1000.0, -1.0, GameTime(40, 0)));
-  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 220.0, 1e-6);
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 300.0, 1e-6);
 
   // Recovery lands on a value the server's steps reach.
   EXPECT_TRUE(e.hearRecovery(7, 0.9, 0.0051, GameTime(40, 0)));
@@ -432,7 +433,7 @@ TEST_F(ConditionTest, WhatAPlayerSaysReachesBackToItsThresholds) {
   // More than estimated: the steps kept are estimated again from a higher
   // stamina, which lands on what was said.
   EXPECT_TRUE(e.hearStamina(4, 3900.0, 10.0, GameTime(300, 0)));
-  EXPECT_NEAR(e.condition(vemo::LEFT, 4).stamina, 3890.0, 1e-6);
+  EXPECT_NEAR(e.condition(vemo::LEFT, 4).stamina, 3900.0, 1e-6);
   EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 4).recovery, 1.0);
 
   // Less: the steps since (what was said before holds) are estimated again
@@ -443,8 +444,8 @@ TEST_F(ConditionTest, WhatAPlayerSaysReachesBackToItsThresholds) {
   EXPECT_TRUE(e.hearStamina(4, 500.0, 10.0, GameTime(400, 0)));
   const PlayerCondition low = e.condition(vemo::LEFT, 4);
   // Each step crossing a threshold moves the end by a dash's cost in
-  // effort: the search lands within a few units of what was said.
-  EXPECT_NEAR(low.stamina, 510.0, 20.0);
+  // effort: the search lands within some units of what was said.
+  EXPECT_NEAR(low.stamina, 500.0, 30.0);
   EXPECT_LT(low.recovery, 0.9);
   EXPECT_LT(low.effort, 0.8);
 

@@ -617,8 +617,11 @@ void CoachAgent::hearCondition() {
   if (!memory || now.cycle() <= 0) {
     return;
   }
-  // Said with the player's sense_body of the cycle before it was heard.
-  const GameTime said(now.cycle() - 1, 0);
+  // Said with the player's sense_body of the cycle it is heard in: the
+  // server sends the view, the players speak, and the coach hears them
+  // before the next view (on rcssserver 19, heard values are nearest the
+  // game log's stamina of that very cycle).
+  const GameTime& said = now;
   const ServerParam& param = ServerParam::i();
   // A rate is one of CHAR_SIZE steps from 0 to 1: true within half a step.
   const double half_step = 0.5 / (AudioCodec::CHAR_SIZE - 1);

@@ -529,14 +529,16 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   }
   const ServerParam& param = ServerParam::i();
   if (t.history_count == 0) {
-    t.condition.stamina = std::min(std::max(then, low), high);
-    t.condition.stamina = std::min(std::max(t.condition.stamina, 0.0), param.staminaMax());
+    t.condition.stamina = std::min(std::max(stamina, 0.0), param.staminaMax());
     return true;
   }
   // The stamina said was had then: the estimate of the steps kept starts
   // from the stamina that gives it, and the effort and recovery follow.
   const PlayerType* type = PlayerTypeSet::i().get(t.type);
-  const double target = then < low ? low : high;
+  // Outside the range, the estimate has drifted: what was said is the best
+  // guess, off by at most the accuracy, where the range's near end may be
+  // off by twice it.
+  const double target = stamina;
   const double most = param.staminaMax();
   const auto reaches = [target](const PlayerCondition& c) { return c.stamina >= target; };
   double offset =

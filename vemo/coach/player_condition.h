@@ -133,7 +133,8 @@ class PlayerConditionEstimator {
   bool noteSubstitution(SideID side, int unum);
 
   // What own player unum said of its stamina (its sense_body of the time
-  // said), within +-accuracy: the estimate moves into that range. said must
+  // said), within +-accuracy: an estimate outside that range moves to what
+  // was said, and the steps since follow. said must
   // be the time of the last view or of the one before; answers false, and
   // changes nothing, otherwise or when the player is not estimated.
   bool hearStamina(int unum, double stamina, double accuracy, const GameTime& said);
