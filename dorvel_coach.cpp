@@ -56,11 +56,14 @@ DorvelCoach::DorvelCoach()
       M_refreshing(false),
       M_refresh_type(-1),
       M_announce_again(false),
-      M_play_on_stretches(0),
-      M_play_on_cycles(0),
+      M_longest_play_on(0),
       M_play_on_start(-1) {
   M_fresh_since.fill(0);
   M_fallen_at.fill(-1);
+  M_trail_cycle.fill(-1);
+  M_next_trail_cycle.fill(-1);
+  M_trail_stamina.fill(0.0);
+  M_next_trail_stamina.fill(0.0);
   std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
   M_worldmodel.setAudioMemory(memory);
 
@@ -254,8 +257,7 @@ void DorvelCoach::notePlayOn() {
   if (play_on && M_play_on_start < 0) {
     M_play_on_start = cycle;
   } else if (!play_on && M_play_on_start >= 0) {
-    ++M_play_on_stretches;
-    M_play_on_cycles += cycle - M_play_on_start;
+    M_longest_play_on = std::max(M_longest_play_on, cycle - M_play_on_start);
     M_play_on_start = -1;
   }
 }
@@ -270,8 +272,16 @@ void DorvelCoach::noteFallen() {
   for (int unum = 2; unum <= S_team_size; ++unum) {
     long& fallen = M_fallen_at[unum - 2];
     const long since = std::max(half_start, M_fresh_since[unum - 2]);
-    if (fallen < since && condition().condition(world().ourSide(), unum).recovery < 1.0) {
+    const PlayerCondition& now = condition().condition(world().ourSide(), unum);
+    if (fallen < since && now.recovery < 1.0) {
       fallen = cycle;
+    }
+    // A sample of the stamina every TRAIL_CYCLES, the last one kept.
+    if (cycle % TRAIL_CYCLES == 0 && world().time().stopped() == 0) {
+      M_trail_stamina[unum - 2] = M_next_trail_stamina[unum - 2];
+      M_trail_cycle[unum - 2] = M_next_trail_cycle[unum - 2];
+      M_next_trail_stamina[unum - 2] = now.stamina;
+      M_next_trail_cycle[unum - 2] = cycle;
     }
   }
 }
@@ -303,8 +313,10 @@ RefreshSituation DorvelCoach::refreshSituation() const {
     situation.halves_after =
         static_cast<int>(std::max(0L, param.nrNormalHalfs() - cycle / half - 1));
   }
-  if (M_play_on_stretches > 0) {
-    situation.next_stoppage = M_play_on_cycles / M_play_on_stretches;
+  // Stretches of play on vary widely: waiting is safe only for the longest
+  // seen, since a wait that outlasts its stoppage loses the saving.
+  if (M_longest_play_on > 0) {
+    situation.next_stoppage = M_longest_play_on;
   }
   return situation;
 }
@@ -339,6 +351,16 @@ void DorvelCoach::doRefresh() {
     }
     if (M_fallen_at[unum - 2] >= since) {
       c.fresh_lasts = M_fallen_at[unum - 2] - since;
+    } else if (M_trail_cycle[unum - 2] >= since && cycle > M_trail_cycle[unum - 2]) {
+      // Heading for the recovery threshold at the pace of the last hundred
+      // cycles or so: its fresh player would fall as long after its start.
+      const double pace =
+          (M_trail_stamina[unum - 2] - c.condition.stamina) / (cycle - M_trail_cycle[unum - 2]);
+      const double above = c.condition.stamina - ServerParam::i().recoverDecThrValue();
+      if (pace > 0.0 && above > 0.0) {
+        c.falls_in = static_cast<long>(above / pace);
+        c.fresh_lasts = cycle + c.falls_in - since;
+      }
     }
   }
   const RefreshChoice choice = M_refresh_planner.choose(refreshSituation(), candidates);

@@ -84,8 +84,8 @@ class DorvelCoach : public vemo::CoachAgent {
   void startRefreshes();
   // The refresh planner's view of the match now.
   vemo::RefreshSituation refreshSituation() const;
-  // Keeps the length of each stretch of play on, for the expected wait
-  // until the next stoppage.
+  // Keeps the longest stretch of play on, for how long the next stoppage
+  // may take to come.
   void notePlayOn();
   // Notes the cycle an own field player's estimated recovery falls.
   void noteFallen();
@@ -108,10 +108,16 @@ class DorvelCoach : public vemo::CoachAgent {
   // The cycle each own field player's recovery fell since its last fresh
   // start; earlier (or -1) while it has not.
   std::array<long, 10> M_fallen_at;
-  // The play-on stretches seen: their count and total cycles, and where the
-  // current one began (-1 outside play on).
-  long M_play_on_stretches;
-  long M_play_on_cycles;
+  // Each own field player's estimated stamina sampled every TRAIL_CYCLES:
+  // the sample before the last (for its recent pace) and the last.
+  static constexpr long TRAIL_CYCLES = 100;
+  std::array<double, 10> M_trail_stamina;
+  std::array<long, 10> M_trail_cycle;
+  std::array<double, 10> M_next_trail_stamina;
+  std::array<long, 10> M_next_trail_cycle;
+  // The longest stretch of play on seen, and where the current one began
+  // (-1 outside play on).
+  long M_longest_play_on;
   long M_play_on_start;
   std::vector<int> M_available_player_type_ids;
   // The type last announced (or last seen) per opponent uniform number - 1.

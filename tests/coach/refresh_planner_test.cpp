@@ -178,6 +178,33 @@ TEST(RefreshPlanner, OneSubstitutionAtATimeAndEachAnswerCounts) {
   EXPECT_EQ(std::string("no substitution left"), planner.choose(secondHalf(), team).reason);
 }
 
+TEST(RefreshPlanner, APlayerHeadingForItsFallBeforeTheNextStoppageGoesNow) {
+  // 2000 cycles left, the next stoppage within 200: player 6 falls in 150
+  // cycles, and its fresh player would last 1500.
+  struct Case {
+    const char* name;
+    long falls_in;
+    int unum;
+    std::string reason;
+  } cases[] = {
+      {"falls before the next stoppage", 150, 6, "recovery falls before the next stoppage"},
+      {"falls later: a later stoppage comes first", 500, 0, "nobody worn out enough"},
+      {"not heading for it", -1, 0, "nobody worn out enough"},
+  };
+  for (const Case& c : cases) {
+    std::array<RefreshCandidate, 10> team = restedTeam();
+    team[4].falls_in = c.falls_in;
+    team[4].fresh_lasts = 1500;
+    const RefreshChoice choice = RefreshPlanner(3).choose(secondHalf(), team);
+    EXPECT_EQ(c.unum, choice.unum) << c.name;
+    EXPECT_EQ(c.reason, choice.reason) << c.name;
+    if (c.unum != 0) {
+      // Worn from its fall to the end (1850) less its fresh player's (500).
+      EXPECT_EQ(1350, choice.saving) << c.name;
+    }
+  }
+}
+
 TEST(RefreshPlanner, WithMoreFallenPlayersThanSubstitutionsWaitsUntilTheRestIsAsShort) {
   // 2000 cycles left; fresh players 5 and 8 would fall again after 1500.
   std::array<RefreshCandidate, 10> team = restedTeam();

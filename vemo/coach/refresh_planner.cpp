@@ -90,14 +90,19 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
     if (c.fresh_lasts >= 0) {
       fresh_worn = std::max(fresh_worn, remaining - c.fresh_lasts);
     }
-    const long saving = wornOutCycles(c.condition, c.capacity_use, remaining) - fresh_worn;
+    const bool fallen = c.condition.recovery < RECOVERY_FALLEN;
+    const bool falling = !fallen && c.falls_in >= 0 && c.falls_in < remaining;
+    long worn = wornOutCycles(c.condition, c.capacity_use, remaining);
+    if (falling) {
+      worn = std::max(worn, remaining - c.falls_in);
+    }
+    const long saving = worn - fresh_worn;
     if (saving < MIN_SAVING || saving < kept_for || saving <= best.saving) {
       if (saving >= MIN_SAVING && saving < kept_for && best.unum == 0) {
         best.reason = "kept for a larger saving in a later half";
       }
       continue;
     }
-    const bool fallen = c.condition.recovery < RECOVERY_FALLEN;
     // Its fresh player would fall again before the half ends even if it
     // came at the next stoppage: that substitution saves as much.
     if (compete && fallen && c.fresh_lasts >= 0 &&
@@ -107,16 +112,21 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
       }
       continue;
     }
-    // A player whose capacity lasts beyond the next stoppage can wait for
-    // it: a later substitution saves as much, its fresh player lasts longer,
-    // and the substitution stays free for a player who needs it more.
-    if (!fallen &&
-        cyclesToEmpty(c.condition.capacity, c.capacity_use, remaining) > situation.next_stoppage) {
+    // A player whose capacity lasts, and whose recovery holds, beyond the
+    // next stoppage can wait for it: a later substitution saves as much, its
+    // fresh player lasts longer, and the substitution stays free for a
+    // player who needs it more.
+    const bool empties =
+        cyclesToEmpty(c.condition.capacity, c.capacity_use, remaining) <= situation.next_stoppage;
+    const bool falls_soon = falling && c.falls_in <= situation.next_stoppage;
+    if (!fallen && !empties && !falls_soon) {
       continue;
     }
     best.unum = c.unum;
     best.saving = saving;
-    best.reason = fallen ? "recovery fallen" : "capacity runs out before the half ends";
+    best.reason = fallen    ? "recovery fallen"
+                  : empties ? "capacity runs out before the half ends"
+                            : "recovery falls before the next stoppage";
   }
   return best;
 }

@@ -18,6 +18,11 @@ struct RefreshCandidate {
   // until its recovery fell; -1 while it has not fallen since. A fresh
   // player playing as it did falls as soon again.
   long fresh_lasts = -1;
+  // Cycles until its recovery falls, at the pace its stamina fell lately;
+  // -1 when it is not heading there. A player that will fall before the
+  // next stoppage may come is refreshed now: its fresh player starts about
+  // as late.
+  long falls_in = -1;
 };
 
 // The match around a stoppage, as the planner needs it. Cycles are server
@@ -28,7 +33,7 @@ struct RefreshSituation {
   long half_end = 0;
   // A fresh player's stamina capacity; negative when the server sets none.
   double full_capacity = -1.0;
-  // The play-on cycles expected before the next stoppage.
+  // The play-on cycles that may pass before the next stoppage.
   long next_stoppage = 200;
   // Cycles of a half, and how many halves follow the current one.
   long half_length = 0;
