@@ -64,10 +64,14 @@ Vector2D clipToSpeed(const PlayerType& type, const Vector2D& vel) {
 // beyond the top speed plus noise, and an acceleration a full dash can give.
 bool possibleStep(const PlayerType& type, const Vector2D& prev_vel, const Vector2D& motion) {
   const ServerParam& param = ServerParam::i();
-  const double speed = motion.r();
-  const double full_accel = param.maxDashPower() * type.dashPowerRate() * type.effortMax();
-  return speed <= type.playerSpeedMax() * (1.0 + param.playerRand()) + MOVE_TOLERANCE &&
-         (motion - prev_vel).r() <= full_accel + param.playerRand() * speed + MOVE_TOLERANCE;
+  const double top = type.playerSpeedMax() * (1.0 + param.playerRand()) + MOVE_TOLERANCE;
+  const double speed2 = motion.r2();
+  if (speed2 > top * top) {
+    return false;
+  }
+  const double most = param.maxDashPower() * type.dashPowerRate() * type.effortMax() +
+                      param.playerRand() * std::sqrt(speed2) + MOVE_TOLERANCE;
+  return (motion - prev_vel).r2() <= most * most;
 }
 
 // Halvings of a stamina offset searched over stamina_max: to about a unit.
@@ -153,19 +157,20 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
     return reading;
   }
   Vector2D motion = vel / type.playerDecay();
-  if ((displacement - motion).r() > MOVE_TOLERANCE) {
+  const double moved2 = (displacement - motion).r2();
+  if (moved2 > MOVE_TOLERANCE * MOVE_TOLERANCE) {
     // Moved after the step: by the referee or the field's edge, which keep
     // the velocity, or by a collision, which turns it into -0.1 times
     // itself and pushes the players apart by a little. The displacement
     // tells which: it stays nearer the step's motion than the other
     // reading of the velocity.
     const Vector2D before_bump = motion * -10.0;
-    const bool bump_possible = possibleStep(type, prev_vel, before_bump);
-    const double bump_gap = (displacement - before_bump).r();
-    if (bumps && bump_possible && bump_gap < BUMP_TOLERANCE &&
-        bump_gap < (displacement - motion).r()) {
+    const double bump_gap2 = (displacement - before_bump).r2();
+    if (bumps && bump_gap2 < BUMP_TOLERANCE * BUMP_TOLERANCE && bump_gap2 < moved2 &&
+        possibleStep(type, prev_vel, before_bump)) {
       motion = before_bump;
-    } else if (bump_possible || !possibleStep(type, prev_vel, motion)) {
+    } else if (possibleStep(type, prev_vel, before_bump) ||
+               !possibleStep(type, prev_vel, motion)) {
       // A placement that kept a velocity a bump could also explain, or
       // none that a step could give.
       reading.kind = DashReading::Unreadable;
@@ -199,7 +204,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
     // reading. The full dash is cut to the top speed as the server cuts it.
     const Vector2D full = clipToSpeed(
         type, prev_vel + Vector2D(body_x, body_y) * (param.maxDashPower() * power_rate));
-    if ((motion - full).r() <= param.playerRand() * full.r()) {
+    if ((motion - full).r2() <= param.playerRand() * param.playerRand() * full.r2()) {
       reading.power = param.maxDashPower();
       reading.full = true;
       return reading;
