@@ -379,19 +379,22 @@ TEST_F(ConditionTest, WhatAPlayerSaysCorrectsTheEstimate) {
   PlayerConditionEstimator& e = scene.estimator();
   ASSERT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen, 1e-6);
 
-  // Within what was said: nothing to correct.
-  EXPECT_TRUE(e.hearStamina(7, seen + 50.0, 80.0, GameTime(40, 0)));
-  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen, 1e-6);
-  // Said a view ago, outside the range: the estimate takes what was said,
-  // and the correction carries over to now.
+  // Said a view ago: the estimate takes what was said, and the
+  // correction carries over to now.
   EXPECT_TRUE(e.hearStamina(7, seen + 55.0 - 300.0, 80.0, GameTime(39, 0)));
   EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 300.0, 1e-6);
-  // Too old, unknown player, not estimated, nonsense accuracy.
+  // A second saying narrows what the first left open: off by -80..80 then
+  // (0.5 more a step since), by -130..30 now, so by -80.5..30.
+  EXPECT_TRUE(e.hearStamina(7, seen - 250.0, 80.0, GameTime(40, 0)));
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 300.0 + 25.25, 1e-6);
+  // Older than the last saying, too old, unknown player, not estimated,
+  // nonsense accuracy.
+  EXPECT_FALSE(e.hearStamina(7, 1000.0, 80.0, GameTime(39, 0)));
   EXPECT_FALSE(e.hearStamina(7, 1000.0, 80.0, GameTime(30, 0)));
   EXPECT_FALSE(e.hearStamina(12, 1000.0, 80.0, GameTime(40, 0)));
   EXPECT_FALSE(e.hearStamina(3, 1000.0, 80.0, GameTime(40, 0)));
   EXPECT_FALSE(e.hearStamina(7, 1000.0, -1.0, GameTime(40, 0)));
-  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 300.0, 1e-6);
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 300.0 + 25.25, 1e-6);
 
   // Recovery lands on a value the server's steps reach.
   EXPECT_TRUE(e.hearRecovery(7, 0.9, 0.0051, GameTime(40, 0)));

@@ -74,6 +74,12 @@ bool possibleStep(const PlayerType& type, const Vector2D& prev_vel, const Vector
   return (motion - prev_vel).r2() <= most * most;
 }
 
+// What a stamina estimate may drift a server step, against what a player
+// said before: a few times the motion noise's share.
+constexpr double SAID_DRIFT = 0.5;
+// A correction smaller than this is not worth estimating the steps again.
+constexpr double SAID_CLOSE = 0.5;
+
 // Halvings of a stamina offset searched over stamina_max: to about a unit.
 constexpr int CORRECTION_HALVINGS = 14;
 // Views between two corrections of a player by its effort: one correction
@@ -306,6 +312,7 @@ PlayerConditionEstimator::Step& PlayerConditionEstimator::historyStep(int index,
 }
 
 void PlayerConditionEstimator::clearHistory(Track& t) {
+  t.said_known = false;
   t.history_begin = 0;
   t.history_count = 0;
   t.view_begin = 0;
@@ -516,6 +523,10 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   if (!t.condition.estimated || !t.seen || t.type < 0) {
     return false;
   }
+  // A saying older than the last one used tells nothing it did not.
+  if (t.said_known && stepsBetween(t.said_time, said) == 0 && said != t.said_time) {
+    return false;
+  }
   // The steps kept up to the time said.
   int count = 0;
   if (said == t.time) {
@@ -527,27 +538,42 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   }
   const double then = count < t.history_count ? historyStep(index, count).before.stamina
                                               : t.condition.stamina;
-  const double low = stamina - accuracy;
-  const double high = stamina + accuracy;
-  if (then >= low && then <= high) {
+  // What the estimate is off by then, as this saying bounds it and, when
+  // they agree, the earlier ones, each widened by what the estimate may
+  // have drifted since: a stamina that moves across the said values'
+  // steps pins it far finer than one saying does.
+  double off_low = then - (stamina + accuracy);
+  double off_high = then - (stamina - accuracy);
+  if (t.said_known) {
+    const double drift = SAID_DRIFT * stepsBetween(t.said_time, said);
+    const double earlier_low = t.said_low - drift;
+    const double earlier_high = t.said_high + drift;
+    if (earlier_low <= off_high && earlier_high >= off_low) {
+      off_low = std::max(off_low, earlier_low);
+      off_high = std::min(off_high, earlier_high);
+    }
+  }
+  const double off = 0.5 * (off_low + off_high);
+  t.said_known = true;
+  t.said_time = said;
+  t.said_low = off_low - off;
+  t.said_high = off_high - off;
+  const ServerParam& param = ServerParam::i();
+  const double target = std::min(std::max(then - off, 0.0), param.staminaMax());
+  if (std::fabs(target - then) < SAID_CLOSE) {
     return true;
   }
-  const ServerParam& param = ServerParam::i();
   if (t.history_count == 0) {
-    t.condition.stamina = std::min(std::max(stamina, 0.0), param.staminaMax());
+    t.condition.stamina = target;
     return true;
   }
   // The stamina said was had then: the estimate of the steps kept starts
   // from the stamina that gives it, and the effort and recovery follow.
   const PlayerType* type = PlayerTypeSet::i().get(t.type);
-  // Outside the range, the estimate has drifted: what was said is the best
-  // guess, off by at most the accuracy, where the range's near end may be
-  // off by twice it.
-  const double target = stamina;
   const double most = param.staminaMax();
   const auto reaches = [target](const PlayerCondition& c) { return c.stamina >= target; };
-  double offset =
-      leastOffset(index, *type, then < low ? 0.0 : -most, then < low ? most : 0.0, count, reaches);
+  double offset = leastOffset(index, *type, then < target ? 0.0 : -most,
+                              then < target ? most : 0.0, count, reaches);
   // Where nothing crossed a threshold, the stamina said moves by the offset
   // itself: one step of the difference left lands on it.
   const double exact = offset + target - estimateAgain(index, *type, offset, count, false).stamina;
@@ -555,6 +581,14 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
     offset = exact;
   }
   t.condition = estimateAgain(index, *type, offset, t.history_count, true);
+  // No stamina of the oldest step kept gives it (a full stamina cannot be
+  // fuller): the rest is moved now.
+  const double reached =
+      count < t.history_count ? historyStep(index, count).before.stamina : t.condition.stamina;
+  if (std::fabs(target - reached) >= SAID_CLOSE) {
+    t.condition.stamina =
+        std::min(std::max(t.condition.stamina + target - reached, 0.0), param.staminaMax());
+  }
   if (t.view_begin < t.history_count) {
     t.prev_stamina = historyStep(index, t.view_begin).before.stamina;
   }

@@ -133,10 +133,12 @@ class PlayerConditionEstimator {
   bool noteSubstitution(SideID side, int unum);
 
   // What own player unum said of its stamina (its sense_body of the time
-  // said), within +-accuracy: an estimate outside that range moves to what
-  // was said, and the steps since follow. said must
-  // be the time of the last view or of the one before; answers false, and
-  // changes nothing, otherwise or when the player is not estimated.
+  // said), within +-accuracy. Its sayings since its fresh start, each
+  // widened by the estimate's possible drift since, bound what the estimate
+  // is off by; the estimate moves to the middle of that, and the steps since
+  // follow. said must be the time of the last view or of the one before,
+  // and not before the last saying used; answers false, and changes
+  // nothing, otherwise or when the player is not estimated.
   bool hearStamina(int unum, double stamina, double accuracy, const GameTime& said);
   // The same for its recovery; the estimate takes the nearest value the
   // server's steps of recover_dec can reach within the range.
@@ -197,6 +199,12 @@ class PlayerConditionEstimator {
     int view_begin = 0;
     // Views until the next correction by effort may be tried.
     int effort_wait = 0;
+    // What the estimate may be off by at said_time, as the player's sayings
+    // bound it; none before the first since its fresh start.
+    bool said_known = false;
+    double said_low = 0.0;
+    double said_high = 0.0;
+    GameTime said_time;
     // The unit vector of the body angle facing_body (degrees); NaN: none.
     double facing_body = std::numeric_limits<double>::quiet_NaN();
     Vector2D facing;
