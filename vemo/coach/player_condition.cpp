@@ -369,7 +369,6 @@ double PlayerConditionEstimator::leastOffset(int index, const PlayerType& type, 
 void PlayerConditionEstimator::follow(int index, const PlayerType& type, const Seen& seen) {
   const ServerParam& param = ServerParam::i();
   Track& t = M_tracks[index];
-  t.prev_stamina = t.condition.stamina;
   t.view_begin = t.history_count;
   if (t.effort_wait > 0) {
     --t.effort_wait;
@@ -588,9 +587,6 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   if (std::fabs(target - reached) >= SAID_CLOSE) {
     t.condition.stamina =
         std::min(std::max(t.condition.stamina + target - reached, 0.0), param.staminaMax());
-  }
-  if (t.view_begin < t.history_count) {
-    t.prev_stamina = historyStep(index, t.view_begin).before.stamina;
   }
   // What was said holds: later corrections start from it.
   t.history_begin = (t.history_begin + count) % HISTORY_STEPS;

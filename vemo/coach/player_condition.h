@@ -186,8 +186,7 @@ class PlayerConditionEstimator {
     GameTime time;
     // The power of the last dash read, taken for the dashes not seen.
     double last_power = 0.0;
-    // The stamina at the previous view, for what was said then.
-    double prev_stamina = 0.0;
+    // The time of the previous view, for what was said then.
     GameTime prev_time;
     // An opponent's views since its substitution, while its type is unknown.
     int replay_begin = 0;
