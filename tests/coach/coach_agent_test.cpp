@@ -712,24 +712,27 @@ TEST_F(CoachAgent, WhatOurPlayersSayOfTheirStaminaReachesTheEstimate) {
   agent.coach.parse("(init l ok)");
   // The parameters give the default type, which our players have.
   agent.coach.parse("(server_param (stamina_max 8000)(stamina_inc_max 45))");
-  // Our player 2 standing in two views, then saying, in the cycle of the
-  // second, that its stamina is half the maximum.
+  // Our player 2 standing, then a full dash from rest (100 spent, 45
+  // regained), then saying, in the cycle of that view, that its stamina is
+  // half the maximum: said with the sense_body of that very cycle.
   CaptureStderr first_view_gap;
-  for (int cycle = 1; cycle <= 2; ++cycle) {
-    agent.coach.parse(("(see_global " + std::to_string(cycle) +
-                       " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)"
-                       " ((p \"KORVAN_base\" 2) -10 0 0 0 0 0))")
-                          .c_str());
-  }
+  agent.coach.parse("(hear 1 referee play_on)");
+  agent.coach.parse(
+      "(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)"
+      " ((p \"KORVAN_base\" 2) -10 0 0 0 0 0))");
+  agent.coach.parse(
+      "(see_global 2 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)"
+      " ((p \"KORVAN_base\" 2) -9.4 0 0.24 0 0 0))");
   const vemo::PlayerCondition& before = agent.coach.condition().condition(vemo::LEFT, 2);
   ASSERT_TRUE(before.estimated);
   const double max = vemo::ServerParam::i().staminaMax();
-  EXPECT_EQ(max, before.stamina);
+  EXPECT_NEAR(max - 100.0 + 45.0, before.stamina, 1e-6);
 
   const char half = vemo::AudioCodec::i().encodePercentageToChar(0.5);
   agent.coach.parse((std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") + half + "\")").c_str());
-  const double step = max / (vemo::AudioCodec::CHAR_SIZE - 1);
-  EXPECT_NEAR(0.5 * max, agent.coach.condition().condition(vemo::LEFT, 2).stamina, step);
+  // Dated a cycle early, the estimate would be a dash's net cost below.
+  const double said = vemo::AudioCodec::i().decodeCharToPercentage(half) * max;
+  EXPECT_NEAR(said, agent.coach.condition().condition(vemo::LEFT, 2).stamina, 1.0);
 }
 
 TEST_F(CoachAgent, RealServerRepliesAreAcceptedQuietly) {

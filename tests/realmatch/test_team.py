@@ -296,5 +296,24 @@ class TeamTest(unittest.TestCase):
         return None
 
 
+class RandomSayTest(unittest.TestCase):
+    """What a player says now and then, in-process."""
+
+    def test_random_says_carry_no_stamina_or_recovery_block(self):
+        # A coach reads a block headed s, r or S as the speaker's stamina or
+        # recovery, also after a block of free text ("29As9rR").
+        sys.path.insert(0, os.path.dirname(TEAM))
+        import team
+        player = team.Player(('127.0.0.1', 9), team.Shared(), 'T', 2, 'work',
+                             random.Random(1), 19, 1.0)
+        try:
+            for _ in range(2000):
+                said = player.say_something()
+                text = SAY.match(said).group(1)
+                self.assertFalse(set(text) & set(team.SELF_HEADERS), said)
+        finally:
+            player.sock.close()
+
+
 if __name__ == '__main__':
     unittest.main()
