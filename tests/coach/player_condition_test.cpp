@@ -178,6 +178,13 @@ Vector2D polar(double length, double deg) {
   return Vector2D(length * std::cos(rad), length * std::sin(rad));
 }
 
+// The dash the estimate reads from a step of a default-type player at the
+// given effort, outside a kick-off's hold.
+DashReading readStep(const Step& step, double effort) {
+  return vemo::readDash(*vemo::PlayerTypeSet::i().get(0), effort, step.prev_vel, step.prev_body,
+                        step.displacement, step.vel, step.body, polar(1.0, step.body), true);
+}
+
 TEST_F(ConditionTest, ReadsTheDashOfAStep) {
   struct Case {
     const char* what;
@@ -227,8 +234,7 @@ TEST_F(ConditionTest, ReadsTheDashOfAStep) {
       {"held back, velocity kept", held_back, DashReading::Read, 50.0},
   };
   for (const Case& c : cases) {
-    const DashReading r = vemo::readDash(defaultType(), 1.0, c.step.prev_vel, c.step.prev_body,
-                                         c.step.displacement, c.step.vel, c.step.body);
+    const DashReading r = readStep(c.step, 1.0);
     EXPECT_EQ(r.kind, c.kind) << c.what;
     EXPECT_NEAR(r.power, c.power, 1e-6) << c.what;
   }
@@ -237,14 +243,8 @@ TEST_F(ConditionTest, ReadsTheDashOfAStep) {
 TEST_F(ConditionTest, ReadsThePowerThroughTheEffort) {
   // The same motion is twice the power at half the effort.
   const Step step = serverStep(Vector2D(0.0, 0.0), 0.0, polar(0.15, 0.0));
-  EXPECT_NEAR(
-      vemo::readDash(defaultType(), 1.0, step.prev_vel, 0.0, step.displacement, step.vel, 0.0)
-          .power,
-      25.0, 1e-6);
-  EXPECT_NEAR(
-      vemo::readDash(defaultType(), 0.5, step.prev_vel, 0.0, step.displacement, step.vel, 0.0)
-          .power,
-      50.0, 1e-6);
+  EXPECT_NEAR(readStep(step, 1.0).power, 25.0, 1e-6);
+  EXPECT_NEAR(readStep(step, 0.5).power, 50.0, 1e-6);
 }
 
 // A match as the coach of the left team "TeamA" sees it: referee words and

@@ -138,14 +138,6 @@ void applyStep(const PlayerType& type, double dash, bool read, PlayerCondition* 
 
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
                      double prev_body, const Vector2D& displacement, const Vector2D& vel,
-                     double body) {
-  const double body_rad = body / RAD_TO_DEG;
-  return readDash(type, effort, prev_vel, prev_body, displacement, vel, body,
-                  Vector2D(std::cos(body_rad), std::sin(body_rad)), true);
-}
-
-DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
-                     double prev_body, const Vector2D& displacement, const Vector2D& vel,
                      double body, const Vector2D& facing, bool bumps) {
   const ServerParam& param = ServerParam::i();
   DashReading reading;

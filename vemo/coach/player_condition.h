@@ -79,14 +79,11 @@ struct DashReading {
 // that minus the previous velocity is the dash's acceleration plus the
 // server's motion noise (at most player_rand times the speed). A reading
 // may pass max_dash_power by what that noise allows: cut there, the
-// readings of full-power dashes would charge too little on average.
-DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
-                     double prev_body, const Vector2D& displacement, const Vector2D& vel,
-                     double body);
-// The same with the unit vector of the body's direction given, as a caller
-// that keeps it for a body that does not turn does; bumps false where the
-// referee keeps moving the players (a kick-off holds them in their half),
-// whose placements a bump's reading would take for motion.
+// readings of full-power dashes would charge too little on average. facing
+// is the unit vector of the body angle (kept by a caller while the body
+// does not turn); bumps is false where the referee keeps moving the players
+// (a kick-off holds them in their half), whose placements a bump's reading
+// would take for motion.
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
                      double prev_body, const Vector2D& displacement, const Vector2D& vel,
                      double body, const Vector2D& facing, bool bumps);

@@ -57,7 +57,7 @@ struct RefreshChoice {
 // player is fresh again), less what its fresh player will play worn out
 // again: a player whose recovery fell L cycles after its fresh start falls
 // again L cycles after the substitution. Of the players worn out now, or
-// before the next expected stoppage, it takes the one whose substitution
+// before the next stoppage may come, it takes the one whose substitution
 // saves most; the others wait while a substitution at the next stoppage
 // saves as much (their capacity outlasts the next stoppage, or, with more
 // fallen players than substitutions left, the half's rest is longer than
