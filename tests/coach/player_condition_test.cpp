@@ -203,9 +203,14 @@ TEST_F(ConditionTest, ReadsTheDashOfAStep) {
   Step bumped = serverStep(running, 0.0, polar(0.6, 0.0));
   bumped.vel *= -0.1;
   bumped.displacement += Vector2D(-0.06, 0.02);
-  // The same velocity, but further from the step's motion: placed.
+  // The same velocity, but further from the step's motion: placed against
+  // the field's edge while bumping; the velocity alone shows the dash ahead.
   Step bumped_far = bumped;
   bumped_far.displacement += Vector2D(-0.3, 0.1);
+  // A dash to the side, bumped and placed: no dash ahead explains it.
+  Step aside_far = serverStep(Vector2D(0.0, 0.0), 0.0, polar(0.12, 90.0));
+  aside_far.vel *= -0.1;
+  aside_far.displacement += Vector2D(-0.3, 0.1);
   // Moved back by the referee at a kick-off: the velocity stays.
   Step held_back = serverStep(running, 0.0, polar(0.3, 0.0));
   held_back.displacement = Vector2D(0.0, 0.0);
@@ -230,11 +235,39 @@ TEST_F(ConditionTest, ReadsTheDashOfAStep) {
       {"turned", turned, DashReading::Turned, 0.0},
       {"placed by the referee", placed, DashReading::Unreadable, 0.0},
       {"bumped: the velocity before the bump", bumped, DashReading::Read, 100.0},
-      {"bumped and moved far", bumped_far, DashReading::Unreadable, 0.0},
+      {"bumped and moved far", bumped_far, DashReading::Read, 100.0},
+      {"bumped aside and moved far", aside_far, DashReading::Unreadable, 0.0},
       {"held back, velocity kept", held_back, DashReading::Read, 50.0},
   };
   for (const Case& c : cases) {
     const DashReading r = readStep(c.step, 1.0);
+    EXPECT_EQ(r.kind, c.kind) << c.what;
+    EXPECT_NEAR(r.power, c.power, 1e-6) << c.what;
+  }
+}
+
+TEST_F(ConditionTest, ReadsTheDashOfAPlayerHeldAtTheCentreLine) {
+  // Pushing at the line in a kick-off's hold: placed back every step, the
+  // position tells nothing; the velocity is the step's, bumped once or
+  // twice into an opponent pushing the other way.
+  struct Case {
+    const char* what;
+    double bumps;
+    DashReading::Kind kind;
+    double power;
+  };
+  const Case cases[] = {
+      {"velocity kept", 1.0, DashReading::Read, 50.0},
+      {"bumped once", -0.1, DashReading::Read, 50.0},
+      {"bumped twice", 0.01, DashReading::Read, 50.0},
+  };
+  const vemo::PlayerType& type = *vemo::PlayerTypeSet::i().get(0);
+  for (const Case& c : cases) {
+    Step step = serverStep(Vector2D(0.0, 0.0), 0.0, polar(0.3, 0.0));
+    step.vel *= c.bumps;
+    const DashReading r = vemo::readDash(type, 1.0, step.prev_vel, step.prev_body,
+                                         Vector2D(0.0, 0.0), step.vel, step.body,
+                                         polar(1.0, step.body), false);
     EXPECT_EQ(r.kind, c.kind) << c.what;
     EXPECT_NEAR(r.power, c.power, 1e-6) << c.what;
   }
@@ -456,6 +489,32 @@ TEST_F(ConditionTest, WhatAPlayerSaysReachesBackToItsThresholds) {
   // effort is raised to the least the motion shows, noise allowed.
   runner.run(scene, 4, 100.0, 401, 401);
   EXPECT_GT(e.condition(vemo::LEFT, 4).effort, 0.8);
+}
+
+TEST_F(ConditionTest, AStrongerDashThanTheEffortAllowsLiftsTheEstimateOverTheThresholds) {
+  Scene scene;
+  scene.referee(GameTime(0, 0), "kick_off_l");
+  Runner runner;
+  runner.run(scene, 4, 60.0, 1, 300);
+  PlayerConditionEstimator& e = scene.estimator();
+  // The estimate left 1,200 low, under the thresholds (stamina 2400), by a
+  // wrong saying; the player runs on at 40, below the regain, with its
+  // effort whole, while the estimated effort and recovery fall.
+  ASSERT_TRUE(e.hearStamina(4, 2300.0, 0.0, GameTime(300, 0)));
+  const PlayerCondition said = e.condition(vemo::LEFT, 4);
+  runner.run(scene, 4, 40.0, 301, 340);
+  ASSERT_LT(e.condition(vemo::LEFT, 4).effort, 0.85);
+
+  // A full dash shows an effort of at least 0.87: the stamina was higher,
+  // high enough for the effort and the recovery not to have fallen since
+  // the steps kept began (with the saying), rather than just enough for
+  // 0.87, which would leave the estimate under the thresholds, falling
+  // again.
+  runner.run(scene, 4, 100.0, 341, 341);
+  const PlayerCondition c = e.condition(vemo::LEFT, 4);
+  EXPECT_DOUBLE_EQ(c.effort, said.effort);
+  EXPECT_DOUBLE_EQ(c.recovery, said.recovery);
+  EXPECT_GT(c.stamina, 2400.0 - 55.0);
 }
 
 // What the coach of the left team received in a real match on rcssserver

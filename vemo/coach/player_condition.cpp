@@ -69,9 +69,35 @@ bool possibleStep(const PlayerType& type, const Vector2D& prev_vel, const Vector
   if (speed2 > top * top) {
     return false;
   }
+  // The noise is at most player_rand times the speed before it, which the
+  // noise itself may have cut by as much.
   const double most = param.maxDashPower() * type.dashPowerRate() * type.effortMax() +
-                      param.playerRand() * std::sqrt(speed2) + MOVE_TOLERANCE;
+                      param.playerRand() * std::sqrt(speed2) / (1.0 - param.playerRand()) +
+                      MOVE_TOLERANCE;
   return (motion - prev_vel).r2() <= most * most;
+}
+
+// The cosine of the widest angle between a straight dash's acceleration and
+// the body that the motion noise (at most noise long) and the body's
+// rounding leave possible for an acceleration accel_size long:
+// cos(asin(x) + rounding), compared through cosines since the inverse
+// trigonometry costs more than the rest of a step's reading.
+double coneCos(double noise, double accel_size) {
+  const double x = std::min(1.0, noise / accel_size);
+  return std::sqrt(1.0 - x * x) * ROUNDING_COS - x * ROUNDING_SIN;
+}
+
+// Whether motion, after prev_vel, is a dash straight ahead of a body facing
+// facing, beyond the noise.
+bool dashAhead(const Vector2D& prev_vel, const Vector2D& motion, const Vector2D& facing) {
+  const Vector2D accel = motion - prev_vel;
+  const double accel_size = accel.r();
+  const double noise = ServerParam::i().playerRand() * motion.r();
+  if (accel_size <= noise) {
+    return false;
+  }
+  const double along = accel.x * facing.x + accel.y * facing.y;
+  return along >= coneCos(noise, accel_size) * accel_size;
 }
 
 // What a stamina estimate may drift a server step, against what a player
@@ -156,7 +182,24 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   }
   Vector2D motion = vel / type.playerDecay();
   const double moved2 = (displacement - motion).r2();
-  if (moved2 > MOVE_TOLERANCE * MOVE_TOLERANCE) {
+  bool bumped_in_hold = false;
+  if (!bumps) {
+    // Held at the centre line, a player that pushes against it bumps into
+    // an opponent pushing the other way, once or, when the referee moves a
+    // player in the same step and the server looks for bumps again, twice;
+    // each turns the velocity into -0.1 times itself, and the placements
+    // leave the position useless. A velocity that two bumps, or one,
+    // explain as a dash ahead is read so.
+    for (const double unbumped : {100.0, -10.0}) {
+      const Vector2D before = motion * unbumped;
+      if (possibleStep(type, prev_vel, before) && dashAhead(prev_vel, before, facing)) {
+        motion = before;
+        bumped_in_hold = true;
+        break;
+      }
+    }
+  }
+  if (!bumped_in_hold && moved2 > MOVE_TOLERANCE * MOVE_TOLERANCE) {
     // Moved after the step: by the referee or the field's edge, which keep
     // the velocity, or by a collision, which turns it into -0.1 times
     // itself and pushes the players apart by a little. The displacement
@@ -164,11 +207,18 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
     // reading of the velocity.
     const Vector2D before_bump = motion * -10.0;
     const double bump_gap2 = (displacement - before_bump).r2();
+    const bool bump_possible = possibleStep(type, prev_vel, before_bump);
     if (bumps && bump_gap2 < BUMP_TOLERANCE * BUMP_TOLERANCE && bump_gap2 < moved2 &&
-        possibleStep(type, prev_vel, before_bump)) {
+        bump_possible) {
       motion = before_bump;
-    } else if (possibleStep(type, prev_vel, before_bump) ||
-               !possibleStep(type, prev_vel, motion)) {
+    } else if (bumps && bump_possible && dashAhead(prev_vel, before_bump, facing) &&
+               !(possibleStep(type, prev_vel, motion) && dashAhead(prev_vel, motion, facing))) {
+      // A player that pushes against the field's edge or the centre line
+      // while it bumps into another: the placement hides the bump's push,
+      // but only the bump's reading of the velocity is a dash along the
+      // body.
+      motion = before_bump;
+    } else if (bump_possible || !possibleStep(type, prev_vel, motion)) {
       // A placement that kept a velocity a bump could also explain, or
       // none that a step could give.
       reading.kind = DashReading::Unreadable;
@@ -185,13 +235,10 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   const double body_x = facing.x;
   const double body_y = facing.y;
   const double along = accel.x * body_x + accel.y * body_y;
-  // The directions the noise (and the body's rounding) leaves possible
+  // The directions the noise (and the body's rounding) leave possible
   // around the one seen: a dash straight ahead or back within them is taken
-  // as one, the most common dashes. Compared through cosines, since the
-  // inverse trigonometry costs more than the rest of a step's reading:
-  // cos(asin(x) + rounding) for the cone's edge.
-  const double x = std::min(1.0, noise / accel_size);
-  const double cone_cos = std::sqrt(1.0 - x * x) * ROUNDING_COS - x * ROUNDING_SIN;
+  // as one, the most common dashes.
+  const double cone_cos = coneCos(noise, accel_size);
   const double accel_cos = along / accel_size;
   double rate = 1.0;
   double power = 0.0;
@@ -414,22 +461,29 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
 
 void PlayerConditionEstimator::correctEffort(int index, const PlayerType& type, double effort) {
   Track& t = M_tracks[index];
-  // A dash stronger than the effort estimated allows: the stamina was
-  // higher than estimated, enough for the effort not to have fallen.
-  const auto enough = [effort](const PlayerCondition& c) { return c.effort >= effort - 1.0e-9; };
   if (t.history_count == 0) {
     t.condition.effort = effort;
     return;
   }
+  // A dash stronger than the effort estimated allows: the stamina was
+  // higher than estimated. The reading only bounds the effort from below,
+  // and a player that keeps its stamina near the thresholds most likely
+  // never crossed them: the effort is taken not to have fallen over the
+  // steps kept or, where no stamina gives that, to have fallen no lower
+  // than the reading allows. Taking the least effort instead left the
+  // estimate below the thresholds, falling again.
   const double most = ServerParam::i().staminaMax();
-  const double offset = leastOffset(index, type, 0.0, most, t.history_count, enough);
-  const PlayerCondition again = estimateAgain(index, type, offset, t.history_count, false);
-  if (enough(again)) {
-    t.condition = estimateAgain(index, type, offset, t.history_count, true);
-  } else {
-    // It fell before the steps kept: only the effort is known.
-    t.condition.effort = effort;
+  const double kept = historyStep(index, 0).before.effort;
+  for (const double least : {std::max(effort, kept), effort}) {
+    const auto enough = [least](const PlayerCondition& c) { return c.effort >= least - 1.0e-9; };
+    const double offset = leastOffset(index, type, 0.0, most, t.history_count, enough);
+    if (enough(estimateAgain(index, type, offset, t.history_count, false))) {
+      t.condition = estimateAgain(index, type, offset, t.history_count, true);
+      return;
+    }
   }
+  // It fell before the steps kept: only the effort is known.
+  t.condition.effort = effort;
 }
 
 void PlayerConditionEstimator::update(const GlobalWorldModel& world) {

@@ -83,7 +83,9 @@ struct DashReading {
 // is the unit vector of the body angle (kept by a caller while the body
 // does not turn); bumps is false where the referee keeps moving the players
 // (a kick-off holds them in their half), whose placements a bump's reading
-// would take for motion.
+// of the displacement would take for motion: there the velocity alone
+// tells the bumps, one or two a step, of players pushing at the centre
+// line.
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
                      double prev_body, const Vector2D& displacement, const Vector2D& vel,
                      double body, const Vector2D& facing, bool bumps);
@@ -96,7 +98,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 //
 // What the views cannot show: a dash that leaves no motion (a player held
 // by the referee, or before kick-off; a placement hides the dash of its
-// step, and so does a bump while a kick-off holds the players), for which
+// step unless the velocity, kept or bumped, shows it), for which
 // the player is taken to have kept the power of its last dash seen; a two-leg dash that turns the body, read as a turn; a
 // dash a few degrees to the side, within the noise, read as a straight one;
 // and the motion noise itself, about 10% of the speed, which makes each
