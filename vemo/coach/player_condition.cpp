@@ -24,6 +24,10 @@ constexpr double MOVE_TOLERANCE = 2.0e-3;
 // before the bump is a placement.
 constexpr double BUMP_TOLERANCE = 0.1;
 
+// The least share of a full dash that a velocity read through bumps is
+// taken for.
+constexpr double MIN_BUMPED_DASH = 0.1;
+
 // The body angle is shown to whole degrees.
 constexpr double BODY_ROUNDING = 0.5;
 
@@ -182,24 +186,9 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   }
   Vector2D motion = vel / type.playerDecay();
   const double moved2 = (displacement - motion).r2();
-  bool bumped_in_hold = false;
-  if (!bumps) {
-    // Held at the centre line, a player that pushes against it bumps into
-    // an opponent pushing the other way, once or, when the referee moves a
-    // player in the same step and the server looks for bumps again, twice;
-    // each turns the velocity into -0.1 times itself, and the placements
-    // leave the position useless. A velocity that two bumps, or one,
-    // explain as a dash ahead is read so.
-    for (const double unbumped : {100.0, -10.0}) {
-      const Vector2D before = motion * unbumped;
-      if (possibleStep(type, prev_vel, before) && dashAhead(prev_vel, before, facing)) {
-        motion = before;
-        bumped_in_hold = true;
-        break;
-      }
-    }
-  }
-  if (!bumped_in_hold && moved2 > MOVE_TOLERANCE * MOVE_TOLERANCE) {
+  const bool moved = moved2 > MOVE_TOLERANCE * MOVE_TOLERANCE;
+  bool bumped = false;
+  if (moved && bumps) {
     // Moved after the step: by the referee or the field's edge, which keep
     // the velocity, or by a collision, which turns it into -0.1 times
     // itself and pushes the players apart by a little. The displacement
@@ -207,23 +196,42 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
     // reading of the velocity.
     const Vector2D before_bump = motion * -10.0;
     const double bump_gap2 = (displacement - before_bump).r2();
-    const bool bump_possible = possibleStep(type, prev_vel, before_bump);
-    if (bumps && bump_gap2 < BUMP_TOLERANCE * BUMP_TOLERANCE && bump_gap2 < moved2 &&
-        bump_possible) {
+    if (bump_gap2 < BUMP_TOLERANCE * BUMP_TOLERANCE && bump_gap2 < moved2 &&
+        possibleStep(type, prev_vel, before_bump)) {
       motion = before_bump;
-    } else if (bumps && bump_possible && dashAhead(prev_vel, before_bump, facing) &&
-               !(possibleStep(type, prev_vel, motion) && dashAhead(prev_vel, motion, facing))) {
-      // A player that pushes against the field's edge or the centre line
-      // while it bumps into another: the placement hides the bump's push,
-      // but only the bump's reading of the velocity is a dash along the
-      // body.
-      motion = before_bump;
-    } else if (bump_possible || !possibleStep(type, prev_vel, motion)) {
-      // A placement that kept a velocity a bump could also explain, or
-      // none that a step could give.
-      reading.kind = DashReading::Unreadable;
-      return reading;
+      bumped = true;
     }
+  }
+  if (!bumped && (moved || !bumps)) {
+    // A player pushing against the field's edge, or held at the centre
+    // line, bumps into another pushing the other way, once or, when the
+    // server looks for bumps again in the step (it does after the referee
+    // moves a player), twice; each turns the velocity into -0.1 times
+    // itself, and the placements leave the position useless (in a hold,
+    // even where it seems to fit). A velocity that two bumps, or one,
+    // explain as a dash ahead is read so: a steady push shows as a tiny
+    // velocity that a dash of a few hundredths of the power would have to
+    // keep up, step after step, which no player does. A velocity that
+    // even a bump leaves a mere trickle is no push: the referee stopped the
+    // player.
+    const double least = MIN_BUMPED_DASH * param.maxDashPower() * type.dashPowerRate() *
+                         type.effortMin();
+    for (const double unbumped : {100.0, -10.0}) {
+      const Vector2D before = motion * unbumped;
+      if ((before - prev_vel).r2() >= least * least && possibleStep(type, prev_vel, before) &&
+          dashAhead(prev_vel, before, facing)) {
+        motion = before;
+        bumped = true;
+        break;
+      }
+    }
+  }
+  if (!bumped && moved &&
+      (possibleStep(type, prev_vel, motion * -10.0) || !possibleStep(type, prev_vel, motion))) {
+    // A placement that kept a velocity a bump could also explain, or none
+    // that a step could give.
+    reading.kind = DashReading::Unreadable;
+    return reading;
   }
 
   const Vector2D accel = motion - prev_vel;
