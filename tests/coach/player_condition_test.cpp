@@ -246,28 +246,35 @@ TEST_F(ConditionTest, ReadsTheDashOfAStep) {
   }
 }
 
-TEST_F(ConditionTest, ReadsTheDashOfAPlayerHeldAtTheCentreLine) {
-  // Pushing at the line in a kick-off's hold: placed back every step, the
-  // position tells nothing; the velocity is the step's, bumped once or
-  // twice into an opponent pushing the other way.
+TEST_F(ConditionTest, ReadsTheDashOfAPlayerPushingThroughBumps) {
+  // A half-power dash from standstill, pushed against the centre line in a
+  // kick-off's hold or against the field's edge in play: placed back every
+  // step and pushed aside by the bumps, the position tells nothing; the
+  // velocity is the step's, bumped once or twice into a player pushing the
+  // other way.
   struct Case {
     const char* what;
-    double bumps;
+    bool held;
+    double velocity_factor;
     DashReading::Kind kind;
     double power;
   };
   const Case cases[] = {
-      {"velocity kept", 1.0, DashReading::Read, 50.0},
-      {"bumped once", -0.1, DashReading::Read, 50.0},
-      {"bumped twice", 0.01, DashReading::Read, 50.0},
+      {"held, velocity kept", true, 1.0, DashReading::Read, 50.0},
+      {"held, bumped once", true, -0.1, DashReading::Read, 50.0},
+      {"held, bumped twice", true, 0.01, DashReading::Read, 50.0},
+      {"at the edge, bumped once", false, -0.1, DashReading::Read, 50.0},
+      {"at the edge, bumped twice", false, 0.01, DashReading::Read, 50.0},
+      // Even two bumps leave a trickle: stopped, not pushing.
+      {"at the edge, a trickle", false, 0.0001, DashReading::Unreadable, 0.0},
   };
   const vemo::PlayerType& type = *vemo::PlayerTypeSet::i().get(0);
   for (const Case& c : cases) {
     Step step = serverStep(Vector2D(0.0, 0.0), 0.0, polar(0.3, 0.0));
-    step.vel *= c.bumps;
+    step.vel *= c.velocity_factor;
     const DashReading r = vemo::readDash(type, 1.0, step.prev_vel, step.prev_body,
-                                         Vector2D(0.0, 0.0), step.vel, step.body,
-                                         polar(1.0, step.body), false);
+                                         Vector2D(0.0, 0.04), step.vel, step.body,
+                                         polar(1.0, step.body), !c.held);
     EXPECT_EQ(r.kind, c.kind) << c.what;
     EXPECT_NEAR(r.power, c.power, 1e-6) << c.what;
   }
@@ -526,6 +533,12 @@ TEST_F(ConditionTest, AStrongerDashThanTheEffortAllowsLiftsTheEstimateOverTheThr
 // recovery capacity".
 constexpr const char* CAPTURE = "condition/work-capacity5000.ocl.gz";
 constexpr const char* TRUTH = "condition/work-capacity5000-truth.txt.gz";
+// The first 200 cycles of another such match, with the default capacity
+// and drop_ball_time: nobody takes the kick-off, so for 100 cycles the
+// workers push at the centre line against the opponents, bumping into
+// them, placed back each step.
+constexpr const char* HOLD_CAPTURE = "condition/work-kick-off-hold.ocl.gz";
+constexpr const char* HOLD_TRUTH = "condition/work-kick-off-hold-truth.txt.gz";
 
 struct Truth {
   double stamina;
@@ -659,6 +672,28 @@ TEST_F(ConditionTest, RealMatchEstimateFollowsTheServer) {
   EXPECT_GE(a.effort, 96.0);
   EXPECT_GE(a.recovery, 96.0);
   EXPECT_LE(a.capacity_p90, 0.01);
+}
+
+TEST_F(ConditionTest, RealKickOffHoldAtTheCentreLineIsFollowed) {
+  const std::string log = vemo_test::readGzipFile(vemo_test::testDataPath(HOLD_CAPTURE));
+  const auto truth = readTruth(vemo_test::readGzipFile(vemo_test::testDataPath(HOLD_TRUTH)));
+  ASSERT_FALSE(log.empty());
+  Accuracy a;
+  {
+    vemo_test::CaptureStdout quiet_out;
+    vemo_test::CaptureStderr quiet_err;
+    a = replayCapture(log, truth);
+  }
+  // Ten field players over 200 cycles. Measured: stamina within 1% in
+  // 90.6% of them and within 5% in all, effort and recovery exact in all.
+  // Read as unreadable, the bumped steps had been charged the last power
+  // read, often a bump's trickle: 62.2% and 80.7%, effort and recovery
+  // 90.9%.
+  EXPECT_EQ(a.count, 2000);
+  EXPECT_GE(a.within1, 85.0);
+  EXPECT_GE(a.within5, 99.0);
+  EXPECT_GE(a.effort, 98.0);
+  EXPECT_GE(a.recovery, 98.0);
 }
 
 }  // namespace
