@@ -64,11 +64,16 @@ Vector2D clipToSpeed(const PlayerType& type, const Vector2D& vel) {
   return vel;
 }
 
+// The fastest step of a player of the type: its top speed plus the noise.
+double topStep(const PlayerType& type) {
+  return type.playerSpeedMax() * (1.0 + ServerParam::i().playerRand()) + MOVE_TOLERANCE;
+}
+
 // Whether motion could be the step of a player that moved at prev_vel: not
 // beyond the top speed plus noise, and an acceleration a full dash can give.
 bool possibleStep(const PlayerType& type, const Vector2D& prev_vel, const Vector2D& motion) {
   const ServerParam& param = ServerParam::i();
-  const double top = type.playerSpeedMax() * (1.0 + param.playerRand()) + MOVE_TOLERANCE;
+  const double top = topStep(type);
   const double speed2 = motion.r2();
   if (speed2 > top * top) {
     return false;
@@ -187,49 +192,59 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   Vector2D motion = vel / type.playerDecay();
   const double moved2 = (displacement - motion).r2();
   const bool moved = moved2 > MOVE_TOLERANCE * MOVE_TOLERANCE;
-  bool bumped = false;
-  if (moved && bumps) {
-    // Moved after the step: by the referee or the field's edge, which keep
-    // the velocity, or by a collision, which turns it into -0.1 times
-    // itself and pushes the players apart by a little. The displacement
-    // tells which: it stays nearer the step's motion than the other
-    // reading of the velocity.
-    const Vector2D before_bump = motion * -10.0;
-    const double bump_gap2 = (displacement - before_bump).r2();
-    if (bump_gap2 < BUMP_TOLERANCE * BUMP_TOLERANCE && bump_gap2 < moved2 &&
-        possibleStep(type, prev_vel, before_bump)) {
-      motion = before_bump;
-      bumped = true;
-    }
-  }
-  if (!bumped && (moved || !bumps)) {
-    // A player pushing against the field's edge, or held at the centre
-    // line, bumps into another pushing the other way, once or, when the
-    // server looks for bumps again in the step (it does after the referee
-    // moves a player), twice; each turns the velocity into -0.1 times
-    // itself, and the placements leave the position useless (in a hold,
-    // even where it seems to fit). A velocity that two bumps, or one,
-    // explain as a dash ahead is read so: a steady push shows as a tiny
-    // velocity that a dash of a few hundredths of the power would have to
-    // keep up, step after step, which no player does. A velocity that
-    // even a bump leaves a mere trickle is no push: the referee stopped the
-    // player.
-    const double least = MIN_BUMPED_DASH * param.maxDashPower() * type.dashPowerRate() *
-                         type.effortMin();
-    for (const double unbumped : {100.0, -10.0}) {
-      const Vector2D before = motion * unbumped;
-      if ((before - prev_vel).r2() >= least * least && possibleStep(type, prev_vel, before) &&
-          dashAhead(prev_vel, before, facing)) {
-        motion = before;
-        bumped = true;
-        break;
+  // Only a slow motion can be what a bump left of a step.
+  const double top = topStep(type);
+  if ((moved || !bumps) && motion.r2() * 100.0 <= top * top) {
+    // The motion before one bump, and before two.
+    const Vector2D once = motion * -10.0;
+    const Vector2D twice = motion * 100.0;
+    const bool once_possible = possibleStep(type, prev_vel, once);
+    bool bumped = false;
+    if (moved && bumps) {
+      // Moved after the step: by the referee or the field's edge, which
+      // keep the velocity, or by a collision, which turns it into -0.1
+      // times itself and pushes the players apart by a little. The
+      // displacement tells which: it stays nearer the step's motion than
+      // the other reading of the velocity.
+      const double bump_gap2 = (displacement - once).r2();
+      bumped = bump_gap2 < BUMP_TOLERANCE * BUMP_TOLERANCE && bump_gap2 < moved2 && once_possible;
+      if (bumped) {
+        motion = once;
       }
     }
-  }
-  if (!bumped && moved &&
-      (possibleStep(type, prev_vel, motion * -10.0) || !possibleStep(type, prev_vel, motion))) {
-    // A placement that kept a velocity a bump could also explain, or none
-    // that a step could give.
+    if (!bumped) {
+      // A player pushing against the field's edge, or held at the centre
+      // line, bumps into another pushing the other way, once or, when the
+      // server looks for bumps again in the step (it does after the
+      // referee moves a player), twice; each turns the velocity into -0.1
+      // times itself, and the placements leave the position useless (in a
+      // hold, even where it seems to fit). A velocity that two bumps, or
+      // one, explain as a dash ahead is read so: a steady push shows as a
+      // tiny velocity that a dash of a few hundredths of the power would
+      // have to keep up, step after step, which no player does. A velocity
+      // that even two bumps leave a mere trickle is no push: the referee
+      // stopped the player.
+      const double least = MIN_BUMPED_DASH * param.maxDashPower() * type.dashPowerRate() *
+                           type.effortMin();
+      if ((twice - prev_vel).r2() >= least * least && possibleStep(type, prev_vel, twice) &&
+          dashAhead(prev_vel, twice, facing)) {
+        motion = twice;
+        bumped = true;
+      } else if (once_possible && (once - prev_vel).r2() >= least * least &&
+                 dashAhead(prev_vel, once, facing)) {
+        motion = once;
+        bumped = true;
+      }
+    }
+    if (!bumped && moved && (once_possible || !possibleStep(type, prev_vel, motion))) {
+      // A placement that kept a velocity a bump could also explain, or
+      // none that a step could give.
+      reading.kind = DashReading::Unreadable;
+      return reading;
+    }
+  } else if (moved && !possibleStep(type, prev_vel, motion)) {
+    // Too fast for a bump: a placement that kept the velocity is read,
+    // unless no step could give it.
     reading.kind = DashReading::Unreadable;
     return reading;
   }
