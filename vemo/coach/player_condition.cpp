@@ -494,14 +494,18 @@ void PlayerConditionEstimator::correctEffort(int index, const PlayerType& type, 
   // never crossed them: the effort is taken not to have fallen over the
   // steps kept or, where no stamina gives that, to have fallen no lower
   // than the reading allows. Taking the least effort instead left the
-  // estimate below the thresholds, falling again.
+  // estimate below the thresholds, falling again. The least stamina that
+  // gives it is the edge of what the motion allows, and an estimate left on
+  // the edge falls over it again at the next noisy step: it is lifted by
+  // what it may have drifted over the steps kept.
   const double most = ServerParam::i().staminaMax();
   const double kept = historyStep(index, 0).before.effort;
   for (const double least : {std::max(effort, kept), effort}) {
     const auto enough = [least](const PlayerCondition& c) { return c.effort >= least - 1.0e-9; };
     const double offset = leastOffset(index, type, 0.0, most, t.history_count, enough);
     if (enough(estimateAgain(index, type, offset, t.history_count, false))) {
-      t.condition = estimateAgain(index, type, offset, t.history_count, true);
+      t.condition = estimateAgain(index, type, offset + SAID_DRIFT * t.history_count,
+                                  t.history_count, true);
       return;
     }
   }
