@@ -581,7 +581,10 @@ Accuracy replayCapture(const std::string& log, const std::map<std::pair<long, in
     int unum = 0;
     int type = 0;
     if (msg.rfind("(server_param ", 0) == 0) {
+      // A capture starts the parameters and types anew (an earlier one's
+      // types would stay: the set keeps the first of each id).
       ServerParam::instance().parse(msg.c_str(), 13.0);
+      vemo::PlayerTypeSet::instance().clear(ServerParam::i());
       vemo::PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
     } else if (msg.rfind("(player_param ", 0) == 0) {
       vemo::PlayerParam::instance().parse(msg.c_str(), 13.0);
@@ -649,51 +652,52 @@ std::map<std::pair<long, int>, Truth> readTruth(const std::string& text) {
   return truth;
 }
 
-TEST_F(ConditionTest, RealMatchEstimateFollowsTheServer) {
-  const std::string log = vemo_test::readGzipFile(vemo_test::testDataPath(CAPTURE));
-  const auto truth = readTruth(vemo_test::readGzipFile(vemo_test::testDataPath(TRUTH)));
-  ASSERT_FALSE(log.empty());
-  ASSERT_GT(truth.size(), 4000u);
-  Accuracy a;
-  {
-    // The world model reports the opponents' types it determines.
-    vemo_test::CaptureStdout quiet_out;
-    vemo_test::CaptureStderr quiet_err;
-    a = replayCapture(log, truth);
-  }
-  // Ten field players over the 398 cycles shown after kick-off. Measured:
-  // stamina within 1% of stamina_max in 100% of them, effort and recovery
-  // exact in 96.3% (a recovery step lost at the first cycles below the
-  // threshold, where the stamina estimate is a few units off), capacity
-  // error p90 0.0008% of the initial capacity.
-  EXPECT_EQ(a.count, 3980);
-  EXPECT_GE(a.within1, 98.0);
-  EXPECT_GE(a.within5, 99.5);
-  EXPECT_GE(a.effort, 96.0);
-  EXPECT_GE(a.recovery, 96.0);
-  EXPECT_LE(a.capacity_p90, 0.01);
+// The accuracy over a capture in the test data, against its truth.
+Accuracy replayCaptureFile(const char* capture, const char* truth_file) {
+  const std::string log = vemo_test::readGzipFile(vemo_test::testDataPath(capture));
+  const auto truth = readTruth(vemo_test::readGzipFile(vemo_test::testDataPath(truth_file)));
+  EXPECT_FALSE(log.empty()) << capture;
+  EXPECT_FALSE(truth.empty()) << truth_file;
+  // The world model reports the opponents' types it determines.
+  vemo_test::CaptureStdout quiet_out;
+  vemo_test::CaptureStderr quiet_err;
+  return replayCapture(log, truth);
 }
 
-TEST_F(ConditionTest, RealKickOffHoldAtTheCentreLineIsFollowed) {
-  const std::string log = vemo_test::readGzipFile(vemo_test::testDataPath(HOLD_CAPTURE));
-  const auto truth = readTruth(vemo_test::readGzipFile(vemo_test::testDataPath(HOLD_TRUTH)));
-  ASSERT_FALSE(log.empty());
-  Accuracy a;
-  {
-    vemo_test::CaptureStdout quiet_out;
-    vemo_test::CaptureStderr quiet_err;
-    a = replayCapture(log, truth);
+TEST_F(ConditionTest, RealMatchesAreFollowed) {
+  struct Case {
+    const char* capture;
+    const char* truth;
+    int count;
+    double within1;
+    double within5;
+    double effort;
+    double recovery;
+    double capacity_p90;
+  };
+  const Case cases[] = {
+      // Ten field players over the 398 cycles shown after kick-off.
+      // Measured: stamina within 1% of stamina_max in 100% of them, effort
+      // and recovery exact in 96.3% (a recovery step lost at the first
+      // cycles below the threshold, where the stamina estimate is a few
+      // units off), capacity error p90 0.0008% of the initial capacity.
+      {CAPTURE, TRUTH, 3980, 98.0, 99.5, 96.0, 96.0, 0.01},
+      // Ten field players over 200 cycles. Measured: stamina within 1% in
+      // 90.6% of them and within 5% in all, effort and recovery exact in
+      // all. Read as unreadable, the bumped steps had been charged the last
+      // power read, often a bump's trickle: 62.2% and 80.7%, effort and
+      // recovery 90.9%.
+      {HOLD_CAPTURE, HOLD_TRUTH, 2000, 85.0, 99.0, 98.0, 98.0, 0.01},
+  };
+  for (const Case& c : cases) {
+    const Accuracy a = replayCaptureFile(c.capture, c.truth);
+    EXPECT_EQ(a.count, c.count) << c.capture;
+    EXPECT_GE(a.within1, c.within1) << c.capture;
+    EXPECT_GE(a.within5, c.within5) << c.capture;
+    EXPECT_GE(a.effort, c.effort) << c.capture;
+    EXPECT_GE(a.recovery, c.recovery) << c.capture;
+    EXPECT_LE(a.capacity_p90, c.capacity_p90) << c.capture;
   }
-  // Ten field players over 200 cycles. Measured: stamina within 1% in
-  // 90.6% of them and within 5% in all, effort and recovery exact in all.
-  // Read as unreadable, the bumped steps had been charged the last power
-  // read, often a bump's trickle: 62.2% and 80.7%, effort and recovery
-  // 90.9%.
-  EXPECT_EQ(a.count, 2000);
-  EXPECT_GE(a.within1, 85.0);
-  EXPECT_GE(a.within5, 99.0);
-  EXPECT_GE(a.effort, 98.0);
-  EXPECT_GE(a.recovery, 98.0);
 }
 
 }  // namespace
