@@ -182,7 +182,7 @@ Vector2D polar(double length, double deg) {
 // given effort, outside a kick-off's hold.
 DashReading readStep(const Step& step, double effort) {
   return vemo::readDash(*vemo::PlayerTypeSet::i().get(0), effort, step.prev_vel, step.prev_body,
-                        step.displacement, step.vel, step.body, polar(1.0, step.body), true);
+                        step.displacement, step.vel, step.body, polar(1.0, step.prev_body), true);
 }
 
 TEST_F(ConditionTest, ReadsTheDashOfAStep) {
@@ -195,6 +195,10 @@ TEST_F(ConditionTest, ReadsTheDashOfAStep) {
   const Vector2D running(0.4, 0.0);
   Step turned = serverStep(running, 0.0, Vector2D(0.0, 0.0));
   turned.body = 30.0;
+  Step dash_turned = serverStep(running, 0.0, polar(0.3, 0.0));
+  dash_turned.body = -2.0;
+  Step turned_little = turned;
+  turned_little.body = -2.0;
   // Stopped dead by the referee at a set play: velocity exactly 0.
   Step placed = serverStep(running, 0.0, polar(0.6, 0.0));
   placed.vel = Vector2D(0.0, 0.0);
@@ -233,6 +237,10 @@ TEST_F(ConditionTest, ReadsTheDashOfAStep) {
       {"no dash, only noise", serverStep(running, 0.0, Vector2D(0.0, 0.0), polar(0.035, 30.0)),
        DashReading::Read, 0.0},
       {"turned", turned, DashReading::Turned, 0.0},
+      // A dash cut to the stamina left turns the body a little: the motion
+      // shows the dash along the body the step began with.
+      {"a dash that turned the body", dash_turned, DashReading::Read, 50.0},
+      {"turned a little, no dash", turned_little, DashReading::Turned, 0.0},
       {"placed by the referee", placed, DashReading::Unreadable, 0.0},
       {"bumped: the velocity before the bump", bumped, DashReading::Read, 100.0},
       {"bumped and moved far", bumped_far, DashReading::Read, 100.0},
@@ -375,6 +383,36 @@ TEST_F(ConditionTest, FollowsAFullPowerRunAndRestartsEachHalf) {
   runFullPower(scene, "TeamA", 2, 301, 301);
   EXPECT_NEAR(scene.estimator().condition(vemo::LEFT, 2).stamina, 8000.0 - 55.0, 1e-6);
   EXPECT_NEAR(scene.estimator().condition(vemo::LEFT, 2).capacity, 130600.0 - 45.0, 1e-6);
+}
+
+TEST_F(ConditionTest, ADashThatTurnsTheBodySpendsTheStaminaOfATiredPlayer) {
+  // The server shares a dash it cuts to the stamina left unevenly between
+  // the two legs, which turns the body: the stamina is spent, and only the
+  // step's regain is left. A two-leg dash turns the body too: a player
+  // estimated fresh is charged the dash its motion shows.
+  Scene scene;
+  scene.referee(GameTime(0, 0), "kick_off_l");
+  scene.referee(GameTime(0, 1), "play_on");
+  const Vector2D start(-10.0, 0.0);
+  scene.see(GameTime(0, 1), {{"TeamA", 4, start, Vector2D(0.0, 0.0), 0.0}});
+  scene.see(GameTime(1, 0), {{"TeamA", 4, start + Vector2D(0.6, 0.0), Vector2D(0.24, 0.0), 0.0}});
+  PlayerConditionEstimator& e = scene.estimator();
+  ASSERT_NEAR(e.condition(vemo::LEFT, 4).stamina, 8000.0 - 100.0 + 45.0, 1e-6);
+
+  // Half power along the body the step began with (0), which turned to -2.
+  Vector2D pos = start + Vector2D(0.6, 0.0);
+  Vector2D motion = Vector2D(0.24, 0.0) + polar(0.3, 0.0);
+  pos += motion;
+  scene.see(GameTime(2, 0), {{"TeamA", 4, pos, motion * 0.4, -2.0}});
+  EXPECT_NEAR(e.condition(vemo::LEFT, 4).stamina, 7945.0 - 50.0 + 45.0, 1e-6);
+
+  // Tired (as it says), the same again from -2 to -4: spent.
+  ASSERT_TRUE(e.hearStamina(4, 1000.0, 0.0, GameTime(2, 0)));
+  motion = motion * 0.4 + polar(0.3, -2.0);
+  pos += motion;
+  scene.see(GameTime(3, 0), {{"TeamA", 4, pos, motion * 0.4, -4.0}});
+  EXPECT_GT(e.condition(vemo::LEFT, 4).stamina, 0.0);
+  EXPECT_LE(e.condition(vemo::LEFT, 4).stamina, 45.0);
 }
 
 TEST_F(ConditionTest, SubstitutionRestoresThePlayer) {

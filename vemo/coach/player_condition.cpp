@@ -24,9 +24,13 @@ constexpr double MOVE_TOLERANCE = 2.0e-3;
 // before the bump is a placement.
 constexpr double BUMP_TOLERANCE = 0.1;
 
-// The least share of a full dash that a velocity read through bumps is
-// taken for.
-constexpr double MIN_BUMPED_DASH = 0.1;
+// The least share of a full dash that a velocity read through bumps, or a
+// dash that turned the body, is taken for.
+constexpr double MIN_DASH_SHARE = 0.1;
+
+// The most a dash cut to the stamina left turns the body, in degrees: about
+// 5 when only the extra stamina is left, and the turn's own noise.
+constexpr double MAX_SPENT_DASH_TURN = 10.0;
 
 // The body angle is shown to whole degrees.
 constexpr double BODY_ROUNDING = 0.5;
@@ -176,13 +180,38 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
                      double body, const Vector2D& facing, bool bumps) {
   const ServerParam& param = ServerParam::i();
   DashReading reading;
+  const double power_rate = effort * type.dashPowerRate();
   // Only a turn (or a two-leg dash, which cannot be told from it) changes
-  // the body: a turn is the step's command, so no dash.
+  // the body: a turn is the step's command, so no dash. But a dash that the
+  // server cut to the stamina left (and the type's extra stamina) turns the
+  // body a few degrees too, since it shares what is left unevenly between
+  // the two legs; its motion shows a dash along the body the step began
+  // with, and it leaves the stamina spent.
   if (body != prev_body) {
     reading.kind = DashReading::Turned;
+    double turned = body - prev_body;
+    if (turned > 180.0) {
+      turned -= 360.0;
+    } else if (turned < -180.0) {
+      turned += 360.0;
+    }
+    if (std::fabs(turned) > MAX_SPENT_DASH_TURN || type.playerDecay() <= 0.0 ||
+        power_rate <= 0.0) {
+      return reading;
+    }
+    const Vector2D motion = vel / type.playerDecay();
+    const Vector2D accel = motion - prev_vel;
+    const double along = accel.x * facing.x + accel.y * facing.y;
+    const double least =
+        MIN_DASH_SHARE * param.maxDashPower() * type.dashPowerRate() * type.effortMin();
+    if (along >= least && possibleStep(type, prev_vel, motion) &&
+        dashAhead(prev_vel, motion, facing)) {
+      reading.kind = DashReading::Read;
+      reading.spent = true;
+      reading.power = std::min(along / power_rate, param.maxDashPower());
+    }
     return reading;
   }
-  const double power_rate = effort * type.dashPowerRate();
   // The referee's placements stop a player dead; the motion never does,
   // with its noise.
   if ((vel.x == 0.0 && vel.y == 0.0) || type.playerDecay() <= 0.0 || power_rate <= 0.0) {
@@ -224,7 +253,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
       // have to keep up, step after step, which no player does. A velocity
       // that even two bumps leave a mere trickle is no push: the referee
       // stopped the player.
-      const double least = MIN_BUMPED_DASH * param.maxDashPower() * type.dashPowerRate() *
+      const double least = MIN_DASH_SHARE * param.maxDashPower() * type.dashPowerRate() *
                            type.effortMin();
       if ((twice - prev_vel).r2() >= least * least && possibleStep(type, prev_vel, twice) &&
           dashAhead(prev_vel, twice, facing)) {
@@ -442,10 +471,12 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
     DashReading reading;
     reading.kind = DashReading::Unreadable;
     if (seen.moving && seen.steps == 1) {
-      // The body's direction, kept while the body does not turn.
-      if (seen.body != t.facing_body) {
-        t.facing_body = seen.body;
-        t.facing = Vector2D(std::cos(seen.body / RAD_TO_DEG), std::sin(seen.body / RAD_TO_DEG));
+      // The direction of the body the step began with, kept while the body
+      // does not turn.
+      if (t.last.body != t.facing_body) {
+        t.facing_body = t.last.body;
+        t.facing =
+            Vector2D(std::cos(t.last.body / RAD_TO_DEG), std::sin(t.last.body / RAD_TO_DEG));
       }
       reading = readDash(type, t.condition.effort, t.last.vel, t.last.body, seen.pos - t.last.pos,
                          seen.vel, seen.body, t.facing, !seen.held);
@@ -460,7 +491,13 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
       // Before kick-off nothing moves and the dashes leave no trace (the
       // kick-off restores everyone anyway): only the regain is seen.
       if (seen.moving) {
-        if (reading.kind == DashReading::Read) {
+        if (reading.spent && t.condition.stamina <= param.recoverDecThrValue()) {
+          // Whatever was left, and the extra stamina, went into the dash.
+          // Only for a player estimated as tired: a two-leg dash also turns
+          // the body, and is read as the dash it shows.
+          t.last_power = reading.power;
+          s.dash = param.staminaMax() + type.extraStamina();
+        } else if (reading.kind == DashReading::Read) {
           if (reading.power > 0.0) {
             t.last_power = reading.power;
           }

@@ -69,6 +69,9 @@ struct DashReading {
   double effort_at_least = 0.0;
   // Read as a full-power dash, whatever the effort.
   bool full = false;
+  // A dash that turned the body: the server cut it to the stamina left,
+  // which it spent.
+  bool spent = false;
 };
 
 // Reads the dash of one server step from two consecutive views of a player
@@ -80,8 +83,8 @@ struct DashReading {
 // server's motion noise (at most player_rand times the speed). A reading
 // may pass max_dash_power by what that noise allows: cut there, the
 // readings of full-power dashes would charge too little on average. facing
-// is the unit vector of the body angle (kept by a caller while the body
-// does not turn); bumps is false where the referee keeps moving the players
+// is the unit vector of the previous body angle, the one the step's dash
+// was made with (kept by a caller while the body does not turn); bumps is false where the referee keeps moving the players
 // (a kick-off holds them in their half), whose placements a bump's reading
 // of the displacement would take for motion: there the velocity alone
 // tells the bumps, one or two a step, of players pushing at the centre
