@@ -264,24 +264,31 @@ TEST_F(ConditionTest, ReadsTheDashOfAPlayerPushingThroughBumps) {
     const char* what;
     bool held;
     double velocity_factor;
+    Vector2D displacement;
     DashReading::Kind kind;
     double power;
   };
+  const Vector2D aside(0.0, 0.04);
   const Case cases[] = {
-      {"held, velocity kept", true, 1.0, DashReading::Read, 50.0},
-      {"held, bumped once", true, -0.1, DashReading::Read, 50.0},
-      {"held, bumped twice", true, 0.01, DashReading::Read, 50.0},
-      {"at the edge, bumped once", false, -0.1, DashReading::Read, 50.0},
-      {"at the edge, bumped twice", false, 0.01, DashReading::Read, 50.0},
+      {"held, velocity kept", true, 1.0, aside, DashReading::Read, 50.0},
+      {"held, bumped once", true, -0.1, aside, DashReading::Read, 50.0},
+      {"held, bumped twice", true, 0.01, aside, DashReading::Read, 50.0},
+      {"at the edge, bumped once", false, -0.1, aside, DashReading::Read, 50.0},
+      {"at the edge, bumped twice", false, 0.01, aside, DashReading::Read, 50.0},
+      // Pushed back a little: the push lies nearer what one bump would have
+      // left of the step, a motion no longer than the push, than the
+      // velocity itself.
+      {"at the edge, bumped twice, pushed back", false, 0.01, Vector2D(-0.02, 0.03),
+       DashReading::Read, 50.0},
       // Even two bumps leave a trickle: stopped, not pushing.
-      {"at the edge, a trickle", false, 0.0001, DashReading::Unreadable, 0.0},
+      {"at the edge, a trickle", false, 0.0001, aside, DashReading::Unreadable, 0.0},
   };
   const vemo::PlayerType& type = *vemo::PlayerTypeSet::i().get(0);
   for (const Case& c : cases) {
     Step step = serverStep(Vector2D(0.0, 0.0), 0.0, polar(0.3, 0.0));
     step.vel *= c.velocity_factor;
     const DashReading r = vemo::readDash(type, 1.0, step.prev_vel, step.prev_body,
-                                         Vector2D(0.0, 0.04), step.vel, step.body,
+                                         c.displacement, step.vel, step.body,
                                          polar(1.0, step.body), !c.held);
     EXPECT_EQ(r.kind, c.kind) << c.what;
     EXPECT_NEAR(r.power, c.power, 1e-6) << c.what;

@@ -234,9 +234,11 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
       // keep the velocity, or by a collision, which turns it into -0.1
       // times itself and pushes the players apart by a little. The
       // displacement tells which: it stays nearer the step's motion than
-      // the other reading of the velocity.
+      // the other reading of the velocity, unless the bump's motion is no
+      // longer than the push itself may be.
       const double bump_gap2 = (displacement - once).r2();
-      bumped = bump_gap2 < BUMP_TOLERANCE * BUMP_TOLERANCE && bump_gap2 < moved2 && once_possible;
+      bumped = once.r2() > BUMP_TOLERANCE * BUMP_TOLERANCE &&
+               bump_gap2 < BUMP_TOLERANCE * BUMP_TOLERANCE && bump_gap2 < moved2 && once_possible;
       if (bumped) {
         motion = once;
       }
