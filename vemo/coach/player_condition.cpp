@@ -7,6 +7,7 @@
 #include "vemo/coach/global_world_model.h"
 #include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
+#include "vemo/geom/angle_deg.h"
 
 namespace vemo {
 
@@ -71,6 +72,13 @@ Vector2D clipToSpeed(const PlayerType& type, const Vector2D& vel) {
 // The fastest step of a player of the type: its top speed plus the noise.
 double topStep(const PlayerType& type) {
   return type.playerSpeedMax() * (1.0 + ServerParam::i().playerRand()) + MOVE_TOLERANCE;
+}
+
+// The least acceleration taken for a dash read through bumps or one that
+// turned the body: MIN_DASH_SHARE of a full dash at the type's least effort.
+double leastDash(const PlayerType& type) {
+  const ServerParam& param = ServerParam::i();
+  return MIN_DASH_SHARE * param.maxDashPower() * type.dashPowerRate() * type.effortMin();
 }
 
 // Whether motion could be the step of a player that moved at prev_vel: not
@@ -189,22 +197,14 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   // with, and it leaves the stamina spent.
   if (body != prev_body) {
     reading.kind = DashReading::Turned;
-    double turned = body - prev_body;
-    if (turned > 180.0) {
-      turned -= 360.0;
-    } else if (turned < -180.0) {
-      turned += 360.0;
-    }
-    if (std::fabs(turned) > MAX_SPENT_DASH_TURN || type.playerDecay() <= 0.0 ||
-        power_rate <= 0.0) {
+    if (std::fabs(AngleDeg(body - prev_body).degree()) > MAX_SPENT_DASH_TURN ||
+        type.playerDecay() <= 0.0 || power_rate <= 0.0) {
       return reading;
     }
     const Vector2D motion = vel / type.playerDecay();
     const Vector2D accel = motion - prev_vel;
     const double along = accel.x * facing.x + accel.y * facing.y;
-    const double least =
-        MIN_DASH_SHARE * param.maxDashPower() * type.dashPowerRate() * type.effortMin();
-    if (along >= least && possibleStep(type, prev_vel, motion) &&
+    if (along >= leastDash(type) && possibleStep(type, prev_vel, motion) &&
         dashAhead(prev_vel, motion, facing)) {
       reading.kind = DashReading::Read;
       reading.spent = true;
@@ -255,8 +255,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
       // have to keep up, step after step, which no player does. A velocity
       // that even two bumps leave a mere trickle is no push: the referee
       // stopped the player.
-      const double least = MIN_DASH_SHARE * param.maxDashPower() * type.dashPowerRate() *
-                           type.effortMin();
+      const double least = leastDash(type);
       if ((twice - prev_vel).r2() >= least * least && possibleStep(type, prev_vel, twice) &&
           dashAhead(prev_vel, twice, facing)) {
         motion = twice;

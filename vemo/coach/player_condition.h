@@ -84,11 +84,11 @@ struct DashReading {
 // may pass max_dash_power by what that noise allows: cut there, the
 // readings of full-power dashes would charge too little on average. facing
 // is the unit vector of the previous body angle, the one the step's dash
-// was made with (kept by a caller while the body does not turn); bumps is false where the referee keeps moving the players
-// (a kick-off holds them in their half), whose placements a bump's reading
-// of the displacement would take for motion: there the velocity alone
-// tells the bumps, one or two a step, of players pushing at the centre
-// line.
+// was made with (kept by a caller while the body does not turn); bumps is
+// false where the referee keeps moving the players (a kick-off holds them
+// in their half), whose placements a bump's reading of the displacement
+// would take for motion: there the velocity alone tells the bumps, one or
+// two a step, of players pushing at the centre line.
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
                      double prev_body, const Vector2D& displacement, const Vector2D& vel,
                      double body, const Vector2D& facing, bool bumps);
@@ -101,11 +101,12 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 //
 // What the views cannot show: a dash that leaves no motion (a player held
 // by the referee, or before kick-off; a placement hides the dash of its
-// step unless the velocity, kept or bumped, shows it), for which
-// the player is taken to have kept the power of its last dash seen; a two-leg dash that turns the body, read as a turn; a
-// dash a few degrees to the side, within the noise, read as a straight one;
-// and the motion noise itself, about 10% of the speed, which makes each
-// dash's power uncertain by some units. What the own players say of their
+// step unless the velocity, kept or bumped, shows it), for which the
+// player is taken to have kept the power of its last dash seen; a two-leg
+// dash that turns the body of a tired player, read as a dash cut to the
+// stamina left, which spends it; a dash a few degrees to the side, within
+// the noise, read as a straight one; and the motion noise itself, about
+// 10% of the speed, which makes each dash's power uncertain by some units. What the own players say of their
 // condition (hearStamina, hearRecovery) corrects the estimate.
 //
 // Fixed storage: nothing is allocated after construction.
