@@ -56,7 +56,6 @@ DorvelCoach::DorvelCoach()
       M_refreshing(false),
       M_refresh_type(-1),
       M_announce_again(false),
-      M_longest_play_on(0),
       M_play_on_start(-1) {
   M_fresh_since.fill(0);
   M_fallen_at.fill(-1);
@@ -257,7 +256,7 @@ void DorvelCoach::notePlayOn() {
   if (play_on && M_play_on_start < 0) {
     M_play_on_start = cycle;
   } else if (!play_on && M_play_on_start >= 0) {
-    M_longest_play_on = std::max(M_longest_play_on, cycle - M_play_on_start);
+    M_play_on_stretches.add(cycle - M_play_on_start);
     M_play_on_start = -1;
   }
 }
@@ -313,11 +312,10 @@ RefreshSituation DorvelCoach::refreshSituation() const {
     situation.halves_after =
         static_cast<int>(std::max(0L, param.nrNormalHalfs() - cycle / half - 1));
   }
-  // Stretches of play on vary widely: waiting is safe only for the longest
-  // seen, since a wait that outlasts its stoppage loses the saving.
-  if (M_longest_play_on > 0) {
-    situation.next_stoppage = M_longest_play_on;
-  }
+  // Each cycle a refresh comes early costs as much as one it comes late:
+  // it is made when the player would wear out sooner than the wait for the
+  // next stoppage is expected to last.
+  situation.next_stoppage = M_play_on_stretches.expectedWait(situation.next_stoppage);
   return situation;
 }
 

@@ -115,9 +115,9 @@ class DorvelCoach : public vemo::CoachAgent {
   std::array<long, 10> M_trail_cycle;
   std::array<double, 10> M_next_trail_stamina;
   std::array<long, 10> M_next_trail_cycle;
-  // The longest stretch of play on seen, and where the current one began
+  // The stretches of play on ended so far, and where the current one began
   // (-1 outside play on).
-  long M_longest_play_on;
+  vemo::PlayOnStretches M_play_on_stretches;
   long M_play_on_start;
   std::vector<int> M_available_player_type_ids;
   // The type last announced (or last seen) per opponent uniform number - 1.

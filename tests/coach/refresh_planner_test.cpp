@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,28 @@ TEST(RefreshPlanner, WornOutCyclesOfTheRestOfTheHalf) {
   for (const Case& c : cases) {
     const PlayerCondition condition{true, 4000.0, 1.0, c.recovery, c.capacity};
     EXPECT_EQ(c.worn_out, vemo::wornOutCycles(condition, c.use, c.remaining)) << c.name;
+  }
+}
+
+TEST(RefreshPlanner, TheExpectedWaitForAStoppageWeighsLongStretchesMore) {
+  struct Case {
+    const char* name;
+    std::vector<long> stretches;
+    long wait;
+  } cases[] = {
+      {"none seen yet", {}, 200},
+      {"equal stretches: half of one", {100, 100, 100}, 50},
+      // (10^2 + 190^2) / (2 x 200) = 90.5: a moment falls in the long one
+      // 19 times in 20.
+      {"one long, one short", {10, 190}, 91},
+      {"empty stretches count for nothing", {0, 80}, 40},
+  };
+  for (const Case& c : cases) {
+    vemo::PlayOnStretches stretches;
+    for (const long s : c.stretches) {
+      stretches.add(s);
+    }
+    EXPECT_EQ(c.wait, stretches.expectedWait(200)) << c.name;
   }
 }
 

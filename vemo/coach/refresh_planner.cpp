@@ -40,6 +40,17 @@ long freshHalfSaving(double full_capacity, double capacity_use, long half_length
   return lasts > half_length ? 0 : std::min(lasts, half_length - lasts);
 }
 
+void PlayOnStretches::add(long cycles) {
+  if (cycles > 0) {
+    M_cycles += static_cast<double>(cycles);
+    M_squares += static_cast<double>(cycles) * static_cast<double>(cycles);
+  }
+}
+
+long PlayOnStretches::expectedWait(long none) const {
+  return M_cycles > 0.0 ? static_cast<long>(std::ceil(M_squares / (2.0 * M_cycles))) : none;
+}
+
 RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
                                      const std::array<RefreshCandidate, 10>& candidates) const {
   RefreshChoice best;

@@ -33,11 +33,28 @@ struct RefreshSituation {
   long half_end = 0;
   // A fresh player's stamina capacity; negative when the server sets none.
   double full_capacity = -1.0;
-  // The play-on cycles that may pass before the next stoppage.
+  // The play-on cycles a player that wears out now is expected to play
+  // before the next stoppage.
   long next_stoppage = 200;
   // Cycles of a half, and how many halves follow the current one.
   long half_length = 0;
   int halves_after = 0;
+};
+
+// The stretches of play on seen, for how long play goes on after a player
+// wears out. It wears out at no moment in particular, and a long stretch
+// holds more moments than a short one: the play on left after such a moment
+// is on average sum(s^2) / (2 sum(s)) over the stretches s, longer than the
+// mean stretch.
+class PlayOnStretches {
+ public:
+  void add(long cycles);
+  // That average, rounded up; none when no stretch was seen.
+  long expectedWait(long none) const;
+
+ private:
+  double M_cycles = 0.0;
+  double M_squares = 0.0;
 };
 
 // A refresh the planner chose: the player, the cycles of worn-out play it
