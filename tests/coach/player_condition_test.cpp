@@ -392,7 +392,7 @@ TEST_F(ConditionTest, FollowsAFullPowerRunAndRestartsEachHalf) {
   EXPECT_NEAR(scene.estimator().condition(vemo::LEFT, 2).capacity, 130600.0 - 45.0, 1e-6);
 }
 
-TEST_F(ConditionTest, ADashThatTurnsTheBodySpendsTheStaminaOfATiredPlayer) {
+TEST_F(ConditionTest, DashesThatTurnTheBodySpendTheStaminaOfATiredOrExhaustedPlayer) {
   // The server shares a dash it cuts to the stamina left unevenly between
   // the two legs, which turns the body: the stamina is spent, and only the
   // step's regain is left. A two-leg dash turns the body too: a player
@@ -413,11 +413,24 @@ TEST_F(ConditionTest, ADashThatTurnsTheBodySpendsTheStaminaOfATiredPlayer) {
   scene.see(GameTime(2, 0), {{"TeamA", 4, pos, motion * 0.4, -2.0}});
   EXPECT_NEAR(e.condition(vemo::LEFT, 4).stamina, 7945.0 - 50.0 + 45.0, 1e-6);
 
-  // Tired (as it says), the same again from -2 to -4: spent.
-  ASSERT_TRUE(e.hearStamina(4, 1000.0, 0.0, GameTime(2, 0)));
+  // The same again from -2 to -4, still estimated fresh: an exhausted
+  // player's dashes turn its body step after step, a two-leg dasher's
+  // hardly ever. Spent.
   motion = motion * 0.4 + polar(0.3, -2.0);
   pos += motion;
   scene.see(GameTime(3, 0), {{"TeamA", 4, pos, motion * 0.4, -4.0}});
+  EXPECT_GT(e.condition(vemo::LEFT, 4).stamina, 0.0);
+  EXPECT_LE(e.condition(vemo::LEFT, 4).stamina, 45.0);
+
+  // A straight dash ends the run; tired (as it says), one turn alone is
+  // spent.
+  motion = motion * 0.4 + polar(0.3, -4.0);
+  pos += motion;
+  scene.see(GameTime(4, 0), {{"TeamA", 4, pos, motion * 0.4, -4.0}});
+  ASSERT_TRUE(e.hearStamina(4, 1000.0, 0.0, GameTime(4, 0)));
+  motion = motion * 0.4 + polar(0.3, -4.0);
+  pos += motion;
+  scene.see(GameTime(5, 0), {{"TeamA", 4, pos, motion * 0.4, -6.0}});
   EXPECT_GT(e.condition(vemo::LEFT, 4).stamina, 0.0);
   EXPECT_LE(e.condition(vemo::LEFT, 4).stamina, 45.0);
 }

@@ -390,6 +390,7 @@ void PlayerConditionEstimator::replay(int index, const PlayerType& type) {
   t.condition = fullCondition(type);
   t.seen = false;
   t.last_power = 0.0;
+  t.spent_before = false;
   clearHistory(t);
   for (int i = 0; i < t.replay_count; ++i) {
     follow(index, type, ring[(t.replay_begin + i) % REPLAY_VIEWS]);
@@ -468,6 +469,7 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
   // Only our players say their stamina: the opponents' steps are not kept,
   // and their effort is corrected alone.
   const bool own = M_our_side != NEUTRAL && (index < MAX_PLAYER) == (M_our_side == LEFT);
+  bool reading_spent = false;
   if (t.seen && seen.steps > 0) {
     DashReading reading;
     reading.kind = DashReading::Unreadable;
@@ -482,6 +484,7 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
       reading = readDash(type, t.condition.effort, t.last.vel, t.last.body, seen.pos - t.last.pos,
                          seen.vel, seen.body, t.facing, !seen.held);
     }
+    reading_spent = reading.spent;
     if (reading.effort_at_least > t.condition.effort && t.effort_wait == 0) {
       correctEffort(index, type, std::min(reading.effort_at_least, type.effortMax()));
       t.effort_wait = EFFORT_CORRECTION_WAIT;
@@ -492,10 +495,13 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
       // Before kick-off nothing moves and the dashes leave no trace (the
       // kick-off restores everyone anyway): only the regain is seen.
       if (seen.moving) {
-        if (reading.spent && t.condition.stamina <= param.recoverDecThrValue()) {
+        if (reading.spent &&
+            (t.condition.stamina <= param.recoverDecThrValue() || t.spent_before)) {
           // Whatever was left, and the extra stamina, went into the dash.
-          // Only for a player estimated as tired: a two-leg dash also turns
-          // the body, and is read as the dash it shows.
+          // Only for a player estimated as tired, or one whose dashes turn
+          // its body step after step, as an exhausted player's do: a
+          // two-leg dash also turns the body, and one alone is read as the
+          // dash it shows.
           t.last_power = reading.power;
           s.dash = param.staminaMax() + type.extraStamina();
         } else if (reading.kind == DashReading::Read) {
@@ -516,6 +522,7 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
       applyStep(type, s.dash, s.read, &t.condition);
     }
   }
+  t.spent_before = reading_spent;
   t.last = seen;
   t.seen = true;
 }
@@ -604,6 +611,7 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
       t.substituted = false;
       t.replay_count = 0;
       t.last_power = 0.0;
+      t.spent_before = false;
       clearHistory(t);
       t.condition = type != nullptr ? fullCondition(*type) : PlayerCondition();
     }

@@ -99,15 +99,16 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 // charges it, then the step's regain. Full at each half's kick-off (the
 // server's recovery of all players) and at a substitution.
 //
-// What the views cannot show: a dash that leaves no motion (a player held
-// by the referee, or before kick-off; a placement hides the dash of its
-// step unless the velocity, kept or bumped, shows it), for which the
-// player is taken to have kept the power of its last dash seen; a two-leg
-// dash that turns the body of a tired player, read as a dash cut to the
-// stamina left, which spends it; a dash a few degrees to the side, within
-// the noise, read as a straight one; and the motion noise itself, about
-// 10% of the speed, which makes each dash's power uncertain by some units. What the own players say of their
-// condition (hearStamina, hearRecovery) corrects the estimate.
+// What the views cannot show: a dash that leaves no motion (a player held by
+// the referee, or before kick-off; a placement hides the dash of its step
+// unless the velocity, kept or bumped, shows it), for which the player is
+// taken to have kept the power of its last dash seen; a two-leg dash that
+// turns the body of a tired player, or turns it again right after another,
+// read as a dash cut to the stamina left, which spends it; a dash a few
+// degrees to the side, within the noise, read as a straight one; and the
+// motion noise itself, about 10% of the speed, which makes each dash's power
+// uncertain by some units. What the own players say of their condition
+// (hearStamina, hearRecovery) corrects the estimate.
 //
 // Fixed storage: nothing is allocated after construction.
 class PlayerConditionEstimator {
@@ -189,6 +190,8 @@ class PlayerConditionEstimator {
     GameTime time;
     // The power of the last dash read, taken for the dashes not seen.
     double last_power = 0.0;
+    // The last view's step was a dash that turned the body.
+    bool spent_before = false;
     // The time of the previous view, for what was said then.
     GameTime prev_time;
     // An opponent's views since its substitution, while its type is unknown.
