@@ -350,18 +350,55 @@ class Scene {
 
 // Player unum of team runs along x at full power from rest, cycles
 // first..last, as the server moves a default-type player without noise.
-void runFullPower(Scene& scene, const char* team, int unum, long first, long last) {
+// A run from rest of dashes giving accel each step, with noise along the
+// run alternately ahead and back.
+void runDashes(Scene& scene, const char* team, int unum, long first, long last, double accel,
+               double noise) {
   Vector2D pos(-10.0, 5.0 * unum);
   Vector2D vel(0.0, 0.0);
   scene.see(GameTime(first - 1, 0), {{team, unum, pos, vel, 0.0}});
   for (long cycle = first; cycle <= last; ++cycle) {
-    Vector2D motion = vel + Vector2D(0.6, 0.0);
+    Vector2D motion = vel + Vector2D(accel, 0.0);
     if (motion.r() > 1.05) {
       motion *= 1.05 / motion.r();
     }
+    motion.x += cycle % 2 == 0 ? noise : -noise;
     pos += motion;
     vel = motion * 0.4;
     scene.see(GameTime(cycle, 0), {{team, unum, pos, vel, 0.0}});
+  }
+}
+
+void runFullPower(Scene& scene, const char* team, int unum, long first, long last) {
+  runDashes(scene, team, unum, first, last, 0.6, 0.0);
+}
+
+TEST_F(ConditionTest, DashesJustBelowFullPowerAreChargedAsShown) {
+  // A reading within the noise of a full dash is taken as one: most
+  // running dashes are. But a player that keeps dashing a little below
+  // full power would be charged too much step after step; its readings
+  // lie below the full power, a full dasher's evenly about it.
+  struct Case {
+    const char* what;
+    double accel;
+    double noise;
+    double low;
+    double high;
+  };
+  // 100 steps of 100 from 8000, each regaining 45.
+  const double full = 8000.0 - 100 * 55.0;
+  const Case cases[] = {
+      {"full power, noise evenly about it", 0.6, 0.05, full - 1e-6, full + 1e-6},
+      // Power 94: charged the full power until its readings tell, then 94.
+      {"a little below full power", 0.564, 0.0, full + 6.0 * 70, full + 6.0 * 100},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    scene.referee(GameTime(0, 0), "kick_off_l");
+    runDashes(scene, "TeamA", 2, 1, 100, c.accel, c.noise);
+    const double stamina = scene.estimator().condition(vemo::LEFT, 2).stamina;
+    EXPECT_GE(stamina, c.low) << c.what;
+    EXPECT_LE(stamina, c.high) << c.what;
   }
 }
 

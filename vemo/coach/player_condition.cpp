@@ -129,6 +129,13 @@ constexpr double SAID_CLOSE = 0.5;
 
 // Halvings of a stamina offset searched over stamina_max: to about a unit.
 constexpr int CORRECTION_HALVINGS = 14;
+// The weight of a full reading in the recent mean of where full readings
+// lie from the full power (in shares of the noise's reach), and the mean
+// below which they are charged as shown. A full dasher's readings lie
+// within -1..1, 0.41 from 0 root mean square: its mean stays within a
+// quarter of the threshold of 0.
+constexpr double FULL_GAP_WEIGHT = 1.0 / 32.0;
+constexpr double LEAST_FULL_GAP = -0.2;
 // Views between two corrections of a player by its effort: one correction
 // explains the dashes that follow, and each costs a search.
 constexpr int EFFORT_CORRECTION_WAIT = 50;
@@ -300,11 +307,17 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
     // Most running dashes are at full power: when one explains the motion
     // within the noise, the power is the full one rather than the noisy
     // reading. The full dash is cut to the top speed as the server cuts it.
-    const Vector2D full = clipToSpeed(
-        type, prev_vel + Vector2D(body_x, body_y) * (param.maxDashPower() * power_rate));
+    const Vector2D ahead =
+        prev_vel + Vector2D(body_x, body_y) * (param.maxDashPower() * power_rate);
+    const Vector2D full = clipToSpeed(type, ahead);
     if ((motion - full).r2() <= param.playerRand() * param.playerRand() * full.r2()) {
       reading.power = param.maxDashPower();
       reading.full = true;
+      if (full.r2() >= ahead.r2() && noise > 0.0) {
+        reading.shown = true;
+        reading.shown_power = power;
+        reading.full_gap = (power - param.maxDashPower()) * power_rate / noise;
+      }
       return reading;
     }
     if (along - noise > param.maxDashPower() * power_rate) {
@@ -505,11 +518,24 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
           t.last_power = reading.power;
           s.dash = param.staminaMax() + type.extraStamina();
         } else if (reading.kind == DashReading::Read) {
-          if (reading.power > 0.0) {
-            t.last_power = reading.power;
+          bool full = reading.full;
+          double power = reading.power;
+          if (reading.shown) {
+            // A player that dashes at full power shows its full readings
+            // spread evenly about it; one that dashes a little below shows
+            // them below, and charging those the full power would wear its
+            // estimate down step after step: they are charged as shown.
+            t.full_gap += FULL_GAP_WEIGHT * (reading.full_gap - t.full_gap);
+            if (t.full_gap < LEAST_FULL_GAP) {
+              full = false;
+              power = reading.shown_power;
+            }
           }
-          s.read = !reading.full;
-          s.dash = reading.full ? reading.power : reading.power * t.condition.effort;
+          if (power > 0.0) {
+            t.last_power = power;
+          }
+          s.read = !full;
+          s.dash = full ? power : power * t.condition.effort;
         } else if (reading.kind == DashReading::Unreadable) {
           // Nothing shows the dash: the player is taken to keep the power
           // of its last dash seen, as a running or pushing player does.

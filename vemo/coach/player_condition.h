@@ -69,6 +69,12 @@ struct DashReading {
   double effort_at_least = 0.0;
   // Read as a full-power dash, whatever the effort.
   bool full = false;
+  // For a full reading the top speed did not cut: the power the motion
+  // itself shows, and where it lies from the full power in shares of what
+  // the noise may move it (-1..1 for a full dash; below for a weaker one).
+  bool shown = false;
+  double shown_power = 0.0;
+  double full_gap = 0.0;
   // A dash that turned the body: the server cut it to the stamina left,
   // which it spent.
   bool spent = false;
@@ -192,6 +198,8 @@ class PlayerConditionEstimator {
     double last_power = 0.0;
     // The last view's step was a dash that turned the body.
     bool spent_before = false;
+    // The recent mean of the full readings' full_gap.
+    double full_gap = 0.0;
     // The time of the previous view, for what was said then.
     GameTime prev_time;
     // An opponent's views since its substitution, while its type is unknown.
