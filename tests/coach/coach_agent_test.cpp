@@ -534,6 +534,35 @@ TEST_F(CoachAgent, StoppedClockCountsEveryViewOfTheSameCycle) {
   EXPECT_EQ(agent.coach.currentTime(), GameTime(1, 0));
 }
 
+TEST_F(CoachAgent, FoulsThatStopTheServersCycleCountEveryView) {
+  // rcssserver 19 keeps its cycle still after a foul by charge or push, or
+  // an illegal defence, while the players go on moving, until the free kick
+  // that follows. The mode stays what it was; a yellow card stops nothing.
+  for (const char* foul : {"foul_charge_l", "foul_push_r", "illegal_defense_l"}) {
+    Agent agent;
+    CaptureStderr err;
+    agent.coach.parse("(hear 0 referee kick_off_l)");
+    agent.coach.parse("(hear 1 referee play_on)");
+    agent.coach.parse(view(10).c_str());
+    agent.coach.parse(("(hear 10 referee " + std::string(foul) + ")").c_str());
+    agent.coach.parse("(hear 10 referee yellow_card_l_5)");
+    agent.coach.parse(view(10).c_str());
+    agent.coach.parse(view(10).c_str());
+    EXPECT_EQ(agent.coach.currentTime(), GameTime(10, 2)) << foul;
+    EXPECT_EQ(agent.coach.world().gameMode().type(), vemo::GameMode::PlayOn) << foul;
+    agent.coach.parse("(hear 10 referee free_kick_r)");
+    agent.coach.parse(view(11).c_str());
+    EXPECT_EQ(agent.coach.currentTime(), GameTime(11, 0)) << foul;
+    EXPECT_EQ(err.str().find("stopped mode"), std::string::npos) << foul << err.str();
+  }
+  Agent agent;
+  agent.coach.parse("(hear 1 referee play_on)");
+  agent.coach.parse(view(10).c_str());
+  agent.coach.parse("(hear 10 referee yellow_card_l_5)");
+  agent.coach.parse(view(10).c_str());
+  EXPECT_EQ(agent.coach.currentTime(), GameTime(10, 0));
+}
+
 TEST_F(CoachAgent, LeavingStoppedModeWithAGapIsReported) {
   Agent agent;
   CaptureStderr err;

@@ -592,6 +592,12 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
   }
   // Referee words that are not play modes (fouls, cards) are refused here.
   if (!M_impl->M_game_mode.update(mode, M_impl->M_current_time)) {
+    // But the play goes on moving through some fouls while the server's
+    // cycle stands still: each view is a step of its own there, as in an
+    // offside, or the steps of the stop would be taken for one.
+    if (GameMode::stopsServerCycle(mode)) {
+      M_impl->M_server_cycle_stopped = true;
+    }
     return;
   }
   M_impl->updateServerStatus();

@@ -160,6 +160,11 @@ bool GameMode::update(const std::string& word, const GameTime& now) {
   return true;
 }
 
+bool GameMode::stopsServerCycle(const std::string& word) {
+  return word == "foul_charge_l" || word == "foul_charge_r" || word == "foul_push_l" ||
+         word == "foul_push_r" || word == "illegal_defense_l" || word == "illegal_defense_r";
+}
+
 bool GameMode::isServerCycleStoppedMode() const {
   switch (M_type) {
     case BeforeKickOff:

@@ -65,6 +65,11 @@ class GameMode {
 
   // True in the modes in which the server's cycle stands still.
   bool isServerCycleStoppedMode() const;
+  // True for the referee words that are no play mode here but after which
+  // rcssserver 19 keeps its cycle still while the players go on moving:
+  // the fouls by charge or push and the illegal defence, until the free kick
+  // that follows.
+  static bool stopsServerCycle(const std::string& word);
   // True when the game has ended (TimeOver).
   bool isGameEndMode() const { return M_type == TimeOver; }
   // True from PenaltySetup up to PenaltyFoul.
