@@ -119,6 +119,21 @@ class TruthTest(unittest.TestCase):
                    if c['text'].startswith('(say'))
         self.assertEqual('kick_in_l', say['mode'])
 
+    def test_a_command_read_before_the_referee_word_of_its_step(self):
+        # The kick-in was taken in the step the substitution arrived in:
+        # the server read the substitution first, and accepted it.
+        text = gamelog.TextLog([
+            (390, 0, '(referee kick_in_l)'),
+            (400, 0, 'Recv Dorvel_Coach: (change_player_type 8 11)'),
+            (400, 0, 'Recv Opponent_Coach: (eye on)'),
+            (400, 0, '(referee play_on)'),
+            (400, 0, 'Recv Dorvel_Coach: (say (freeform "x"))'),
+        ])
+        self.assertEqual(
+            [((400, 0), 'kick_in_l'), ((400, 0), 'play_on')],
+            [(c['step'], c['mode'])
+             for c in truth.coach_commands_in_mode(text, 'Dorvel')])
+
 
 if __name__ == '__main__':
     unittest.main(verbosity=2)

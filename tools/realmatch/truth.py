@@ -61,13 +61,20 @@ def pair_replies(commands, received):
         command['replies'] = [queue.pop(0)] if queue else []
 
 
-def play_mode_at(modes, step):
+def coach_commands_in_mode(text, team):
+    """The team's coach commands as dicts of text, cycle, stopped, step and
+    the play mode the server read each in: a referee word logged after a
+    command in the same step (a set play taken at once) came after it."""
+    head = 'Recv %s_Coach: ' % team
     mode = 'before_kick_off'
-    for m in modes:
-        if m['step'] > step:
-            break
-        mode = m['mode']
-    return mode
+    out = []
+    for c, s, line in text.lines:
+        if line.startswith('(referee ') and line.endswith(')'):
+            mode = line[len('(referee '):-1]
+        elif line.startswith(head):
+            out.append({'text': line[len(head):], 'cycle': c, 'stopped': s,
+                        'step': (c, s), 'mode': mode})
+    return out
 
 
 def type_history(game, side, unum, commands):
@@ -102,14 +109,9 @@ def build(game, text, received, own_team, opponent_team, seed, sync):
     modes = [{'cycle': c, 'stopped': s, 'step': (c, s), 'mode': m}
              for c, s, m in text.referee()]
 
-    def commands_of(team):
-        return [{'text': t, 'cycle': c, 'stopped': s, 'step': (c, s),
-                 'mode': play_mode_at(modes, (c, s))}
-                for c, s, t in text.coach_commands(team)]
-
-    commands = commands_of(own_team)
+    commands = coach_commands_in_mode(text, own_team)
     pair_replies(commands, received)
-    opponent_commands = commands_of(opponent_team)
+    opponent_commands = coach_commands_in_mode(text, opponent_team)
     side = 'l' if game.teams['l'] == own_team else 'r'
     history = {s: {str(u): type_history(game, s, u, opponent_commands
                                         if s != side else commands)
