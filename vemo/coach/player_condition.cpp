@@ -90,12 +90,15 @@ bool possibleStep(const PlayerType& type, const Vector2D& prev_vel, const Vector
   if (speed2 > top * top) {
     return false;
   }
+  const double accel2 = (motion - prev_vel).r2();
+  const double dash = param.maxDashPower() * type.dashPowerRate() * type.effortMax() + MOVE_TOLERANCE;
+  if (accel2 <= dash * dash) {
+    return true;
+  }
   // The noise is at most player_rand times the speed before it, which the
   // noise itself may have cut by as much.
-  const double most = param.maxDashPower() * type.dashPowerRate() * type.effortMax() +
-                      param.playerRand() * std::sqrt(speed2) / (1.0 - param.playerRand()) +
-                      MOVE_TOLERANCE;
-  return (motion - prev_vel).r2() <= most * most;
+  const double most = dash + param.playerRand() * std::sqrt(speed2) / (1.0 - param.playerRand());
+  return accel2 <= most * most;
 }
 
 // The cosine of the widest angle between a straight dash's acceleration and
@@ -472,6 +475,22 @@ double PlayerConditionEstimator::leastOffset(int index, const PlayerType& type, 
   return high;
 }
 
+DashReading PlayerConditionEstimator::readStep(Track& t, const PlayerType& type, const Seen& seen) {
+  if (!seen.moving || seen.steps != 1) {
+    DashReading reading;
+    reading.kind = DashReading::Unreadable;
+    return reading;
+  }
+  // The direction of the body the step began with, kept while the body
+  // does not turn.
+  if (t.last.body != t.facing_body) {
+    t.facing_body = t.last.body;
+    t.facing = Vector2D(std::cos(t.last.body / RAD_TO_DEG), std::sin(t.last.body / RAD_TO_DEG));
+  }
+  return readDash(type, t.condition.effort, t.last.vel, t.last.body, seen.pos - t.last.pos,
+                  seen.vel, seen.body, t.facing, !seen.held);
+}
+
 void PlayerConditionEstimator::follow(int index, const PlayerType& type, const Seen& seen) {
   const ServerParam& param = ServerParam::i();
   Track& t = M_tracks[index];
@@ -482,22 +501,8 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
   // Only our players say their stamina: the opponents' steps are not kept,
   // and their effort is corrected alone.
   const bool own = M_our_side != NEUTRAL && (index < MAX_PLAYER) == (M_our_side == LEFT);
-  bool reading_spent = false;
   if (t.seen && seen.steps > 0) {
-    DashReading reading;
-    reading.kind = DashReading::Unreadable;
-    if (seen.moving && seen.steps == 1) {
-      // The direction of the body the step began with, kept while the body
-      // does not turn.
-      if (t.last.body != t.facing_body) {
-        t.facing_body = t.last.body;
-        t.facing =
-            Vector2D(std::cos(t.last.body / RAD_TO_DEG), std::sin(t.last.body / RAD_TO_DEG));
-      }
-      reading = readDash(type, t.condition.effort, t.last.vel, t.last.body, seen.pos - t.last.pos,
-                         seen.vel, seen.body, t.facing, !seen.held);
-    }
-    reading_spent = reading.spent;
+    const DashReading reading = readStep(t, type, seen);
     if (reading.effort_at_least > t.condition.effort && t.effort_wait == 0) {
       correctEffort(index, type, std::min(reading.effort_at_least, type.effortMax()));
       t.effort_wait = EFFORT_CORRECTION_WAIT;
@@ -525,8 +530,9 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
             // spread evenly about it; one that dashes a little below shows
             // them below, and charging those the full power would wear its
             // estimate down step after step: they are charged as shown.
-            t.full_gap += FULL_GAP_WEIGHT * (reading.full_gap - t.full_gap);
-            if (t.full_gap < LEAST_FULL_GAP) {
+            double& gap = M_full_gaps[index];
+            gap += FULL_GAP_WEIGHT * (reading.full_gap - gap);
+            if (gap < LEAST_FULL_GAP) {
               full = false;
               power = reading.shown_power;
             }
@@ -547,8 +553,8 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
       }
       applyStep(type, s.dash, s.read, &t.condition);
     }
+    t.spent_before = reading.spent;
   }
-  t.spent_before = reading_spent;
   t.last = seen;
   t.seen = true;
 }

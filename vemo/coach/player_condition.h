@@ -192,14 +192,12 @@ class PlayerConditionEstimator {
     // Full again at the next view.
     bool substituted = true;
     bool seen = false;
+    // The last view's step was a dash that turned the body.
+    bool spent_before = false;
     Seen last;
     GameTime time;
     // The power of the last dash read, taken for the dashes not seen.
     double last_power = 0.0;
-    // The last view's step was a dash that turned the body.
-    bool spent_before = false;
-    // The recent mean of the full readings' full_gap.
-    double full_gap = 0.0;
     // The time of the previous view, for what was said then.
     GameTime prev_time;
     // An opponent's views since its substitution, while its type is unknown.
@@ -225,6 +223,9 @@ class PlayerConditionEstimator {
 
   Track& track(SideID side, int unum);
   void resetHalf();
+  // The dash of the step the view shows; unreadable over several steps or
+  // where nothing moves.
+  DashReading readStep(Track& track, const PlayerType& type, const Seen& seen);
   void follow(int index, const PlayerType& type, const Seen& seen);
   void correctEffort(int index, const PlayerType& type, double effort);
   void keepForReplay(int index, const Seen& seen);
@@ -244,6 +245,8 @@ class PlayerConditionEstimator {
 
   // Left side's 11 players, then the right side's, by unum - 1.
   std::array<Track, 22> M_tracks;
+  // The recent mean of each player's full readings' full_gap, as tracked.
+  std::array<double, 22> M_full_gaps{};
   // REPLAY_VIEWS views for each opponent uniform number, a ring each.
   std::vector<Seen> M_replay;
   // HISTORY_STEPS steps for each of our players, a ring each.
