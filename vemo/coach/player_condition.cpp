@@ -91,7 +91,8 @@ bool possibleStep(const PlayerType& type, const Vector2D& prev_vel, const Vector
     return false;
   }
   const double accel2 = (motion - prev_vel).r2();
-  const double dash = param.maxDashPower() * type.dashPowerRate() * type.effortMax() + MOVE_TOLERANCE;
+  const double dash =
+      param.maxDashPower() * type.dashPowerRate() * type.effortMax() + MOVE_TOLERANCE;
   if (accel2 <= dash * dash) {
     return true;
   }
