@@ -9,6 +9,7 @@ other field players but one the types 1 to 8 at kick-off.
 Run: python3 tests/realmatch/test_gamelog.py
 """
 
+import gzip
 import os
 import sys
 import tempfile
@@ -58,12 +59,49 @@ class GameLogTest(unittest.TestCase):
         self.assertEqual(13, self.game.type_at('r', 7, 301))
         self.assertIsNone(self.game.type_at('r', 7, 0))
 
-    def test_not_a_text_game_log(self):
-        with tempfile.NamedTemporaryFile('w', suffix='.rcg') as f:
-            f.write('ULG4\n')
-            f.flush()
-            with self.assertRaises(gamelog.GameLogError):
-                gamelog.read_game_log(f.name)
+
+
+class GameLogVersionTest(unittest.TestCase):
+    """The server's default game log (version 6) is read as version 5 is;
+    any other file gets one line that says why it is not."""
+
+    def test_version_6_the_servers_default(self):
+        game = gamelog.read_game_log(data('match-v6.rcg'))
+        self.assertEqual([1, 2], [c for c, _ in game.shows])
+        for _, players in game.shows:
+            self.assertEqual(22, len(players))
+        player = game.players(1)[('l', 2)]
+        self.assertEqual((9, 7944.83, 130555.0),
+                         (player.type, player.stamina, player.capacity))
+        self.assertEqual(12, len(player.counts))
+        self.assertEqual(2, game.players(2)[('l', 3)].count('dash'))
+        self.assertEqual(18, len(game.player_types))
+
+    def test_every_other_file_gets_its_reason(self):
+        with open(data('match.rcg'), 'rb') as f:
+            version_5 = f.read()
+        cases = (
+            ('compressed', gzip.compress(version_5),
+             'a compressed (gzip) game log: unpack it with gunzip'),
+            ('text version 4', b'ULG4\n(show 1 )\n',
+             'a version 4 game log: only versions 5 and 6 are read'),
+            ('binary version 3', b'ULG\x03\x00\x01\x02\n\x00',
+             'a version 3 game log: only versions 5 and 6 are read'),
+            ('JSON', b'[\n{"version":"19.0.0"}',
+             'not a text game log of version 5 or 6'),
+            ('empty', b'', 'not a text game log of version 5 or 6'),
+        )
+        for name, content, reason in cases:
+            with self.subTest(name), \
+                    tempfile.NamedTemporaryFile(suffix='.rcg') as f:
+                f.write(content)
+                f.flush()
+                with self.assertRaises(gamelog.GameLogError) as caught:
+                    gamelog.read_game_log(f.name)
+                message = str(caught.exception)
+                self.assertTrue(message.startswith(f.name + ': ' + reason),
+                                message)
+                self.assertNotIn('\n', message)
 
 
 class TextLogTest(unittest.TestCase):

@@ -1,7 +1,7 @@
 """Reads what the real soccer server records of a match: its game log
-(version 5, text, uncompressed: the true type and condition of every player
-every cycle) and its text log (the referee's words and what the online
-coaches sent, each with the server time).
+(text, uncompressed, version 5 or 6, the server's default: the true type
+and condition of every player every cycle) and its text log (the referee's
+words and what the online coaches sent, each with the server time).
 
     sys.path.insert(0, 'tools/realmatch')
     import gamelog
@@ -15,11 +15,12 @@ Standard library only.
 
 import re
 
-# ((SIDE UNUM) TYPE STATE x y vx vy body neck [arm x y] (v ...) (s STAMINA
-# EFFORT RECOVERY CAPACITY) [(f ...)] (c COUNTS...) ...
+# ((SIDE UNUM) TYPE STATE x y vx vy body neck [arm x y] (v ...) [(fp ...)]
+# (s STAMINA EFFORT RECOVERY CAPACITY) [(f ...)] (c COUNTS...) ...; version 6
+# adds the focus point (fp) and a twelfth count.
 PLAYER = re.compile(
     r'\(\(([lr]) (\d+)\) (-?\d+) (\S+) (\S+) (\S+) (\S+) (\S+) (\S+) (\S+)'
-    r'[^(]*\(v [hl] \S+\) \(s (\S+) (\S+) (\S+)(?: (\S+))?\)'
+    r'[^(]*\(v [hl] \S+\)(?: \(fp \S+ \S+\))? \(s (\S+) (\S+) (\S+)(?: (\S+))?\)'
     r'(?: \(f [lr] \d+\))? \(c ([\d ]+)\)')
 SHOW = re.compile(r'\(show (\d+) ')
 PLAY_MODE = re.compile(r'\(playmode (\d+) (\S+)\)$')
@@ -32,8 +33,14 @@ COUNTS = ('kick', 'dash', 'turn', 'catch', 'move', 'turn_neck',
 TEXT_LINE = re.compile(r'(\d+),(\d+)\t(.*)$')
 
 
+# The first line of the text game logs read here.
+HEADERS = ('ULG5', 'ULG6')
+GZIP_MAGIC = '\x1f\x8b'
+
+
 class GameLogError(ValueError):
-    """A file that is not a version 5 text game log."""
+    """A file that is not a game log of a version read here; the message
+    names the file and says why, in one line."""
 
 
 class PlayerState:
@@ -128,13 +135,29 @@ class GameLog:
                 if (side, unum) in p]
 
 
+def unreadable(path, first):
+    """Why a game log whose first line is first is not read here."""
+    if first.startswith(GZIP_MAGIC):
+        return ('%s: a compressed (gzip) game log: unpack it with gunzip, or '
+                'let the server write it uncompressed '
+                '(server::game_log_compression=0)' % path)
+    if first.startswith('ULG') and len(first) > 3:
+        # Versions 2 and 3 are binary: their number is a byte.
+        version = ord(first[3]) if first[3] < '\x10' else first[3]
+        return ('%s: a version %s game log: only versions 5 and 6 are read '
+                '(server::game_log_version 5, or 6, the default)'
+                % (path, version))
+    return '%s: not a text game log of version 5 or 6' % path
+
+
 def read_game_log(path):
-    """The game log at path; GameLogError when it is not a version 5 text
-    log, OSError when it cannot be read."""
+    """The game log at path; GameLogError when it is not an uncompressed
+    text log of version 5 or 6, OSError when it cannot be read."""
     game = GameLog()
     with open(path, encoding='latin-1') as f:
-        if f.readline().strip() != 'ULG5':
-            raise GameLogError('%s: not a version 5 text game log' % path)
+        first = f.readline(16).rstrip('\n')
+        if first not in HEADERS:
+            raise GameLogError(unreadable(path, first))
         for line in f:
             line = line.rstrip('\n')
             show = SHOW.match(line)
