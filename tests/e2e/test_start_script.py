@@ -11,6 +11,7 @@ The server is RCSSSERVER, else rcssserver on PATH; without one the test is
 skipped with that reason (exit status 77, a skip for ctest).
 """
 
+import argparse
 import os
 import shlex
 import shutil
@@ -25,7 +26,8 @@ from coach_match import coach_events, runner  # noqa: E402
 
 START_SCRIPT = os.path.join(cm.SOURCE_DIR, 'examples', 'start.sh')
 SERVER = os.environ.get('RCSSSERVER') or shutil.which('rcssserver')
-NO_SERVER = 'no soccer server: RCSSSERVER names none and rcssserver is not on PATH'
+NO_SERVER = ('no soccer server: RCSSSERVER names none and rcssserver is '
+             'not on PATH')
 SKIPPED = 77
 COACH = None
 
@@ -52,7 +54,7 @@ class StartScriptRun(runner.RealMatch):
                    COACH_PORT=str(self.ports[2]), WAIT_FOR_TEAM='10',
                    PLAYERS=players + ' --host "$HOST" --team "$TEAM"'
                    ' >players.out 2>players.err &\n'
-                   'until grep -q "players registered" players.out; do\n'
+                   'until grep -qs "players registered" players.out; do\n'
                    '  kill -0 $! || exit 1; sleep 0.05\n'
                    'done')
         self.coach_command = [START_SCRIPT, runner.HOST, team_dir,
@@ -69,62 +71,47 @@ class StartScriptMatch(cm.RealServerMatch):
         self.run = StartScriptRun(SERVER, COACH, workdir)
 
 
+def check_end_event(match):
+    end = coach_events.end(match.events)
+    if not end or (end['reason'], end['status']) != ('game_over', 0):
+        return ['the event log ends with %s, not game_over and status 0'
+                % end]
+    return []
+
+
 @unittest.skipUnless(SERVER and os.access(SERVER, os.X_OK), NO_SERVER)
 class StartScript(unittest.TestCase):
 
-    @classmethod
-    def setUpClass(cls):
-        cls.workdir = tempfile.mkdtemp(prefix='start-script.')
-        cls.match = StartScriptMatch(cls.workdir)
+    def test_a_match_through_the_start_script(self):
+        """The coach ends with the match, status 0; registers after its
+        players; substitutes before kick-off; reads the configuration in
+        the team's folder (the logo it asks for)."""
+        workdir = tempfile.mkdtemp(prefix='start-script.')
+        problems = ['the match could not be played']
         try:
-            cls.match.play()
-        except cm.MatchError:
-            cls.keep_files()
-            raise
-
-    @classmethod
-    def keep_files(cls):
-        cls.tearDownClass = classmethod(lambda cls: None)
-        print('files of the match kept in %s' % cls.workdir, file=sys.stderr)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.workdir, ignore_errors=True)
-
-    def assertCheck(self, check):
-        problems = check(self.match)
-        if problems:
-            self.keep_files()
-        self.assertEqual([], problems, self.match.diagnosis())
-
-    def test_coach_ends_with_the_match_and_status_0(self):
-        self.assertCheck(cm.check_exit)
-        end = coach_events.end(self.match.events)
-        self.assertEqual(('game_over', 0), (end['reason'], end['status'])
-                         if end else None, self.match.diagnosis())
-
-    def test_coach_registers_after_the_players(self):
-        self.assertCheck(cm.check_registration)
-
-    def test_coach_substitutes_before_kick_off(self):
-        self.assertCheck(cm.check_substitution)
-
-    def test_coach_reads_the_configuration_in_the_team_folder(self):
-        self.assertCheck(cm.check_tiles)
+            match = StartScriptMatch(workdir).play()
+            problems = [p for check in (
+                cm.check_exit, check_end_event, cm.check_registration,
+                cm.check_substitution, cm.check_tiles) for p in check(match)]
+            self.assertEqual([], problems, match.diagnosis())
+        finally:
+            if problems:
+                print('files of the match kept in %s' % workdir,
+                      file=sys.stderr)
+            else:
+                shutil.rmtree(workdir, ignore_errors=True)
 
 
 def main():
     global COACH
-    args = sys.argv[1:]
-    if '--coach' not in args or args.index('--coach') + 1 >= len(args):
-        sys.exit('usage: %s --coach PATH' % sys.argv[0])
-    i = args.index('--coach')
-    COACH = os.path.abspath(args[i + 1])
-    del args[i:i + 2]
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--coach', required=True, help='the coach program')
+    args, rest = parser.parse_known_args()
+    COACH = os.path.abspath(args.coach)
     if not (SERVER and os.access(SERVER, os.X_OK)):
         print('skipped: %s' % NO_SERVER)
         sys.exit(SKIPPED)
-    unittest.main(argv=[sys.argv[0]] + args, verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
 if __name__ == '__main__':

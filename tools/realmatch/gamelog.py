@@ -20,7 +20,8 @@ import re
 # adds the focus point (fp) and a twelfth count.
 PLAYER = re.compile(
     r'\(\(([lr]) (\d+)\) (-?\d+) (\S+) (\S+) (\S+) (\S+) (\S+) (\S+) (\S+)'
-    r'[^(]*\(v [hl] \S+\)(?: \(fp \S+ \S+\))? \(s (\S+) (\S+) (\S+)(?: (\S+))?\)'
+    r'[^(]*\(v [hl] \S+\)(?: \(fp \S+ \S+\))?'
+    r' \(s (\S+) (\S+) (\S+)(?: (\S+))?\)'
     r'(?: \(f [lr] \d+\))? \(c ([\d ]+)\)')
 SHOW = re.compile(r'\(show (\d+) ')
 PLAY_MODE = re.compile(r'\(playmode (\d+) (\S+)\)$')
