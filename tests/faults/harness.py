@@ -14,6 +14,7 @@ Standard library only.
 import collections
 import json
 import os
+import random
 import re
 import select
 import signal
@@ -93,6 +94,49 @@ def process_memory_kib(pid, field='VmRSS'):
     return None
 
 
+class LossRules:
+    """What a lossy network does to each datagram, by rule, with a seeded
+    draw so that a run can be repeated.
+
+      named: (sender, pattern) pairs; the first datagram of that sender
+        ('server' or 'coach') whose text matches the pattern (re.match) is
+        lost, each pair once.
+      loss, duplicate, delay: the chance that any other datagram, either
+        way, is lost, arrives twice, or arrives delay_seconds late.
+    The relay's own record (lost, duplicated, delayed) counts what it did.
+    """
+
+    def __init__(self, named=(), loss=0.0, duplicate=0.0, delay=0.0,
+                 delay_seconds=0.25, seed=1):
+        self.named = [(sender, re.compile(pattern)) for sender, pattern in named]
+        self.loss = loss
+        self.duplicate = duplicate
+        self.delay = delay
+        self.delay_seconds = delay_seconds
+        self.rng = random.Random(seed)
+        self.lost = []           # (sender, text) of every datagram lost
+        self.duplicated = 0
+        self.delayed = 0
+
+    def fates(self, sender, text):
+        for i, (who, pattern) in enumerate(self.named):
+            if who == sender and text is not None and pattern.match(text):
+                del self.named[i]
+                self.lost.append((sender, text))
+                return []
+        if self.rng.random() < self.loss:
+            self.lost.append((sender, text))
+            return []
+        copies = [0]
+        if self.rng.random() < self.duplicate:
+            copies.append(0)
+            self.duplicated += 1
+        if self.rng.random() < self.delay:
+            copies[0] = self.delay_seconds
+            self.delayed += 1
+        return copies
+
+
 class Relay(threading.Thread):
     """Forwards datagrams between the coach and the server.
 
@@ -104,12 +148,17 @@ class Relay(threading.Thread):
         same answer drops it.
     Inside a hook, inject() queues datagrams for the coach ahead of the
     message at hand.
+
+    rules (a LossRules) may drop, duplicate or delay any datagram either
+    way, as a lossy network would, after the hooks let it pass.
     """
 
-    def __init__(self, on_server=None, on_coach=None):
+    def __init__(self, on_server=None, on_coach=None, rules=None):
         super().__init__(daemon=True)
         self.on_server = on_server
         self.on_coach = on_coach
+        self.rules = rules
+        self.held = []           # (due time, to the coach, datagram)
         self.coach_sock = self._socket()
         self.server_sock = self._socket()
         self.port = self.coach_sock.getsockname()[1]
@@ -151,7 +200,9 @@ class Relay(threading.Thread):
         return deflate(data, self.compression) if self.compression else data
 
     def decode(self, data, compressed):
-        if compressed and not data.startswith(b'('):
+        # By its first byte, not by what was agreed: a lost confirmation
+        # must not make the relay misread what follows.
+        if not data.startswith(b'('):
             try:
                 data = inflate(data)
             except zlib.error:
@@ -166,6 +217,7 @@ class Relay(threading.Thread):
                     [self.coach_sock, self.server_sock], [], [], wait)
                 for sock in ready:
                     self._drain(sock)
+                self._release_held()
                 self._send_queued()
         except Exception as e:  # reported by stop(), in the test's thread
             self.error = e
@@ -199,11 +251,33 @@ class Relay(threading.Thread):
             self.dones += 1
         if self.on_coach and self.on_coach(self, text) is False:
             return
+        for delay in self._fates('coach', text):
+            if delay:
+                self.held.append((time.monotonic() + delay, False, data))
+            else:
+                self._to_server(data)
+
+    def _to_server(self, data):
         if self.server_addr:
             try:
                 self.server_sock.sendto(data, self.server_addr)
             except OSError:
                 pass
+
+    def _fates(self, sender, text):
+        """The delays of the copies of a datagram to deliver: [0] for one
+        copy at once, [] when it is lost."""
+        return self.rules.fates(sender, text) if self.rules else [0]
+
+    def _release_held(self):
+        now = time.monotonic()
+        due = [h for h in self.held if h[0] <= now]
+        self.held = [h for h in self.held if h[0] > now]
+        for _, to_coach, data in due:
+            if to_coach:
+                self.queue.append(data)
+            else:
+                self._to_server(data)
 
     def _from_server(self, data):
         text = self.decode(data, self.compression > 0)
@@ -214,8 +288,14 @@ class Relay(threading.Thread):
                 self.kicked_off = True
         if self.on_server and self.on_server(self, text) is False:
             return
-        self.server_texts.append(text)
-        self.queue.append(data)
+        fates = self._fates('server', text)
+        if fates:
+            self.server_texts.append(text)
+        for delay in fates:
+            if delay:
+                self.held.append((time.monotonic() + delay, True, data))
+            else:
+                self.queue.append(data)
         compression = re.match(r'\(ok compression (\d)\)$', text or '')
         if compression:
             # The server switches right after its confirmation.
@@ -334,7 +414,7 @@ class Match:
 
     def __init__(self, program, server_script, server_options=(),
                  coach_options=(), on_server=None, on_coach=None,
-                 asan_options='', relay=True):
+                 asan_options='', relay=True, rules=None):
         self.dir = tempfile.TemporaryDirectory(prefix='coach_faults.')
         self.relay = None
         self.server = None
@@ -344,7 +424,7 @@ class Match:
                                     list(SHORT_MATCH) + list(server_options))
             port = self.server.port
             if relay:
-                self.relay = Relay(on_server, on_coach)
+                self.relay = Relay(on_server, on_coach, rules)
                 self.relay.set_server_port(port)
                 self.relay.start()
                 port = self.relay.port
