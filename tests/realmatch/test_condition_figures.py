@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'tools', 'realmatch'))
 
 import condition_figures as cf  # noqa: E402
+import plain_model  # noqa: E402
 
 CYCLES = 20
 CAPACITY = 130600
@@ -201,6 +202,41 @@ class ConditionFiguresTest(unittest.TestCase):
                           f['in_play_on'], f['worn_with'],
                           f['worn_without'], f['ratio'], f['best_saving'],
                           f['achieved']))
+
+
+class PlainModel(unittest.TestCase):
+    """The plain replay of the server's model on views of one player: two
+    full dashes from rest along its body, a step coasting, then a move its
+    velocity does not explain with the velocity turned back (a collision)."""
+
+    SERVER_PARAM = ('(server_param (stamina_max 8000)(stamina_capacity 130600)'
+                    '(recover_init 1)(recover_dec_thr 0.3)(recover_dec 0.002)'
+                    '(recover_min 0.5)(effort_dec_thr 0.3)(effort_dec 0.005)'
+                    '(effort_inc_thr 0.6)(effort_inc 0.01)(player_rand 0.1)'
+                    '(max_dash_power 100)(back_dash_rate 0.7))')
+    PLAYER_TYPE = ('(player_type (id 0)(player_speed_max 1.05)'
+                   '(stamina_inc_max 45)(player_decay 0.4)'
+                   '(dash_power_rate 0.006)(extra_stamina 50)(effort_max 1)'
+                   '(effort_min 0.6))')
+
+    def test_dashes_are_charged_and_a_collision_is_not(self):
+        # (x, vx): 0.6 pushed and decayed to 0.24, then 0.24 + 0.6 = 0.84.
+        views = [(0, 0), (0.6, 0.24), (1.44, 0.336), (1.776, 0.1344),
+                 (1.5, -0.01)]
+        lines = [self.SERVER_PARAM, self.PLAYER_TYPE,
+                 '(hear 0 referee kick_off_l)']
+        for cycle, (x, vx) in enumerate(views, 1):
+            lines.append('(see_global %d ((b) 0 0 0 0) ((p "Dorvel" 2) %g 0 '
+                         '%g 0 0 0))' % (cycle, x, vx))
+        tmp = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, tmp)
+        path = os.path.join(tmp, 'Dorvel-coach.ocl')
+        with open(path, 'w') as f:
+            f.write('\n'.join(lines) + '\n')
+        staminas = [round(e[2]['stamina'], 3)
+                    for _, e in sorted(plain_model.replay(path, 'Dorvel').items())]
+        # Full from the start; each dash costs 100 and 45 come back.
+        self.assertEqual([8000, 7945, 7890, 7935, 7980], staminas)
 
 
 if __name__ == '__main__':

@@ -15,6 +15,7 @@ its recovery has fallen below 1; either lasts until the half ends or the
 player is substituted (the server makes it fresh).
 
     python3 tools/realmatch/condition_figures.py accuracy DIR
+        (the estimate's figures, then those of the plain model beside it)
     python3 tools/realmatch/condition_figures.py refresh DIR_WITH DIR_WITHOUT
 
 Standard library only.
@@ -34,6 +35,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 import coach_events  # noqa: E402
 import gamelog  # noqa: E402
+import plain_model  # noqa: E402
 import truth  # noqa: E402
 
 FIELD_PLAYERS = range(2, 12)
@@ -109,17 +111,35 @@ def accuracy(run_dir):
     the capacity a half starts with (None when the server sets none), and
     the number of player-cycles."""
     run = load(run_dir)
+    estimates = {e['cycle']: {o['unum']: o for o in e['own']}
+                 for e in coach_events.named(run.events, 'condition')
+                 if e['stopped'] == 0}
+    return score(run, estimates)
+
+
+def plain_accuracy(run_dir):
+    """The same figures of the plain replay of the server's model from the
+    views the coach received (plain_model.py), the floor of the estimate."""
+    run = load(run_dir)
+    logs = glob.glob(os.path.join(run.dir, '*-coach.ocl'))
+    if len(logs) != 1:
+        raise ValueError('%s: expected one offline client log, found %d'
+                         % (run.dir, len(logs)))
+    return score(run, plain_model.replay(logs[0], run.team))
+
+
+def score(run, estimates):
+    """accuracy's figures of estimates, {cycle: {unum: {'stamina',
+    'effort', 'recovery', 'capacity'}}}."""
     param = run.game.server_param
     stamina_max = param.get('stamina_max', 8000)
     capacity = param.get('stamina_capacity', -1)
     n = within_1 = within_5 = effort = recovery = 0
     capacity_errors = []
-    for e in coach_events.named(run.events, 'condition'):
-        if e['stopped'] != 0:
-            continue
-        shown = run.own(e['cycle'])
-        for estimate in e['own']:
-            t = shown.get(estimate['unum'])
+    for cycle in sorted(estimates):
+        shown = run.own(cycle)
+        for unum, estimate in estimates[cycle].items():
+            t = shown.get(unum)
             if t is None:
                 continue
             n += 1
@@ -288,12 +308,13 @@ def main(argv):
     usage = ('usage: condition_figures.py accuracy DIR\n'
              '       condition_figures.py refresh DIR_WITH DIR_WITHOUT')
     if argv[:1] == ['accuracy'] and len(argv) == 2:
-        a = accuracy(argv[1])
-        print('%d player-cycles: stamina within 1%% %s, within 5%% %s, '
-              'effort %s, recovery %s, capacity error p90 %s'
-              % (a['player_cycles'], percent(a['within_1']),
-                 percent(a['within_5']), percent(a['effort']),
-                 percent(a['recovery']), percent(a['capacity_p90'], 2)))
+        for name, figures in (('estimate', accuracy), ('plain model', plain_accuracy)):
+            a = figures(argv[1])
+            print('%s: %d player-cycles: stamina within 1%% %s, within 5%% %s, '
+                  'effort %s, recovery %s, capacity error p90 %s'
+                  % (name, a['player_cycles'], percent(a['within_1']),
+                     percent(a['within_5']), percent(a['effort']),
+                     percent(a['recovery']), percent(a['capacity_p90'], 2)))
         return 0
     if argv[:1] == ['refresh'] and len(argv) == 3:
         f = refresh_figures(argv[1], argv[2])
