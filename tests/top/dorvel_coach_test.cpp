@@ -575,6 +575,30 @@ TEST_F(DorvelCoachTest, NeverAnnouncesWithFreeformOff) {
   EXPECT_EQ(std::string::npos, out.str().find("freeform")) << out.str();
 }
 
+TEST_F(DorvelCoachTest, SayMessagesItCannotReadAreCountedUnlessReportsAreAsked) {
+  // Real messages of a team with a say protocol of its own: the first cannot
+  // be read, the second is read to the end.
+  const char* const heard[] = {"(hear 1 (p \"KORVAN_base\" 8) \"iz*f3jM_)Z\")",
+                               "(hear 1 (p \"KORVAN_base\" 11) \"B/.87Bd?A2\")"};
+  const std::string report =
+      "InterceptMessageParser::parse()  Illegal player number. message = [z*f3jM_)Z]\n";
+  const std::string summary =
+      "KORVAN_base coach: ***WARNING*** 1 say message of player 8 could not be read "
+      "(--say_reports true prints the decoders' reports)\n";
+  for (const bool say_reports : {false, true}) {
+    CoachRun run({"--say_reports", say_reports ? "true" : "false"});
+    ASSERT_TRUE(run.started);
+    CaptureStdout out;
+    CaptureStderr err;
+    run.replay("(init l ok)");
+    for (const char* line : heard) {
+      run.replay(line);
+    }
+    run.coach.finalize();
+    EXPECT_EQ(err.str(), say_reports ? report : summary) << say_reports;
+  }
+}
+
 TEST_F(DorvelCoachTest, SampleConfigurationListsEveryOptionWithItsDefault) {
   const std::string path = VEMO_SOURCE_DIR "/dorvel_coach.conf";
   vemo::CoachConfig defaults;
