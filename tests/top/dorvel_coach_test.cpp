@@ -154,6 +154,48 @@ TEST_F(DorvelCoachTest, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff
   EXPECT_EQ(std::vector<std::string>(), run.commands());
 }
 
+TEST_F(DorvelCoachTest, SubstitutesInTheOrderGiven) {
+  // Players left out keep their types; the fastest types go to the first.
+  CoachRun run({"--substitution_order", "2,3,9"});
+  ASSERT_TRUE(run.started);
+  CaptureStdout out;
+  CaptureStderr err;
+  run.replayLines(SEED7, 1, seed7ThinkLine(11));
+  EXPECT_EQ(run.commands(),
+            (std::vector<std::string>{changeCommand(2, 8), changeCommand(3, 11),
+                                      changeCommand(9, 9)}));
+}
+
+TEST_F(DorvelCoachTest, RefusesToStartWithABadSubstitutionOrder) {
+  const std::string advice = "; give field players 2 to 11, each at most once, separated by commas";
+  const struct {
+    const char* order;
+    const char* problem;
+  } cases[] = {
+      {"9,10,9", "9 is listed twice"},
+      {"1,2,3", "1 is not a field player (2 to 11)"},
+      {"9,12", "12 is not a field player (2 to 11)"},
+      {"9,-3", "-3 is not a field player (2 to 11)"},
+      {"9,,10", "[] is not a uniform number"},
+      {"", "[] is not a uniform number"},
+      {"9,ten", "[ten] is not a uniform number"},
+      {"9 10", "[9 10] is not a uniform number"},
+      {"9,10,", "[] is not a uniform number"},
+      {"99999999999", "[99999999999] is not a uniform number"},
+  };
+  for (const auto& c : cases) {
+    const char* const argv[] = {"dorvel_coach", "--substitution_order", c.order};
+    vemo::BasicClient client;
+    DorvelCoach coach;
+    CaptureStdout out;
+    CaptureStderr err;
+    EXPECT_FALSE(coach.init(&client, 3, argv)) << c.order;
+    EXPECT_EQ(err.str(), "KORVAN_base coach: ***ERROR*** bad --substitution_order [" +
+                             std::string(c.order) + "]: " + c.problem + advice + "\n")
+        << c.order;
+  }
+}
+
 TEST_F(DorvelCoachTest, EveryCoachObjectMakesItsOwnSubstitution) {
   for (const char* coach : {"first", "second"}) {
     CoachRun run({});
