@@ -50,8 +50,7 @@ const int S_team_size = 11;
 // Reads a substitution order: uniform numbers separated by commas, each a
 // field player (2 to 11) listed at most once. False with what is wrong in
 // problem (order is then unspecified).
-bool readSubstitutionOrder(const std::string& text, std::vector<int>& order,
-                           std::string& problem) {
+bool readSubstitutionOrder(const std::string& text, std::vector<int>& order, std::string& problem) {
   order.clear();
   std::string::size_type begin = 0;
   while (begin <= text.size()) {

@@ -161,9 +161,8 @@ TEST_F(DorvelCoachTest, SubstitutesInTheOrderGiven) {
   CaptureStdout out;
   CaptureStderr err;
   run.replayLines(SEED7, 1, seed7ThinkLine(11));
-  EXPECT_EQ(run.commands(),
-            (std::vector<std::string>{changeCommand(2, 8), changeCommand(3, 11),
-                                      changeCommand(9, 9)}));
+  EXPECT_EQ(run.commands(), (std::vector<std::string>{changeCommand(2, 8), changeCommand(3, 11),
+                                                      changeCommand(9, 9)}));
 }
 
 TEST_F(DorvelCoachTest, RefusesToStartWithABadSubstitutionOrder) {
