@@ -194,7 +194,7 @@ void CoachAudioSensor::reportUnreadMessages(std::ostream& os, const std::string&
     return;
   }
   for (int unum = 1; unum <= 11; ++unum) {
-    const long count = M_unread_counts[unum - 1];
+    const long count = unreadCount(unum);
     if (count > 0) {
       os << head << "***WARNING*** " << count
          << (count == 1 ? " say message of player " : " say messages of player ") << unum
