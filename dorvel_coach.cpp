@@ -1,6 +1,7 @@
 #include "dorvel_coach.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <iostream>
@@ -38,12 +39,43 @@ int cyclesToTopSpeed(const PlayerType& type) {
   return cycles < 0 ? INT_MAX : cycles;
 }
 
-// The field players in the order they get their types: forwards, then
-// midfielders, then the side backs, then the wide midfielders.
-const int S_substitution_order[] = {9, 10, 11, 2, 3, 6, 4, 5, 7, 8};
+// The field players in the order they get their types, unless
+// substitution_order gives another: forwards, then midfielders, then the
+// side backs, then the wide midfielders.
+const char* const S_substitution_order = "9,10,11,2,3,6,4,5,7,8";
 
 // Players of one team on the field.
 const int S_team_size = 11;
+
+// Reads a substitution order: uniform numbers separated by commas, each a
+// field player (2 to 11) listed at most once. False with what is wrong in
+// problem (order is then unspecified).
+bool readSubstitutionOrder(const std::string& text, std::vector<int>& order, std::string& problem) {
+  order.clear();
+  std::string::size_type begin = 0;
+  while (begin <= text.size()) {
+    const std::string::size_type end = std::min(text.find(',', begin), text.size());
+    const std::string item = text.substr(begin, end - begin);
+    int unum = 0;
+    const char* const last = item.data() + item.size();
+    const std::from_chars_result read = std::from_chars(item.data(), last, unum);
+    if (item.empty() || read.ec != std::errc() || read.ptr != last) {
+      problem = "[" + item + "] is not a uniform number";
+      return false;
+    }
+    if (unum < 2 || S_team_size < unum) {
+      problem = std::to_string(unum) + " is not a field player (2 to 11)";
+      return false;
+    }
+    if (std::find(order.begin(), order.end(), unum) != order.end()) {
+      problem = std::to_string(unum) + " is listed twice";
+      return false;
+    }
+    order.push_back(unum);
+    begin = end + 1;
+  }
+  return true;
+}
 
 // Cycles of a half: half_time is in seconds of 100 ms cycles.
 long halfCycles() { return static_cast<long>(ServerParam::i().halfTime()) * 10; }
@@ -75,6 +107,8 @@ DorvelCoach::DorvelCoach()
   addSayMessageParser(std::make_shared<SelfMessageParser>(memory));
 
   M_opponent_player_types.fill(0);
+  std::string unused;
+  readSubstitutionOrder(S_substitution_order, M_substitution_order, unused);
 }
 
 DorvelCoach::~DorvelCoach() = default;
@@ -86,8 +120,12 @@ std::ostream& DorvelCoach::printHead(std::ostream& os) const {
 bool DorvelCoach::initImpl(CmdLineParser& cmd_parser) {
   const bool ok = CoachAgent::initImpl(cmd_parser);
 
-  // The strategy has no options of its own; the map still shows in the help.
+  std::string substitution_order = S_substitution_order;
   ParamMap strategy_options("Strategy options");
+  strategy_options.add()("substitution_order", "", &substitution_order,
+                         "uniform numbers in the order they get the fastest types before "
+                         "kick-off, separated by commas: field players 2 to 11, each at most "
+                         "once; players left out keep their types.");
   cmd_parser.parse(strategy_options);
 
   if (cmd_parser.count("help") != 0) {
@@ -102,6 +140,15 @@ bool DorvelCoach::initImpl(CmdLineParser& cmd_parser) {
   }
 
   if (!ok) {
+    return false;
+  }
+
+  std::string problem;
+  if (!readSubstitutionOrder(substitution_order, M_substitution_order, problem)) {
+    printHead(std::cerr) << "***ERROR*** bad --substitution_order [" << substitution_order
+                         << "]: " << problem
+                         << "; give field players 2 to 11, each at most once, separated by commas"
+                         << std::endl;
     return false;
   }
 
@@ -230,7 +277,7 @@ void DorvelCoach::doFirstSubstitute() {
   eventLog().playerTypesOffered(world().time(), PlayerTypeSet::i(), server_param);
 
   if (player_param.allowMultDefaultType()) {
-    for (const int unum : S_substitution_order) {
+    for (const int unum : M_substitution_order) {
       const int type = getFastestType(candidates);
       if (type != -1) {
         substituteTo(unum, type);
@@ -240,8 +287,8 @@ void DorvelCoach::doFirstSubstitute() {
   }
 
   PlayerTypeChanges types;
-  types.reserve(10);
-  for (const int unum : S_substitution_order) {
+  types.reserve(M_substitution_order.size());
+  for (const int unum : M_substitution_order) {
     const int type = getFastestType(candidates);
     if (type != -1) {
       types.emplace_back(unum, type);

@@ -32,7 +32,8 @@ class DorvelCoach : public vemo::CoachAgent {
 
   // Reads the options, prints the strategy's help when asked (false), warns
   // about options nobody knows, and loads the team graphic (a failure is
-  // reported and leaves the graphic empty).
+  // reported and leaves the graphic empty). A substitution_order that is not
+  // field players 2..11, each at most once, is reported and fails (false).
   bool initImpl(vemo::CmdLineParser& cmd_parser) override;
 
   // Sends the graphic tiles the server has not confirmed, largest index
@@ -45,8 +46,9 @@ class DorvelCoach : public vemo::CoachAgent {
 
   // Runs the first substitution once, at the eleventh view before kick-off.
   void doSubstitute();
-  // Prints the offered types on standard error and gives the ten field
-  // players the fastest available ones, in the order of their roles.
+  // Prints the offered types on standard error and gives the field players
+  // the fastest available ones, in the substitution order (by default that
+  // of their roles: 9, 10, 11, 2, 3, 6, 4, 5, 7, 8).
   void doFirstSubstitute();
   // With refresh_substitutions: outside play on, after kick-off and before
   // the end, substitutes the field player the refresh planner picks with
@@ -119,6 +121,9 @@ class DorvelCoach : public vemo::CoachAgent {
   // (-1 outside play on).
   vemo::PlayOnStretches M_play_on_stretches;
   long M_play_on_start;
+  // The field players in the order they get the fastest types before
+  // kick-off.
+  std::vector<int> M_substitution_order;
   std::vector<int> M_available_player_type_ids;
   // The type last announced (or last seen) per opponent uniform number - 1.
   std::array<int, 11> M_opponent_player_types;

@@ -13,6 +13,7 @@
 #include "tests/support/debug_log.h"
 #include "vemo/common/free_message_parser.h"
 #include "vemo/common/logger.h"
+#include "vemo/common/say_message_parser.h"
 
 namespace {
 
@@ -133,6 +134,93 @@ TEST(CoachAudioSensor, DecodesAWholeRealMatchWithoutComplaint) {
   EXPECT_GT(own, 0);
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(log.take().find("unsupported"), std::string::npos);
+}
+
+TEST(CoachAudioSensor, CountsSayMessagesOfAnotherProtocolAndReportsThemAtTheEnd) {
+  // Real messages of a team that speaks a say protocol of its own (WrightEagle
+  // BASE, as the coach of its team "WE" heard them), with the decoders'
+  // reports each gets when they are asked for.
+  struct Case {
+    const char* line;
+    const char* reports;
+  };
+  const Case cases[] = {
+      // An intercept by player 35.
+      {"(hear 23 (p \"WE\" 8) \"iz*f3jM_)Z\")",
+       "InterceptMessageParser::parse()  Illegal player number. message = [z*f3jM_)Z]\n"},
+      // Free text of 6 characters twice, the second cut short.
+      {"(hear 0 (p \"WE\" 9) \"6?Z.3nr6)Z\")",
+       "free_message_parser:# FreeMessageParser: Illegal message length. message=)Z must be "
+       "length 6\n"},
+      // A ball and a recovery rate, then ")", which starts no block.
+      {"(hear 0 (p \"WE\" 11) \"boVG3nr6)Z\")", ""},
+      {"(hear 1 (p \"WE\" 9) \"o(SXt<ZJ7t\")", ""},
+      // A stamina rate, a dribble, then "C".
+      {"(hear 14 (p \"WE\" 5) \"sUDDO.C6)Z\")", ""},
+      // Read to the end: a ball with a player.
+      {"(hear 23 (p \"WE\" 11) \"B/.87Bd?A2\")", ""},
+      // The other side's messages are not ours to read.
+      {"(hear 23 (p \"WF\" 8) \"iz*f3jM_)Z\")", ""},
+  };
+  struct Run {
+    std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
+    CoachAudioSensor sensor;
+    std::string reports;
+  };
+  Run quiet;
+  Run reporting;
+  reporting.sensor.setSayReports(true);
+  for (Run* run : {&quiet, &reporting}) {
+    // The parsers the coach registers, our players' condition included.
+    for (const std::shared_ptr<vemo::SayMessageParser>& parser :
+         vemo::standardSayMessageParsers(run->memory)) {
+      run->sensor.addParser(parser);
+    }
+    run->sensor.addParser(std::make_shared<vemo::StaminaMessageParser>(run->memory));
+    run->sensor.addParser(std::make_shared<vemo::RecoveryMessageParser>(run->memory));
+    run->sensor.addParser(std::make_shared<vemo::SelfMessageParser>(run->memory));
+    run->sensor.setTeamName("WE");
+  }
+
+  for (const Case& c : cases) {
+    for (Run* run : {&quiet, &reporting}) {
+      vemo_test::CaptureStderr err;
+      run->sensor.parsePlayerMessage(c.line, GameTime(cycleOf(c.line), 0));
+      run->reports = std::regex_replace(err.str(), std::regex(":[0-9]+ "), ":# ");
+    }
+    EXPECT_EQ(quiet.reports, "") << c.line;
+    EXPECT_EQ(reporting.reports, c.reports) << c.line;
+    // Both decode the same: player 5's stamina still reaches the memory.
+    std::ostringstream quiet_heard;
+    std::ostringstream reporting_heard;
+    quiet.memory->printDebug(quiet_heard);
+    reporting.memory->printDebug(reporting_heard);
+    EXPECT_EQ(quiet_heard.str(), reporting_heard.str()) << c.line;
+  }
+  ASSERT_EQ(quiet.memory->stamina().size(), 1u);
+  EXPECT_EQ(quiet.memory->stamina()[0].sender, 5);
+
+  const int unread[] = {0, 0, 0, 0, 1, 0, 0, 1, 2, 0, 1};
+  for (int unum = 1; unum <= 11; ++unum) {
+    EXPECT_EQ(quiet.sensor.unreadCount(unum), unread[unum - 1]) << unum;
+    EXPECT_EQ(reporting.sensor.unreadCount(unum), unread[unum - 1]) << unum;
+  }
+
+  // One line per player at the end, and none where each had its report.
+  std::ostringstream summary;
+  quiet.sensor.reportUnreadMessages(summary, "WE coach: ");
+  EXPECT_EQ(summary.str(),
+            "WE coach: ***WARNING*** 1 say message of player 5 could not be read "
+            "(--say_reports true prints the decoders' reports)\n"
+            "WE coach: ***WARNING*** 1 say message of player 8 could not be read "
+            "(--say_reports true prints the decoders' reports)\n"
+            "WE coach: ***WARNING*** 2 say messages of player 9 could not be read "
+            "(--say_reports true prints the decoders' reports)\n"
+            "WE coach: ***WARNING*** 1 say message of player 11 could not be read "
+            "(--say_reports true prints the decoders' reports)\n");
+  std::ostringstream none;
+  reporting.sensor.reportUnreadMessages(none, "WE coach: ");
+  EXPECT_EQ(none.str(), "");
 }
 
 TEST(CoachAudioSensor, IgnoresEverythingBeforeItsTeamIsNamed) {

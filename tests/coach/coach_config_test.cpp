@@ -33,6 +33,7 @@ const char* const DEFAULT_VALUES =
     "compression\t-1\n"
     "use_eye\ttrue\n"
     "hear_say\ttrue\n"
+    "say_reports\tfalse\n"
     "analyze_player_type\ttrue\n"
     "analyze_motion\ttrue\n"
     "use_advise\ttrue\n"
@@ -147,6 +148,8 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
                                    "off",
                                    "--hear_say",
                                    "off",
+                                   "--say_reports",
+                                   "true",
                                    "--analyze_player_type",
                                    "off",
                                    "--analyze_motion",
@@ -192,6 +195,7 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
   EXPECT_EQ(config.compression(), 6);
   EXPECT_FALSE(config.useEye());
   EXPECT_FALSE(config.hearSay());
+  EXPECT_TRUE(config.sayReports());
   EXPECT_FALSE(config.analyzeMotion());
   EXPECT_FALSE(config.useFreeform());
   EXPECT_FALSE(config.useHetero());

@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/capture.h"
 #include "tests/support/param_guard.h"
@@ -218,16 +219,6 @@ TEST_F(GlobalWorldModelTest, AllowsFreeformInTheServersWindows) {
   world.incFreeformSendCount();
   EXPECT_FALSE(world.canSendFreeform());
 
-  // The end of the normal time adds a new allowance; half time does not.
-  {
-    vemo_test::CaptureStderr added;
-    setMode(world, "before_kick_off", GameTime(300, 0));
-    EXPECT_FALSE(world.canSendFreeform());
-    setMode(world, "before_kick_off", GameTime(600, 0));
-    EXPECT_TRUE(world.canSendFreeform());
-    EXPECT_EQ(added.str(), "coach: [600, 0] add new freeform allowed\n");
-  }
-
   // A negative allowance has no limit.
   setServer("(server_param (say_coach_cnt_max -1))");
   world.initFreeformCount();
@@ -242,6 +233,81 @@ TEST_F(GlobalWorldModelTest, AllowsFreeformInTheServersWindows) {
   setMode(world, "play_on", GameTime(1200, 0));
   see(world, 1201, "");
   EXPECT_TRUE(world.canSendFreeform());
+}
+
+// How many more freeform messages world allows now, counted by sending them
+// (up to 1000) outside play on.
+int freeformLeft(GlobalWorldModel& world, const GameTime& now) {
+  setMode(world, "kick_in_l", now);
+  int left = 0;
+  while (left < 1000 && world.canSendFreeform()) {
+    world.incFreeformSendCount();
+    ++left;
+  }
+  return left;
+}
+
+TEST_F(GlobalWorldModelTest, AddsFreeformMessagesWhenTheRealServerDoes) {
+  // The real server's parameters: two halves of 30 seconds of 100 ms cycles,
+  // 300 cycles each, and 128 messages.
+  setServer(vemo_test::testDataLine("param/server_param.txt").c_str());
+  ASSERT_EQ(vemo::ServerParam::i().halfCycles(), 300);
+
+  // Each step is a view (mode null) or the referee's mode at that cycle.
+  struct Step {
+    long cycle;
+    const char* mode;
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    int left;
+    const char* reports;
+  } cases[] = {
+      {"half time",
+       {{299, "play_on"}, {300, "half_time"}, {300, "before_kick_off"}, {300, nullptr}},
+       128,
+       ""},
+      {"the end of the normal time, before extra time",
+       {{600, nullptr}, {600, "time_extended"}, {600, "before_kick_off"}, {600, nullptr}},
+       256,
+       "coach: [600, 0] add new freeform allowed\n"},
+      {"the end of the normal time, before a penalty shoot-out",
+       {{599, "play_on"}, {600, "penalty_setup_l"}, {600, nullptr}},
+       256,
+       "coach: [600, 0] add new freeform allowed\n"},
+      {"a missed view at the end",
+       {{599, nullptr}, {601, nullptr}},
+       256,
+       "coach: [601, 0] add new freeform allowed\n"},
+      {"a coach that joins after the end",
+       {{700, nullptr}},
+       256,
+       "coach: [700, 0] add new freeform allowed\n"},
+      {"each further length of the normal time",
+       {{600, nullptr}, {601, nullptr}, {1200, "penalty_ready_r"}},
+       384,
+       "coach: [600, 0] add new freeform allowed\ncoach: [1200, 0] add new freeform allowed\n"},
+  };
+  for (const auto& c : cases) {
+    GlobalWorldModel world;
+    world.init(LEFT, 13);
+    std::string reports;
+    {
+      vemo_test::CaptureStderr err;
+      for (const Step& step : c.steps) {
+        if (step.mode == nullptr) {
+          see(world, step.cycle, "");
+        } else {
+          setMode(world, step.mode, GameTime(step.cycle, 0));
+        }
+      }
+      reports = err.str();
+    }
+    EXPECT_EQ(freeformLeft(world, GameTime(c.steps.back().cycle, 0)), c.left) << c.what;
+    EXPECT_EQ(std::regex_replace(reports, std::regex(".*missed cycles.*\n"), ""), c.reports)
+        << c.what;
+  }
 }
 
 TEST_F(GlobalWorldModelTest, ExtremeCycleNumbersFollowTheSameRules) {
@@ -280,17 +346,17 @@ TEST_F(GlobalWorldModelTest, ExtremeCycleNumbersFollowTheSameRules) {
     EXPECT_EQ(world.canSendFreeform(), s.allowed) << s.playon << " " << s.now;
   }
 
-  // The end of the normal time, announced again and again, never turns the
+  // The end of the normal time, reached again and again, never turns the
   // allowance around: no limit stays no limit, a vast limit stays vast.
   for (const char* say_count_max : {"-2147483647", "2147483647"}) {
     setServer(("(server_param (say_coach_cnt_max " + std::string(say_count_max) +
-               ")(half_time 300)(nr_normal_halfs 2))")
+               ")(half_time 300)(simulator_step 100)(nr_normal_halfs 2))")
                   .c_str());
     GlobalWorldModel world;
     vemo_test::CaptureStderr err;
     world.initFreeformCount();
-    setMode(world, "before_kick_off", GameTime(600, 0));
-    setMode(world, "before_kick_off", GameTime(1200, 0));
+    setMode(world, "before_kick_off", GameTime(6000, 0));
+    setMode(world, "before_kick_off", GameTime(12000, 0));
     for (int i = 0; i < 100; ++i) {
       world.incFreeformSendCount();
     }

@@ -1113,7 +1113,9 @@ TEST_F(PlayerTypeAnalyzer, RealMatchDeterminesOnlyTrueTypes) {
           << what;
       EXPECT_EQ(figures.discarded, 0) << what;
       EXPECT_EQ(figures.output.find("restart"), std::string::npos) << what << figures.output;
-      EXPECT_EQ(figures.errors, "coach: [300, 0] add new freeform allowed\n") << what;
+      // The server grants more freeform messages when the normal time ends,
+      // at 600, and not at half time.
+      EXPECT_EQ(figures.errors, "coach: [600, 0] add new freeform allowed\n") << what;
       if (analyze_motion) {
         playon_views.insert(playon_views.end(), figures.playon_views.begin(),
                             figures.playon_views.end());

@@ -196,6 +196,44 @@ TEST_F(ServerParamTest, ReadsThePositionalFormOfOldVersions) {
   EXPECT_DOUBLE_EQ(vemo::rcg::nltohd(rec.dir_quantize_step_r), 94.0);
 }
 
+TEST_F(ServerParamTest, HalfCyclesCountTheServersCycles) {
+  // The named form gives half_time in seconds and the server's own cycle
+  // length, also when the server is slowed down.
+  const struct {
+    const char* msg;
+    int half_cycles;
+  } named[] = {
+      {"(server_param (half_time 300))", 3000},  // the defaults
+      {"(server_param (half_time 30))", 300},
+      {"(server_param (half_time 300)(simulator_step 50))", 6000},
+      {"(server_param (half_time 300)(simulator_step 100)(slow_down_factor 2))", 3000},
+      {"(server_param (half_time 1)(simulator_step 300))", 3},  // 3.33 cycles
+      {"(server_param (half_time 300)(simulator_step 0))", 0},
+  };
+  for (const auto& c : named) {
+    vemo_test::ParamGuard guard;
+    ASSERT_TRUE(parse(c.msg)) << c.msg;
+    EXPECT_EQ(ServerParam::i().halfCycles(), c.half_cycles) << c.msg;
+  }
+
+  // The real server's message: halves of 30 seconds of 100 ms.
+  ASSERT_TRUE(parse(vemo_test::testDataLine("param/server_param.txt")));
+  EXPECT_EQ(ServerParam::i().halfCycles(), 300);
+
+  // The positional form of old versions gives the half in cycles.
+  EXPECT_TRUE(parse(positionalMessage(103), 7.0));
+  EXPECT_EQ(ServerParam::i().halfCycles(), 70);
+
+  // The game-log record gives seconds and the slowed-down cycle length.
+  vemo::rcg::server_params_t rec;
+  ASSERT_TRUE(parse("(server_param (half_time 300)(simulator_step 100)(slow_down_factor 1))"));
+  ServerParam::i().convertTo(rec);
+  rec.simulator_step = static_cast<std::int16_t>(htons(200));
+  rec.slow_down_factor = static_cast<std::int16_t>(htons(2));
+  ServerParam::instance().convertFrom(rec);
+  EXPECT_EQ(ServerParam::i().halfCycles(), 3000);
+}
+
 TEST_F(ServerParamTest, PositionalFormCutShortKeepsWhatWasRead) {
   // Cut after player_size.
   EXPECT_FALSE(parse("(server_param 20 6 0.5", 7.0));

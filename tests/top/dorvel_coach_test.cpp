@@ -154,6 +154,47 @@ TEST_F(DorvelCoachTest, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff
   EXPECT_EQ(std::vector<std::string>(), run.commands());
 }
 
+TEST_F(DorvelCoachTest, SubstitutesInTheOrderGiven) {
+  // Players left out keep their types; the fastest types go to the first.
+  CoachRun run({"--substitution_order", "2,3,9"});
+  ASSERT_TRUE(run.started);
+  CaptureStdout out;
+  CaptureStderr err;
+  run.replayLines(SEED7, 1, seed7ThinkLine(11));
+  EXPECT_EQ(run.commands(), (std::vector<std::string>{changeCommand(2, 8), changeCommand(3, 11),
+                                                      changeCommand(9, 9)}));
+}
+
+TEST_F(DorvelCoachTest, RefusesToStartWithABadSubstitutionOrder) {
+  const std::string advice = "; give field players 2 to 11, each at most once, separated by commas";
+  const struct {
+    const char* order;
+    const char* problem;
+  } cases[] = {
+      {"9,10,9", "9 is listed twice"},
+      {"1,2,3", "1 is not a field player (2 to 11)"},
+      {"9,12", "12 is not a field player (2 to 11)"},
+      {"9,-3", "-3 is not a field player (2 to 11)"},
+      {"9,,10", "[] is not a uniform number"},
+      {"", "[] is not a uniform number"},
+      {"9,ten", "[ten] is not a uniform number"},
+      {"9 10", "[9 10] is not a uniform number"},
+      {"9,10,", "[] is not a uniform number"},
+      {"99999999999", "[99999999999] is not a uniform number"},
+  };
+  for (const auto& c : cases) {
+    const char* const argv[] = {"dorvel_coach", "--substitution_order", c.order};
+    vemo::BasicClient client;
+    DorvelCoach coach;
+    CaptureStdout out;
+    CaptureStderr err;
+    EXPECT_FALSE(coach.init(&client, 3, argv)) << c.order;
+    EXPECT_EQ(err.str(), "KORVAN_base coach: ***ERROR*** bad --substitution_order [" +
+                             std::string(c.order) + "]: " + c.problem + advice + "\n")
+        << c.order;
+  }
+}
+
 TEST_F(DorvelCoachTest, EveryCoachObjectMakesItsOwnSubstitution) {
   for (const char* coach : {"first", "second"}) {
     CoachRun run({});
@@ -573,6 +614,30 @@ TEST_F(DorvelCoachTest, NeverAnnouncesWithFreeformOff) {
   run.coach.sayPlayerTypes();
   EXPECT_EQ(std::vector<std::string>(), run.commands());
   EXPECT_EQ(std::string::npos, out.str().find("freeform")) << out.str();
+}
+
+TEST_F(DorvelCoachTest, SayMessagesItCannotReadAreCountedUnlessReportsAreAsked) {
+  // Real messages of a team with a say protocol of its own: the first cannot
+  // be read, the second is read to the end.
+  const char* const heard[] = {"(hear 1 (p \"KORVAN_base\" 8) \"iz*f3jM_)Z\")",
+                               "(hear 1 (p \"KORVAN_base\" 11) \"B/.87Bd?A2\")"};
+  const std::string report =
+      "InterceptMessageParser::parse()  Illegal player number. message = [z*f3jM_)Z]\n";
+  const std::string summary =
+      "KORVAN_base coach: ***WARNING*** 1 say message of player 8 could not be read "
+      "(--say_reports true prints the decoders' reports)\n";
+  for (const bool say_reports : {false, true}) {
+    CoachRun run({"--say_reports", say_reports ? "true" : "false"});
+    ASSERT_TRUE(run.started);
+    CaptureStdout out;
+    CaptureStderr err;
+    run.replay("(init l ok)");
+    for (const char* line : heard) {
+      run.replay(line);
+    }
+    run.coach.finalize();
+    EXPECT_EQ(err.str(), say_reports ? report : summary) << say_reports;
+  }
 }
 
 TEST_F(DorvelCoachTest, SampleConfigurationListsEveryOptionWithItsDefault) {

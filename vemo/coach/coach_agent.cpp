@@ -340,6 +340,7 @@ void CoachAgent::analyzeInit(const char* msg) {
   }
   if (M_config.hearSay()) {
     M_impl->M_audio_sensor.setTeamName(M_config.teamName());
+    M_impl->M_audio_sensor.setSayReports(M_config.sayReports());
   }
   if (1 <= M_config.compression() && M_config.compression() <= 9) {
     // The client switches only when the server confirms.
@@ -380,6 +381,7 @@ void CoachAgent::finalize() {
   if (M_client && M_client->isServerAlive()) {
     sendByeCommand();
   }
+  M_impl->M_audio_sensor.reportUnreadMessages(std::cerr, M_config.teamName() + " coach: ");
   std::cout << M_config.teamName() << " coach: finished." << std::endl;
   M_impl->M_event_log.end(M_impl->M_current_time, BasicClient::S_shutdown_requested != 0);
 }

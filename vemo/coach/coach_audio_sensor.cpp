@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <ostream>
+#include <streambuf>
 #include <string_view>
 
 #include "vemo/coach/text_scan.h"
@@ -30,10 +32,39 @@ bool scanMark(const char*& p, const char* text) {
   return scanLiteral(p, text);
 }
 
+// While it lives, and when asked to, a stream writes nothing: it has no
+// buffer, so every write stops at once, with nothing formatted or allocated.
+// Its buffer and state come back at the end.
+class StreamMute {
+ public:
+  StreamMute(std::ostream& os, bool mute)
+      : M_os(os), M_buffer(os.rdbuf()), M_state(os.rdstate()), M_mute(mute) {
+    if (M_mute) {
+      M_os.rdbuf(nullptr);
+    }
+  }
+  ~StreamMute() {
+    if (M_mute) {
+      M_os.rdbuf(M_buffer);
+      M_os.clear(M_state);
+    }
+  }
+  StreamMute(const StreamMute&) = delete;
+  StreamMute& operator=(const StreamMute&) = delete;
+
+ private:
+  std::ostream& M_os;
+  std::streambuf* M_buffer;
+  std::ios_base::iostate M_state;
+  bool M_mute;
+};
+
 }  // namespace
 
 CoachAudioSensor::CoachAudioSensor()
-    : M_teammate_message_time(-1, 0), M_trainer_message_time(-1, 0) {}
+    : M_say_reports(false), M_teammate_message_time(-1, 0), M_trainer_message_time(-1, 0) {
+  M_unread_counts.fill(0);
+}
 
 void CoachAudioSensor::setTeamName(const std::string& name) { M_team_name = '"' + name + '"'; }
 
@@ -121,6 +152,18 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
 }
 
 void CoachAudioSensor::parseTeammateMessage(const HearMessage& message) {
+  // The decoders (parsers and codec) report on standard error themselves.
+  bool read = false;
+  {
+    const StreamMute quiet(std::cerr, !M_say_reports);
+    read = decodeBlocks(message);
+  }
+  if (!read && 1 <= message.unum && message.unum <= 11) {
+    ++M_unread_counts[message.unum - 1];
+  }
+}
+
+bool CoachAudioSensor::decodeBlocks(const HearMessage& message) {
   const std::string& text = message.str;
   std::string::size_type pos = 0;
   while (pos < text.length()) {
@@ -129,15 +172,34 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage& message) {
     if (it == M_parsers.end()) {
       dlog.addText(Logger::SENSOR, "CoachAudioSensor: unsupported message [%s] in [%s]", block,
                    text.c_str());
-      return;
+      return false;
     }
     const int used = it->second->parse(message.unum, message.dir, block, M_teammate_message_time);
     // A block that cannot be read ends the message: what follows it has no
     // known start.
     if (used <= 0) {
-      return;
+      return false;
     }
     pos += static_cast<std::string::size_type>(used);
+  }
+  return true;
+}
+
+long CoachAudioSensor::unreadCount(int unum) const {
+  return 1 <= unum && unum <= 11 ? M_unread_counts[unum - 1] : 0;
+}
+
+void CoachAudioSensor::reportUnreadMessages(std::ostream& os, const std::string& head) const {
+  if (M_say_reports) {
+    return;
+  }
+  for (int unum = 1; unum <= 11; ++unum) {
+    const long count = unreadCount(unum);
+    if (count > 0) {
+      os << head << "***WARNING*** " << count
+         << (count == 1 ? " say message of player " : " say messages of player ") << unum
+         << " could not be read (--say_reports true prints the decoders' reports)" << std::endl;
+    }
   }
 }
 

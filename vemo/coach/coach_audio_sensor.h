@@ -1,6 +1,8 @@
 #ifndef VEMO_COACH_COACH_AUDIO_SENSOR_H
 #define VEMO_COACH_COACH_AUDIO_SENSOR_H
 
+#include <array>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,8 +56,24 @@ class CoachAudioSensor {
   void parseTrainerMessage(const char* msg, const GameTime& current);
   // Decodes the blocks of one own-team message in order; decoding stops at the
   // first block without a parser or that cannot be read, and the blocks before
-  // it stay stored.
+  // it stay stored. Such a message is counted for its sender (1..11); the
+  // decoders' reports of the block reach standard error only with say
+  // reports on.
   void parseTeammateMessage(const HearMessage& message);
+
+  // Whether the decoders report every block they cannot read on standard
+  // error (on), or the sensor only counts the messages (off, the default):
+  // a team that speaks a say protocol of its own would fill the stream.
+  void setSayReports(bool on) { M_say_reports = on; }
+  // How many messages of own player unum (1..11) could not be read to their
+  // end; 0 for any other number.
+  long unreadCount(int unum) const;
+  // With say reports off, writes to os one line per own player with unread
+  // messages: head (e.g. the team name and " coach: "), "***WARNING*** ", the
+  // count, " say messages of player " (" say message" for one), the number
+  // and " could not be read (--say_reports true prints the decoders'
+  // reports)". With say reports on it writes nothing.
+  void reportUnreadMessages(std::ostream& os, const std::string& head) const;
 
   // The own team's name between double quotes; empty until set.
   const std::string& teamName() const { return M_team_name; }
@@ -70,8 +88,14 @@ class CoachAudioSensor {
   const std::string& trainerMessage() const { return M_trainer_message; }
 
  private:
+  // Decodes the blocks of message; false when it stopped before the end.
+  bool decodeBlocks(const HearMessage& message);
+
   std::string M_team_name;
   ParserMap M_parsers;
+  bool M_say_reports;
+  // Per own player (uniform number - 1), its messages not read to the end.
+  std::array<long, 11> M_unread_counts;
 
   GameTime M_teammate_message_time;
   // Emptied with clear() at each new time, so its room is reused.

@@ -21,6 +21,7 @@ void CoachConfig::setDefaultParam() {
 
   M_use_eye = true;
   M_hear_say = true;
+  M_say_reports = false;
   M_analyze_player_type = true;
   M_analyze_motion = true;
   M_use_advise = true;
@@ -72,6 +73,7 @@ void CoachConfig::createParamMap(ParamMap& param_map) {
       ("compression", "", &M_compression, "")
       ("use_eye", "", &M_use_eye, "")
       ("hear_say", "", &M_hear_say, "")
+      ("say_reports", "", &M_say_reports, "")
       ("analyze_player_type", "", &M_analyze_player_type, "")
       ("analyze_motion", "", &M_analyze_motion, "")
       ("use_advise", "", &M_use_advise, "")

@@ -41,6 +41,10 @@ class CoachConfig {
 
   bool useEye() const { return M_use_eye; }
   bool hearSay() const { return M_hear_say; }
+  // Whether every say message of our players that cannot be decoded gets
+  // the decoders' report on standard error; off, one line per player at the
+  // end counts them.
+  bool sayReports() const { return M_say_reports; }
   // Whether the type analyzer also reads the opponents' decay from their
   // motion; off, it rules types out as it did before that check.
   bool analyzeMotion() const { return M_analyze_motion; }
@@ -100,6 +104,7 @@ class CoachConfig {
 
   bool M_use_eye;
   bool M_hear_say;
+  bool M_say_reports;
   bool M_analyze_player_type;
   bool M_analyze_motion;
   bool M_use_advise;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <iostream>
 #include <utility>
 
@@ -55,6 +56,7 @@ GlobalWorldModel::GlobalWorldModel()
       M_playmode_count(0),
       M_analyzer(*this),
       M_playon_start_cycle(0),
+      M_normal_time_ends(0),
       M_freeform_allowed_count(ServerParam::i().coachSayCountMax()),
       M_freeform_send_count(0) {
   M_player_types.fill(0);
@@ -157,6 +159,7 @@ void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor, co
   }
 
   M_time = now;
+  noteNormalTimeEnd(now);
   if (now == M_see_time) {
     return;
   }
@@ -221,20 +224,31 @@ void GlobalWorldModel::updatePlayMode(const GameMode& mode, const GameTime& now)
   M_game_mode = mode;
   ++M_playmode_count;
 
-  const ServerParam& param = ServerParam::i();
-  if (mode.type() == GameMode::BeforeKickOff && now.cycle() > 0) {
-    // The normal time has ended: the server allows more freeform messages.
-    // A zero length of normal time has no end to detect.
-    const long normal_time = static_cast<long>(param.nrNormalHalfs()) * param.halfTime();
-    if (normal_time != 0 && now.cycle() % normal_time == 0) {
-      std::cerr << "coach: " << now << " add new freeform allowed" << std::endl;
-      M_freeform_allowed_count = addAllowance(M_freeform_allowed_count, param.coachSayCountMax());
-    }
-  }
+  noteNormalTimeEnd(now);
 
   if (mode.type() == GameMode::PlayOn) {
     M_playon_start_cycle = now.cycle();
   }
+}
+
+void GlobalWorldModel::noteNormalTimeEnd(const GameTime& now) {
+  // The server grants more freeform messages in the step its time reaches a
+  // multiple of the normal time (nr_normal_halfs halves), whatever the play
+  // mode: before extra time, before a penalty shoot-out, and again after
+  // every further normal time's length. It takes the modulus of a negative
+  // length too; a zero length it cannot take, nor can it play.
+  const ServerParam& param = ServerParam::i();
+  const long normal_time = std::labs(static_cast<long>(param.nrNormalHalfs()) * param.halfCycles());
+  if (param.nrNormalHalfs() <= 0 || normal_time == 0) {
+    return;
+  }
+  const long ends = now.cycle() > 0 ? now.cycle() / normal_time : 0;
+  // The server adds to a limited allowance only: no limit stays no limit.
+  if (ends > M_normal_time_ends && M_freeform_allowed_count > 0) {
+    std::cerr << "coach: " << now << " add new freeform allowed" << std::endl;
+    M_freeform_allowed_count = addAllowance(M_freeform_allowed_count, param.coachSayCountMax());
+  }
+  M_normal_time_ends = ends;
 }
 
 void GlobalWorldModel::initFreeformCount() {

@@ -102,6 +102,9 @@ class GlobalWorldModel {
   void updateAfterSeeGlobal(const GlobalVisualSensor& sensor, const GameTime& now);
   // Takes over the referee's new play mode heard at now.
   void updatePlayMode(const GameMode& mode, const GameTime& now);
+  // Both updates raise a limited freeform allowance by say_coach_cnt_max
+  // when their time is the first to reach a multiple of the normal time, as
+  // the server does.
 
   // The freeform allowance becomes the server's say_coach_cnt_max again.
   void initFreeformCount();
@@ -125,6 +128,9 @@ class GlobalWorldModel {
   std::ostream& print(std::ostream& os) const;
 
  private:
+  // Raises the freeform allowance when now reaches a new multiple of the
+  // normal time.
+  void noteNormalTimeEnd(const GameTime& now);
   void mergePlayers(const GlobalVisualSensor& sensor);
   void copyAnalyzedTypes();
 
@@ -146,6 +152,8 @@ class GlobalWorldModel {
   // Left side's 11 entries, then the right side's, by uniform number - 1.
   std::array<int, 22> M_player_types;
   long M_playon_start_cycle;
+  // How many multiples of the normal time the latest time has reached.
+  long M_normal_time_ends;
   int M_freeform_allowed_count;
   int M_freeform_send_count;
 };

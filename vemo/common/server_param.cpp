@@ -1,6 +1,7 @@
 #include "vemo/common/server_param.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "vemo/param/param_map.h"
@@ -18,7 +19,7 @@ VEMO_SERVER_PARAMS(VEMO_SERVER_PARAM_DEFINE, VEMO_SERVER_PARAM_DEFINE, VEMO_PARA
 #undef VEMO_SERVER_PARAM_DEFINE
 
 ServerParam::ServerParam() : M_param_map(new ParamMap("server_param")) {
-  updateDerivedValues();
+  updateDerivedValues(Form::NAMED);
   M_param_map->add() VEMO_SERVER_PARAMS(VEMO_PARAM_OPTION, VEMO_PARAM_OPTION, VEMO_PARAM_OPTION,
                                         VEMO_PARAM_IGNORE);
 }
@@ -27,13 +28,14 @@ ServerParam::~ServerParam() = default;
 
 bool ServerParam::parse(const char* msg, const double& version) {
   bool result = false;
-  if (version >= 8.0) {
+  const Form form = version >= 8.0 ? Form::NAMED : Form::POSITIONAL;
+  if (form == Form::NAMED) {
     RCSSParamParser parser(msg);
     result = parser.parse(*M_param_map);
   } else {
     result = parseV7(msg);
   }
-  updateDerivedValues();
+  updateDerivedValues(form);
   return result;
 }
 
@@ -45,9 +47,39 @@ bool ServerParam::parseV7(const char* msg) {
   });
 }
 
-void ServerParam::updateDerivedValues() {
+namespace {
+
+// half_time seconds in cycles of step_msec milliseconds, rounded as the
+// server rounds them (it adds one half and truncates), held within an int as
+// the server holds it. A step of no length gives halves of no length.
+int cyclesOfSeconds(int half_time, int step_msec) {
+  if (step_msec <= 0) {
+    return 0;
+  }
+  const double cycles = half_time * (1000.0 / step_msec) + 0.5;
+  return static_cast<int>(std::max<double>(INT_MIN, std::min<double>(INT_MAX, cycles)));
+}
+
+}  // namespace
+
+void ServerParam::updateDerivedValues(Form form) {
   M_kickable_area = M_kickable_margin + M_ball_size + M_player_size;
   M_control_radius_width = M_control_radius - M_player_size;
+  // The named form sends the server's own step; the positional form and the
+  // game-log record send it slowed down by slow_down_factor. The positional
+  // form alone sends the half in cycles.
+  switch (form) {
+    case Form::NAMED:
+      M_half_cycles = cyclesOfSeconds(M_half_time, M_simulator_step);
+      break;
+    case Form::POSITIONAL:
+      M_half_cycles = M_half_time;
+      break;
+    case Form::GAME_LOG:
+      M_half_cycles =
+          cyclesOfSeconds(M_half_time, M_simulator_step / std::max(1, M_slow_down_factor));
+      break;
+  }
 }
 
 std::string ServerParam::toStr() const { return namedForm("server_param", *M_param_map); }
@@ -60,7 +92,7 @@ void ServerParam::convertTo(rcg::server_params_t& to) const {
 void ServerParam::convertFrom(const rcg::server_params_t& from) {
   VEMO_SERVER_PARAMS(VEMO_PARAM_FROM_RECORD, VEMO_PARAM_FROM_RECORD, VEMO_PARAM_FROM_RECORD,
                      VEMO_PARAM_FROM_RECORD)
-  updateDerivedValues();
+  updateDerivedValues(Form::GAME_LOG);
 }
 
 double ServerParam::normalizeDashAngle(const double& dir) const {

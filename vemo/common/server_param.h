@@ -47,6 +47,7 @@ class ServerParam {
   // positional form of old protocol versions and the game-log record carry:
   // a step length and seven quantize steps.
   VEMO_SERVER_PARAMS(VEMO_PARAM_MEMBER, VEMO_PARAM_MEMBER, VEMO_PARAM_MEMBER, VEMO_PARAM_MEMBER)
+  int M_half_cycles = 0;
 
   ServerParam();
 
@@ -83,6 +84,10 @@ class ServerParam {
   VEMO_SERVER_PARAMS(VEMO_PARAM_IGNORE, VEMO_PARAM_ACCESSOR, VEMO_PARAM_IGNORE, VEMO_PARAM_IGNORE)
   const double& defaultKickableArea() const { return M_kickable_area; }
   const double& controlRadiusWidth() const { return M_control_radius_width; }
+  // Cycles of one normal half, as the server counts them: its half_time is
+  // in seconds and a cycle lasts simulator_step milliseconds (3000 with the
+  // defaults). Every count of cycles per half in the library is this one.
+  int halfCycles() const { return M_half_cycles; }
 
   double recoverDecThrValue() const { return M_recover_dec_thr * M_stamina_max; }
   double effortDecThrValue() const { return M_effort_dec_thr * M_stamina_max; }
@@ -107,8 +112,11 @@ class ServerParam {
   double dashDirRate(const double& dir) const;
 
  private:
+  // How the set was last written: each form gives half_time in its own unit.
+  enum class Form { NAMED, POSITIONAL, GAME_LOG };
+
   bool parseV7(const char* msg);
-  void updateDerivedValues();
+  void updateDerivedValues(Form form);
 };
 
 }  // namespace vemo
