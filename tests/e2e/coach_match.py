@@ -512,7 +512,8 @@ def check_refreshes(match):
         if c['mode'] == 'play_on' or not is_accepted(c) or unum == 1 or \
                 type_id in held:
             problems.append('refresh refused or not allowed: %s' % c)
-        held.add(type_id)
+        if is_accepted(c):
+            held.add(type_id)
     if [type_change(c) for c in after] != refreshes:
         problems.append('coach logged the refreshes %s but sent %s'
                         % (refreshes, [type_change(c) for c in after]))
