@@ -218,22 +218,16 @@ class Match(Run):
 
 
 class RealServerMatch(Run):
-    """One match on the real soccer server (tools/realmatch: scripted teams,
-    the opponent's coach substituting), with the truth read from the
-    server's own logs."""
+    """One match on the real soccer server (tools/realmatch: scripted teams
+    or WrightEagle BASE, the opponent's coach substituting), with the truth
+    read from the server's own logs."""
 
     real = True
 
-    def __init__(self, coach, server, workdir, seed=1, sync=True,
-                 half_time=30, coach_args=(), coach_first=False,
-                 style='mixed', server_args=(), opponent_style=None):
+    def __init__(self, coach, server, workdir, **options):
+        """options: those of runner.RealMatch."""
         self.workdir = workdir
-        self.run = runner.RealMatch(server, coach, workdir, seed=seed,
-                                    sync=sync, half_time=half_time,
-                                    coach_args=coach_args,
-                                    coach_first=coach_first, style=style,
-                                    server_args=server_args,
-                                    opponent_style=opponent_style)
+        self.run = runner.RealMatch(server, coach, workdir, **options)
         self.truth = None
 
     def play(self):
@@ -910,6 +904,20 @@ def draw(match, png):
     return None
 
 
+def report_and_picture(match, png=None):
+    """Prints the report of a played match and draws its picture into png
+    (None: no picture); whether every check passed and the picture was
+    drawn."""
+    ok = report(match, sys.stdout)
+    if png:
+        failure = draw(match, png)
+        if failure:
+            print('no picture: %s' % failure, file=sys.stderr)
+            return False
+        print('Picture of the match: %s' % png)
+    return ok
+
+
 def main(argv):
     ap = argparse.ArgumentParser(
         description='Play one short match of the coach against the simulated '
@@ -943,15 +951,8 @@ def main(argv):
     signal.signal(signal.SIGTERM, signal.default_int_handler)
     try:
         match.play()
-        ok = report(match, sys.stdout)
-        if args.picture:
-            png = os.path.join(os.path.abspath(workdir), 'match.png')
-            failure = draw(match, png)
-            if failure:
-                print('no picture: %s' % failure, file=sys.stderr)
-                ok = False
-            else:
-                print('Picture of the match: %s' % png)
+        ok = report_and_picture(match, os.path.join(
+            os.path.abspath(workdir), 'match.png') if args.picture else None)
     except MatchError as e:
         print('match failed: %s' % e, file=sys.stderr)
         ok = False
