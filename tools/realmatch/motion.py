@@ -18,6 +18,7 @@ log's own, so that a type this rules out, the view rules out too.
 Standard library only.
 """
 
+import bisect
 import math
 
 PITCH_HALF_LENGTH = 52.5
@@ -72,16 +73,13 @@ def play_on_pairs(referee):
     """A test of whether the views of cycles t - 1 and t lie in one stretch
     of play on, given the referee's words [(cycle, stopped, mode)]: play on
     before t - 1 and no word at t - 1 or t."""
-    said = {c for c, _, _ in referee}
     words = sorted(referee)
+    cycles = [c for c, _, _ in words]
 
     def test(t):
-        mode = None
-        for c, _, m in words:
-            if c > t - 2:
-                break
-            mode = m
-        return mode == 'play_on' and t - 1 not in said and t not in said
+        before = bisect.bisect_right(cycles, t - 2)
+        return (before > 0 and words[before - 1][2] == 'play_on' and
+                bisect.bisect_right(cycles, t) == before)
     return test
 
 
