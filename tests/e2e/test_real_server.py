@@ -333,7 +333,7 @@ class RunnerFaults(unittest.TestCase):
     def test_wrighteagle_in_real_time_from_its_own_folder(self):
         folder = os.path.join(self.workdir, 'we')
         os.mkdir(folder)
-        self.assertFails(runner.RealMatch(SERVER or 'none', COACH, self.workdir,
+        self.assertFails(runner.RealMatch('none', COACH, self.workdir,
                                           sync=False, own_wrighteagle=folder),
                          r'the own team: .*/we holds no executable WEBase')
         # A stand-in that says where and how it was started, and fails.
@@ -341,7 +341,7 @@ class RunnerFaults(unittest.TestCase):
             f.write('#!/bin/sh\necho "$(pwd) core $(ulimit -c): $@" >&2\n'
                     'exit 3\n')
         os.chmod(os.path.join(folder, 'WEBase'), 0o755)
-        self.assertFails(runner.RealMatch(SERVER or 'none', COACH, self.workdir,
+        self.assertFails(runner.RealMatch('none', COACH, self.workdir,
                                           own_wrighteagle=folder),
                          r'real time only')
         self.assertFails(

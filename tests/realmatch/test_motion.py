@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.join(HERE, '..', '..', 'tools', 'realmatch'))
 
 import gamelog  # noqa: E402
 import motion  # noqa: E402
+import truth  # noqa: E402
 
 KEY = ('r', 7)
 DECAYS = {0: 0.4, 1: 0.45, 2: 0.47}
@@ -34,7 +35,8 @@ def game(before, after, ball=(-30.0, -20.0), others=(), decays=DECAYS,
     g.player_param = {'catchable_area_l_stretch_max': 1.3}
     g.player_types = [{'id': i, 'player_decay': d, 'player_size': 0.3}
                       for i, d in sorted(decays.items())]
-    far = {('l', 1): state(-50.0, 0.0, 0, 0), ('l', 2): state(-40.0, 20.0, 0, 0)}
+    far = {('l', 1): state(-50.0, 0.0, 0, 0),
+           ('l', 2): state(-40.0, 20.0, 0, 0)}
     for cycle, me in ((10, before), (11, after)):
         players = dict(far)
         players[KEY] = me
@@ -79,8 +81,9 @@ class CleanPairsTest(unittest.TestCase):
              PLAY_ON),
             ('a player within reach', game(BEFORE, AFTER, others=[
                 (('l', 5), state(12.3, 5.2, 0, 0))]), PLAY_ON),
-            ('in the goal mouth', game(state(51.0, 1.0, 0.3, 0.1),
-                                       state(51.5, 1.2, 0.225, 0.09)), PLAY_ON),
+            ('in the goal mouth', game(
+                state(51.0, 1.0, 0.3, 0.1), state(51.5, 1.2, 0.225, 0.09)),
+             PLAY_ON),
             ('beyond the touch line', game(state(10.0, 37.0, 0.3, 0.1),
                                            state(10.5, 37.2, 0.225, 0.09)),
              PLAY_ON),
@@ -111,6 +114,19 @@ class CleanPairsTest(unittest.TestCase):
         goalie = [state(10.0, 5.0, 0.3, 0.1, flags=0x9),
                   state(10.5, 5.2, 0.225, 0.09, flags=0x9)]
         self.assertEqual([], self.pairs(game(*goalie, ball=ball)))
+
+
+class TypePeriodsTest(unittest.TestCase):
+
+    def test_each_type_held_gets_the_pairs_of_its_own_period(self):
+        entries = [{'cycle': 0, 'type': 0}, {'cycle': 1, 'type': 4},
+                   {'cycle': 300, 'type': 13}]
+        pairs = [(40, 4, [4]), (41, 4, [4, 5]), (300, 4, [4]),
+                 (301, 13, [13]), (302, 13, [13, 1])]
+        truth.add_motion_pairs(entries, pairs)
+        self.assertEqual([(0, 0, None), (3, 2, 40), (2, 1, 301)],
+                         [(e['clean'], e['telling'], e['first_telling'])
+                          for e in entries])
 
 
 if __name__ == '__main__':

@@ -57,8 +57,8 @@ WRIGHTEAGLE_PROGRAM = 'WEBase'
 WRIGHTEAGLE_HOME = '/opt/wrighteagle'
 WRIGHTEAGLE_GOALIE_PAUSE = 1.0
 WRIGHTEAGLE_PLAYER_PAUSE = 0.1
-PLAYER_CONNECTED = re.compile(r'A new \(v\d+\) player \((\S+) (\d+)\) connected\.$',
-                              re.M)
+PLAYER_CONNECTED = re.compile(
+    r'A new \(v\d+\) player \((\S+) (\d+)\) connected\.$', re.M)
 
 
 class RealMatchError(Exception):
