@@ -4,7 +4,9 @@ one report judge the coach on either server.
 
 What the coach sent and when comes from the server's text log; the answers
 it got, from the coach's offline client log (what it received); every
-player's true type, from the game log.  Standard library only.
+player's true type, from the game log, and for each type an opponent held
+the clean pairs of views it showed and how many of them told the type
+(motion.py).  Standard library only.
 """
 
 import re
