@@ -51,9 +51,6 @@ DECAY_GAP = 0.03
 TURNS_NEEDED = 25
 # Substitutions the server allows a team after kick-off (subs_max).
 SUBS_MAX = 3
-# On the real server every substituted opponent must be determined once it
-# has played this many cycles of play on with its type.
-PLAY_ON_NEEDED = 50
 
 DETERMINED = re.compile(r'^\[(\d+), (\d+)\] (\S+) Coach: determined opponent '
                         r'(\d+) type = (-?\d+)$', re.M)
@@ -221,22 +218,16 @@ class Match(Run):
 
 
 class RealServerMatch(Run):
-    """One match on the real soccer server (tools/realmatch: scripted teams,
-    the opponent's coach substituting), with the truth read from the
-    server's own logs."""
+    """One match on the real soccer server (tools/realmatch: scripted teams
+    or WrightEagle BASE, the opponent's coach substituting), with the truth
+    read from the server's own logs."""
 
     real = True
 
-    def __init__(self, coach, server, workdir, seed=1, sync=True,
-                 half_time=30, coach_args=(), coach_first=False,
-                 style='mixed', server_args=(), opponent_style=None):
+    def __init__(self, coach, server, workdir, **options):
+        """options: those of runner.RealMatch."""
         self.workdir = workdir
-        self.run = runner.RealMatch(server, coach, workdir, seed=seed,
-                                    sync=sync, half_time=half_time,
-                                    coach_args=coach_args,
-                                    coach_first=coach_first, style=style,
-                                    server_args=server_args,
-                                    opponent_style=opponent_style)
+        self.run = runner.RealMatch(server, coach, workdir, **options)
         self.truth = None
 
     def play(self):
@@ -253,6 +244,10 @@ class RealServerMatch(Run):
             self.coach_command = self.run.coach_command
         if self.run.coach_first:
             return self
+        return self.judge()
+
+    def judge(self):
+        """Reads the truth from the server's logs in the folder."""
         try:
             game = gamelog.read_game_log(self.run.game_log)
             text = gamelog.read_text_log(self.run.text_log)
@@ -458,10 +453,35 @@ def check_substitution(match):
         problems.append('coach logged %s but sent %s' % (logged, pairs))
     accepted = [(e['unum'], e['type'])
                 for e in coach_events.named(match.events, 'substitution_ok')]
-    if accepted != pairs:
-        problems.append('coach logged %s accepted, but sent %s'
-                        % (accepted, pairs))
+    races = substitution_races(match.truth)
+    made = [type_change(c) for c in changes if c not in races]
+    if accepted != made:
+        problems.append('coach logged %s accepted, but made %s'
+                        % (accepted, made))
     return problems
+
+
+def substitution_races(truth):
+    """The substitutions refused in a race no coach can avoid, as the
+    server's logs prove it: the server read the command in the very step in
+    which the referee announced play_on, after it, and the coach sent the
+    same command once more, as its next substitution, at the next
+    stoppage."""
+    changes = commands(truth, 'change_player_type')
+    races = []
+    for i, c in enumerate(changes):
+        if c['replies'] != ['(warning cannot_sub_while_playon)'] or \
+                c['mode'] != 'play_on' or i + 1 == len(changes) or \
+                not any(m['mode'] == 'play_on' and m['step'] == c['step']
+                        for m in truth['play_modes']):
+            continue
+        again = changes[i + 1]
+        resumed = [m for m in truth['play_modes'] if m['mode'] == 'play_on'
+                   and c['step'] < m['step'] < again['step']]
+        if again['text'] == c['text'] and again['mode'] != 'play_on' and \
+                not resumed:
+            races.append(c)
+    return races
 
 
 def check_refreshes(match):
@@ -479,17 +499,20 @@ def check_refreshes(match):
                  if e['sent']]
     problems = []
     after = [c for c in changes if c['step'] >= start]
-    for c in after:
+    races = substitution_races(match.truth)
+    made = [c for c in after if c not in races]
+    for c in made:
         unum, type_id = type_change(c)
         if c['mode'] == 'play_on' or not is_accepted(c) or unum == 1 or \
                 type_id in held:
             problems.append('refresh refused or not allowed: %s' % c)
-        held.add(type_id)
+        if is_accepted(c):
+            held.add(type_id)
     if [type_change(c) for c in after] != refreshes:
         problems.append('coach logged the refreshes %s but sent %s'
                         % (refreshes, [type_change(c) for c in after]))
-    if len(after) > SUBS_MAX:
-        problems.append('%d substitutions after kick-off' % len(after))
+    if len(made) > SUBS_MAX:
+        problems.append('%d substitutions after kick-off' % len(made))
     return problems
 
 
@@ -551,24 +574,26 @@ def check_think_done_real(match):
     return []
 
 
-# Refusals no coach can avoid: play resumed (a set play taken at once) in
-# the very cycle the command left, after the view the coach decided on.
-PLAY_ON_RACES = ('(error cannot_say_freeform_while_playon)',
-                 '(warning cannot_sub_while_playon)')
+# An announcement refused because play resumed (a set play taken at once)
+# in the very cycle it left, after the view the coach decided on: no coach
+# can avoid it.
+SAY_RACE = '(error cannot_say_freeform_while_playon)'
 
 
 def play_on_race(truth, cycle, text):
-    return text in PLAY_ON_RACES and any(
+    return text == SAY_RACE and any(
         m['mode'] == 'play_on' and m['cycle'] == cycle
         for m in truth['play_modes'])
 
 
 def check_no_refusal(match):
-    """No error or warning from the server, but for a play-on race."""
+    """No error or warning from the server, but for a race in which play
+    resumed as the command arrived."""
     refused = [m for m in match.truth['received']
                if m.startswith('(error') or m.startswith('(warning')]
     races = [e['text'] for e in coach_events.named(match.events, 'refusal')
              if play_on_race(match.truth, e['cycle'], e['text'])]
+    races += [c['replies'][0] for c in substitution_races(match.truth)]
     for text in races:
         refused.remove(text)
     if refused:
@@ -605,7 +630,16 @@ def missed_determinations(truth, found, telling):
         hit = [d for d in found if d['unum'] == unum and
                d['type'] == entry['type'] and d['cycle'] > entry['cycle'] and
                (end is None or d['cycle'] < end)]
-        if not hit:
+        if hit:
+            continue
+        if 'telling' in entry:
+            problems.append('opponent %d of type %d from cycle %d never '
+                            'determined, though %d of its %d clean pairs of '
+                            'views told its type (the first at cycle %d)'
+                            % (unum, entry['type'], entry['cycle'],
+                               entry['telling'], entry['clean'],
+                               entry['first_telling']))
+        else:
             problems.append('opponent %d of type %d from cycle %d (%d turns, '
                             'decay %.1f%% apart) never determined'
                             % (unum, entry['type'], entry['cycle'],
@@ -634,20 +668,19 @@ def play_on_cycles(truth, start, end):
     return total
 
 
-def played(truth, entry, end):
-    """Whether an opponent substituted in a match on the real server
-    played long enough with its type to give it away: the scripted players
-    move in almost every cycle of play on."""
-    return (entry['by'] != 'initial' and
-            play_on_cycles(truth, entry['cycle'], end) >= PLAY_ON_NEEDED)
+def views_tell(truth, entry, end):
+    """Whether an opponent substituted in a match on the real server showed
+    its type in its views: a clean pair of views that only its type
+    explains (tools/realmatch/motion.py)."""
+    return entry['by'] != 'initial' and entry['telling'] > 0
 
 
 def check_every_determination(match):
-    """On the real server: every opponent substituted and seen playing
-    determined, none wrongly."""
+    """On the real server: every substituted opponent whose views told its
+    type determined, none wrongly."""
     found = determinations(match.events)
     problems = wrong_determinations(match.truth, found)
-    problems += missed_determinations(match.truth, found, played)
+    problems += missed_determinations(match.truth, found, views_tell)
     return problems
 
 
@@ -803,10 +836,16 @@ def report(match, out):
                 d['cycle'] > entry['cycle'] and
                 (end is None or d['cycle'] < end) for d in found):
             continue
-        w('  opponent %2d of type %2d from cycle %d not determined '
-          '(%d turns, decay %.1f%% from the nearest other type)\n'
-          % (unum, entry['type'], entry['cycle'], entry['turn'],
-             100 * decay_gap(truth, entry['type'])))
+        if 'clean' in entry:
+            w('  opponent %2d of type %2d from cycle %d not determined '
+              '(%d clean pairs of views, %d telling its type)\n'
+              % (unum, entry['type'], entry['cycle'], entry['clean'],
+                 entry['telling']))
+        else:
+            w('  opponent %2d of type %2d from cycle %d not determined '
+              '(%d turns, decay %.1f%% from the nearest other type)\n'
+              % (unum, entry['type'], entry['cycle'], entry['turn'],
+                 100 * decay_gap(truth, entry['type'])))
 
     w('\n%s\n' % summary(match))
 
@@ -865,6 +904,20 @@ def draw(match, png):
     return None
 
 
+def report_and_picture(match, png=None):
+    """Prints the report of a played match and draws its picture into png
+    (None: no picture); whether every check passed and the picture was
+    drawn."""
+    ok = report(match, sys.stdout)
+    if png:
+        failure = draw(match, png)
+        if failure:
+            print('no picture: %s' % failure, file=sys.stderr)
+            return False
+        print('Picture of the match: %s' % png)
+    return ok
+
+
 def main(argv):
     ap = argparse.ArgumentParser(
         description='Play one short match of the coach against the simulated '
@@ -898,15 +951,8 @@ def main(argv):
     signal.signal(signal.SIGTERM, signal.default_int_handler)
     try:
         match.play()
-        ok = report(match, sys.stdout)
-        if args.picture:
-            png = os.path.join(os.path.abspath(workdir), 'match.png')
-            failure = draw(match, png)
-            if failure:
-                print('no picture: %s' % failure, file=sys.stderr)
-                ok = False
-            else:
-                print('Picture of the match: %s' % png)
+        ok = report_and_picture(match, os.path.join(
+            os.path.abspath(workdir), 'match.png') if args.picture else None)
     except MatchError as e:
         print('match failed: %s' % e, file=sys.stderr)
         ok = False

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""The coach against the real soccer server (rcssserver 19), whose binary
-the environment variable RCSSSERVER names: whole matches with scripted
-teams (tools/realmatch), judged against the server's own game log, a
-refused start, and the match runner's own faults.
+"""The coach against the real soccer server (rcssserver 19): whole matches
+with scripted teams (tools/realmatch) and a short one with a real team
+(WrightEagle BASE), judged against the server's own game log, a refused
+start, and the match runner's own faults.
 
-Run: RCSSSERVER=PATH python3 tests/e2e/test_real_server.py \
-         --coach PATH/dorvel_coach [TestClass ...]
+Run: python3 tests/e2e/test_real_server.py --coach PATH/dorvel_coach \
+         [TestClass ...]
 
-Without RCSSSERVER every test is skipped, with that reason, and the program
-exits 77 (ctest shows it as skipped).
+The server is RCSSSERVER, else rcssserver on PATH; WrightEagle BASE is the
+folder WRIGHTEAGLE_DIR, else /opt/wrighteagle.  Where a peer is missing its
+tests are skipped with the reason, and when every test asked for is, the
+program exits 77 (ctest shows it as skipped).
 """
 
 import os
@@ -24,14 +26,17 @@ import coach_match as cm  # noqa: E402
 from coach_match import runner  # noqa: E402
 
 COACH = None
-SERVER = os.environ.get('RCSSSERVER')
-NO_SERVER = 'RCSSSERVER does not name a soccer server binary'
+SERVER, NO_SERVER = runner.installed_server()
+WRIGHTEAGLE, NO_WRIGHTEAGLE = runner.installed_wrighteagle()
 SKIPPED = 77
 
 
 def needs_server(cls):
-    return unittest.skipUnless(SERVER and os.access(SERVER, os.X_OK),
-                               NO_SERVER)(cls)
+    return unittest.skipUnless(SERVER, NO_SERVER)(cls)
+
+
+def needs_wrighteagle(cls):
+    return unittest.skipUnless(WRIGHTEAGLE, NO_WRIGHTEAGLE)(cls)
 
 
 def group_members(pgid):
@@ -61,17 +66,21 @@ class RealMatchCase(unittest.TestCase):
     style = 'mixed'
     opponent_style = None
     server_args = []
+    wrighteagle = False  # WrightEagle BASE on both sides
 
     @classmethod
     def setUpClass(cls):
         cls.workdir = tempfile.mkdtemp(prefix='real.')
+        real_team = WRIGHTEAGLE if cls.wrighteagle else None
         cls.match = cm.RealServerMatch(COACH, SERVER, cls.workdir,
                                        seed=cls.seed, sync=cls.sync,
                                        half_time=cls.half_time,
                                        coach_args=cls.coach_args,
                                        style=cls.style,
                                        server_args=cls.server_args,
-                                       opponent_style=cls.opponent_style)
+                                       opponent_style=cls.opponent_style,
+                                       own_wrighteagle=real_team,
+                                       opponent_wrighteagle=real_team)
         try:
             cls.match.play()
         except cm.MatchError:
@@ -219,6 +228,41 @@ class RealRefreshMatch(RealMatchChecks, RealMatchCase):
             self.assertEqual(1.0, after.recovery, e)
 
 
+@needs_wrighteagle
+@needs_server
+class RealTeamMatch(RealMatchCase):
+    """WrightEagle BASE on both sides, in real time (it is written for it),
+    for 300 cycles: our coach for the left side instead of their own, the
+    scripted coach for the right side."""
+
+    sync = False
+    half_time = 15
+    seed = 3
+    wrighteagle = True
+
+    def test_registers_substitutes_and_ends_normally(self):
+        self.assertCheck(cm.check_exit)
+        self.assertCheck(cm.check_registration)
+        self.assertCheck(cm.check_substitution)
+        self.assertCheck(cm.check_event_log)
+
+    def test_opponents_the_scripted_coach_substituted_determined(self):
+        truth = self.match.truth
+        found = cm.determinations(self.match.events)
+        self.assertEqual([], cm.wrong_determinations(truth, found))
+        history = truth['type_history'][cm.opponent_side(truth)]
+        scripted = [(u, t) for _, u, t in runner.OPPONENT_SUBS]
+        for unum, type_id in scripted:
+            entry = [e for e in history[str(unum)] if e['type'] == type_id]
+            self.assertTrue(entry, 'opponent %d never type %d'
+                            % (unum, type_id))
+            # Determined once its views told the type apart.
+            if entry[0]['telling']:
+                self.assertIn((unum, type_id),
+                              [(d['unum'], d['type']) for d in found],
+                              self.match.diagnosis())
+
+
 @needs_server
 class RealFailedStart(unittest.TestCase):
     """The coach registered before any of its players is refused."""
@@ -271,17 +315,42 @@ class RunnerFaults(unittest.TestCase):
                              COACH, self.workdir),
             r'stopped at start, status 3: broken')
 
-    def test_players_that_cannot_register(self):
-        # Opens the ports but never answers.
-        server = self.fake_server(
+    def silent_server(self):
+        """A stand-in server that opens the ports but never answers."""
+        return self.fake_server(
             'exec "%s" -c "import socket, sys, time\n'
             'for a in sys.argv[1:4]:\n'
             '    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n'
             '    s.bind((\'\', int(a.split(\'=\')[1])))\n'
             '    globals()[a] = s\n'
             'time.sleep(600)" "$@"' % sys.executable)
-        self.assertFails(runner.RealMatch(server, COACH, self.workdir),
+
+    def test_players_that_cannot_register(self):
+        self.assertFails(runner.RealMatch(self.silent_server(), COACH,
+                                          self.workdir),
                          r'the own team Dorvel could not register')
+
+    def test_wrighteagle_in_real_time_from_its_own_folder(self):
+        folder = os.path.join(self.workdir, 'we')
+        os.mkdir(folder)
+        self.assertFails(runner.RealMatch('none', COACH, self.workdir,
+                                          sync=False, own_wrighteagle=folder),
+                         r'the own team: .*/we holds no executable WEBase')
+        # A stand-in that says where and how it was started, and fails.
+        with open(os.path.join(folder, 'WEBase'), 'w') as f:
+            f.write('#!/bin/sh\necho "$(pwd) core $(ulimit -c): $@" >&2\n'
+                    'exit 3\n')
+        os.chmod(os.path.join(folder, 'WEBase'), 0o755)
+        self.assertFails(runner.RealMatch('none', COACH, self.workdir,
+                                          own_wrighteagle=folder),
+                         r'real time only')
+        self.assertFails(
+            runner.RealMatch(self.silent_server(), COACH, self.workdir,
+                             sync=False, own_wrighteagle=folder),
+            r'the own team Dorvel could not register: its player 1 '
+            r'stopped, status 3: %s core 0: -team_name Dorvel -host '
+            r'127\.0\.0\.1 -port \d+ -coach_port \d+ -olcoach_port \d+ '
+            r'-log_dir \S+/own-logs -goalie on$' % folder)
 
     @needs_server
     def test_match_that_does_not_end_in_time(self):
@@ -337,11 +406,12 @@ def main():
     i = args.index('--coach')
     COACH = os.path.abspath(args[i + 1])
     del args[i:i + 2]
-    # Only the runner's faults have tests that need no server.
-    if not (SERVER and os.access(SERVER, os.X_OK)) and \
-            (not args or 'RunnerFaults' not in args):
-        print('skipped: %s' % NO_SERVER)
-        sys.exit(SKIPPED)
+    # Only the runner's faults have tests that need no peer.
+    if 'RunnerFaults' not in args:
+        missing = NO_SERVER or (args == ['RealTeamMatch'] and NO_WRIGHTEAGLE)
+        if missing:
+            print('skipped: %s' % missing)
+            sys.exit(SKIPPED)
     unittest.main(argv=[sys.argv[0]] + args, verbosity=2)
 
 

@@ -42,6 +42,7 @@ class GameLogTest(unittest.TestCase):
 
     def test_every_player_every_shown_cycle(self):
         self.assertEqual([1, 2, 299, 301], [c for c, _ in self.game.shows])
+        self.assertEqual([(0, 0), (0, 0), (47, 9.16), (0, 0)], self.game.balls)
         for _, players in self.game.shows:
             self.assertEqual(22, len(players))
         goalie = self.game.players(1)[('r', 1)]

@@ -289,6 +289,28 @@ class TeamTest(unittest.TestCase):
                             '%r not in %s' % (expected, lines))
         self.assertEqual(lines[-1], 'team Fake: done')
 
+    def test_coach_alone_for_players_of_another_program(self):
+        self.team = start_team(self.stand_in, '--coach-only', '--coach-port',
+                               str(self.stand_in.coach_port.getsockname()[1]),
+                               '--subs', '0:4:11')
+        self.assertEqual(self.stand_in.accept_coach(), '(eye on)')
+        coach = self.stand_in.coach
+        coach.send('(ok eye on)')
+        sent = self.stand_in.cycle(0, None)[coach]
+        self.assertEqual(['(change_player_type 4 11)', '(done)'], sent)
+        self.stand_in.referee(1, 'time_over')
+        self.stand_in.expect_bye_from_all()
+        status, out, err = self.finish()
+        self.assertEqual(status, 0, err)
+        lines = out.splitlines()
+        self.assertIn('team Fake: coach registered', lines)
+        self.assertFalse([l for l in lines if 'players registered' in l], out)
+        self.assertEqual('team Fake: done', lines[-1])
+        # No player of its own ever asked to register.
+        self.stand_in.player_port.setblocking(False)
+        with self.assertRaises(BlockingIOError):
+            self.stand_in.player_port.recvfrom(100)
+
     def unum_of(self, endpoint):
         for unum, candidate in self.stand_in.players.items():
             if candidate is endpoint:

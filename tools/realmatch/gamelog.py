@@ -24,6 +24,7 @@ PLAYER = re.compile(
     r' \(s (\S+) (\S+) (\S+)(?: (\S+))?\)'
     r'(?: \(f [lr] \d+\))? \(c ([\d ]+)\)')
 SHOW = re.compile(r'\(show (\d+) ')
+BALL = re.compile(r'\(\(b\) (\S+) (\S+) (\S+) (\S+)\)')
 PLAY_MODE = re.compile(r'\(playmode (\d+) (\S+)\)$')
 TEAM = re.compile(r'\(team (\d+) (\S+) (\S+) (-?\d+) (-?\d+)')
 PARAM = re.compile(r'\((\w+) ("[^"]*"|[^()\s]+)\)')
@@ -100,6 +101,7 @@ class GameLog:
         self.play_modes = []  # (cycle, mode) as the log dates them
         self.teams = {'l': None, 'r': None}
         self.shows = []  # (cycle, {(side, unum): PlayerState}), in order
+        self.balls = []  # (x, y) of the ball in each show, in the same order
 
     @property
     def last_cycle(self):
@@ -164,6 +166,9 @@ def read_game_log(path):
             show = SHOW.match(line)
             if show:
                 game.shows.append((int(show.group(1)), parse_players(line)))
+                ball = BALL.search(line)
+                game.balls.append((float(ball.group(1)), float(ball.group(2)))
+                                  if ball else None)
             elif line.startswith('(playmode '):
                 m = PLAY_MODE.match(line)
                 if m:

@@ -1,16 +1,22 @@
 """Plays one match on the real soccer server (rcssserver, version 19): the
 server with a private configuration folder on free ports, two teams of
-scripted players (team.py), the opponent's scripted online coach with its
-substitutions, and our coach, started after its team's players.  Everything
-a run leaves is in one folder:
+scripted players (team.py) or of WrightEagle BASE players, the opponent's
+scripted online coach with its substitutions, and our coach, started after
+its team's players.  Everything a run leaves is in one folder:
 
     server.out, server.err    the server's output
     conf/                      its private configuration (RCSS_CONF_DIR)
     match.rcg, match.rcl       its game log (version 5 text) and text log
     own.out, own.err           our team's players
     opponent.out, opponent.err the opponent's players and online coach
+    ROLE-N.out, ROLE-N.err     a WrightEagle BASE player N of the own or
+    ROLE-logs/                 the opponent team, and its logs
     coach.out, coach.err       our coach; its logs beside them
     run.json                   the commands, ports, exit statuses and times
+
+The peers are found by path and never fetched or built: the server is
+RCSSSERVER, else rcssserver on PATH; WrightEagle BASE is the folder
+WRIGHTEAGLE_DIR, else /opt/wrighteagle, holding its program WEBase.
 
 Every child runs in one process group that the runner owns and ends, so a
 run leaves nothing behind, whatever happens.  Standard library only.
@@ -19,6 +25,7 @@ run leaves nothing behind, whatever happens.  Standard library only.
 import json
 import os
 import re
+import shutil
 import signal
 import socket
 import subprocess
@@ -43,10 +50,55 @@ KICK_OFF_WAIT = 60  # server steps (50 ms before kick-off when synchronous)
 # answer, which they do for a moment after time over (team.py).
 GAME_OVER_WAIT = {True: 100, False: 10}
 END_GRACE = 2.0  # seconds a child gets after SIGTERM before SIGKILL
+# WrightEagle BASE: its program, the folder it is looked for in when
+# WRIGHTEAGLE_DIR names none, and the pauses of its own start script
+# between the goalie and the others and between two field players.
+WRIGHTEAGLE_PROGRAM = 'WEBase'
+WRIGHTEAGLE_HOME = '/opt/wrighteagle'
+WRIGHTEAGLE_GOALIE_PAUSE = 1.0
+WRIGHTEAGLE_PLAYER_PAUSE = 0.1
+PLAYER_CONNECTED = re.compile(
+    r'A new \(v\d+\) player \((\S+) (\d+)\) connected\.$', re.M)
 
 
 class RealMatchError(Exception):
     """A run that could not be completed; the message says why."""
+
+
+def installed_server():
+    """(path, None) of the real server: RCSSSERVER, else rcssserver on
+    PATH; (None, why not) when there is none."""
+    named = os.environ.get('RCSSSERVER')
+    if named:
+        if os.path.isfile(named) and os.access(named, os.X_OK):
+            return named, None
+        return None, 'RCSSSERVER=%s is not an executable file' % named
+    found = shutil.which('rcssserver')
+    if found:
+        return found, None
+    return None, 'no soccer server: RCSSSERVER is not set and there is ' \
+        'no rcssserver on PATH'
+
+
+def wrighteagle_folder(folder):
+    """None when folder holds WrightEagle BASE's program, else why not."""
+    program = os.path.join(folder, WRIGHTEAGLE_PROGRAM)
+    if os.path.isfile(program) and os.access(program, os.X_OK):
+        return None
+    return '%s holds no executable %s' % (folder, WRIGHTEAGLE_PROGRAM)
+
+
+def installed_wrighteagle():
+    """(folder, None) of WrightEagle BASE: WRIGHTEAGLE_DIR, else
+    /opt/wrighteagle; (None, why not) when neither holds it."""
+    named = os.environ.get('WRIGHTEAGLE_DIR')
+    folder = named or WRIGHTEAGLE_HOME
+    why = wrighteagle_folder(folder)
+    if why is None:
+        return folder, None
+    return None, ('WRIGHTEAGLE_DIR=%s' % why if named else
+                  'no WrightEagle BASE: WRIGHTEAGLE_DIR is not set and %s'
+                  % why)
 
 
 def free_ports(count):
@@ -139,7 +191,11 @@ class RealMatch:
     def __init__(self, server, coach, workdir, seed=1, sync=True,
                  half_time=30, coach_args=(), opponent_subs=OPPONENT_SUBS,
                  style='mixed', server_args=(), coach_first=False,
-                 timeout=None, opponent_style=None, say_stamina=0):
+                 timeout=None, opponent_style=None, say_stamina=0,
+                 own_wrighteagle=None, opponent_wrighteagle=None):
+        """own_wrighteagle, opponent_wrighteagle: the folder of WrightEagle
+        BASE to play that side instead of the scripted players (real time
+        only: it is written for it)."""
         self.server_path = server
         self.coach_path = coach
         self.workdir = os.path.abspath(workdir)
@@ -154,6 +210,8 @@ class RealMatch:
         self.say_stamina = say_stamina
         self.server_args = list(server_args)
         self.coach_first = coach_first
+        self.wrighteagle = {'own': own_wrighteagle,
+                            'opponent': opponent_wrighteagle}
         self.cycles = 2 * half_time * 10
         self.timeout = timeout or self.default_timeout()
         self.group = self.group_id = None
@@ -204,6 +262,14 @@ class RealMatch:
 
     def play(self):
         """Runs the whole match; the children are ended whatever happens."""
+        if self.sync and any(self.wrighteagle.values()):
+            raise RealMatchError('WrightEagle BASE plays in real time only '
+                                 '(it speaks protocol 15 and is written for '
+                                 'synch_mode false)')
+        for role, folder in self.wrighteagle.items():
+            why = folder and wrighteagle_folder(folder)
+            if why:
+                raise RealMatchError('the %s team: %s' % (role, why))
         os.makedirs(self.path('conf'), exist_ok=True)
         start = time.monotonic()
         self.deadline = start + self.timeout
@@ -219,11 +285,14 @@ class RealMatch:
                                 ['--say-stamina', str(self.say_stamina)])
                 self.start_team('opponent', OPPONENT_TEAM, self.coach_options())
                 self.start_coach()
+                # WrightEagle BASE's players end with the server, or are
+                # ended with the group.
                 for child, name in ((self.coach, 'our coach'),
                                     (self.own, 'our players'),
                                     (self.opponent, 'the opponent'),
                                     (self.server, 'the server')):
-                    self.wait_for(child, name)
+                    if child is not None:
+                        self.wait_for(child, name)
         finally:
             self.group.end()
             self.seconds = time.monotonic() - start
@@ -277,6 +346,11 @@ class RealMatch:
     def start_team(self, role, name, extra):
         """A team's eleven players (and, with extra options, its online
         coach); returns once all are registered."""
+        if self.wrighteagle[role]:
+            self.start_wrighteagle(role, name, self.wrighteagle[role])
+            if '--coach-port' not in extra:
+                return
+            extra = extra + ['--coach-only']
         command = [sys.executable, TEAM_PROGRAM, '--host', HOST,
                    '--port', str(self.ports[0]), '--team', name,
                    '--seed', str(self.seed * 2 + (role == 'opponent')),
@@ -285,7 +359,8 @@ class RealMatch:
         child = self.group.start(command, self.path(role + '.out'),
                                  self.path(role + '.err'))
         setattr(self, role, child)
-        lines = ['team %s: 11 players registered' % name]
+        lines = [] if '--coach-only' in extra else [
+            'team %s: 11 players registered' % name]
         if '--coach-port' in extra:
             lines.append('team %s: coach registered' % name)
         for line in lines:
@@ -294,6 +369,58 @@ class RealMatch:
                 raise RealMatchError(
                     'the %s team %s could not register (status %d): %s'
                     % (role, name, status, tail(self.path(role + '.err'))))
+
+    def start_wrighteagle(self, role, name, folder):
+        """WrightEagle BASE's eleven players, as its own start script starts
+        them: from its folder (it reads its conf, data and formations
+        there), the goalie first, then the others one by one; never its
+        coach.  Their logs go to the run's folder.  Returns once the server
+        has connected all eleven."""
+        logs = self.path(role + '-logs')
+        os.makedirs(logs, exist_ok=True)
+        options = ['-team_name', name, '-host', HOST,
+                   '-port', str(self.ports[0]),
+                   '-coach_port', str(self.ports[1]),
+                   '-olcoach_port', str(self.ports[2]), '-log_dir', logs]
+        # Its signal handler aborts into a core dump: none is written.
+        shell = ['/bin/sh', '-c', 'ulimit -c 0; exec ./%s "$@"'
+                 % WRIGHTEAGLE_PROGRAM, WRIGHTEAGLE_PROGRAM]
+        players = []
+        for unum in range(1, 12):
+            out = self.path('%s-%d' % (role, unum))
+            try:
+                players.append(self.group.start(
+                    shell + options + (['-goalie', 'on'] if unum == 1 else []),
+                    out + '.out', out + '.err', cwd=folder))
+            except OSError as e:
+                raise RealMatchError('WrightEagle BASE in %s does not start: '
+                                     '%s' % (folder, e.strerror))
+            if unum == 1:
+                self.wait_for_players(role, name, players, 1)
+                time.sleep(WRIGHTEAGLE_GOALIE_PAUSE)
+            else:
+                time.sleep(WRIGHTEAGLE_PLAYER_PAUSE)
+        self.wait_for_players(role, name, players, 11)
+
+    def wait_for_players(self, role, name, players, count):
+        """Waits until the server reports the team's players 1 to count
+        connected."""
+        deadline = min(self.deadline, time.monotonic() + REGISTER_TIMEOUT)
+        wanted = {str(u) for u in range(1, count + 1)}
+        while time.monotonic() < deadline:
+            said = PLAYER_CONNECTED.findall(read_text(self.path('server.out')))
+            if wanted <= {u for team, u in said if team == name}:
+                return
+            for unum, player in enumerate(players, 1):
+                if player.poll() is not None:
+                    raise RealMatchError(
+                        'the %s team %s could not register: its player %d '
+                        'stopped, status %d: %s'
+                        % (role, name, unum, player.returncode,
+                           tail(self.path('%s-%d.err' % (role, unum)))))
+            time.sleep(0.02)
+        raise RealMatchError('the %s team did not register within %.0f '
+                             'seconds' % (role, REGISTER_TIMEOUT))
 
     def wait_for_registration(self, child, role, prefix):
         deadline = min(self.deadline, time.monotonic() + REGISTER_TIMEOUT)
@@ -337,6 +464,7 @@ class RealMatch:
             'ports': self.ports, 'seed': self.seed, 'sync': self.sync,
             'half_time': self.half_time, 'cycles': self.cycles,
             'style': self.style, 'opponent_style': self.opponent_style,
+            'wrighteagle': self.wrighteagle,
             'opponent_subs': self.opponent_subs,
             'status': {'server': status(self.server),
                        'coach': status(self.coach),

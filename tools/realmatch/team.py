@@ -862,8 +862,10 @@ class Team:
         coach = Coach((args.host, args.coach_port), self.shared, args.team,
                       args.subs, args.version, self.say)
         # The coach takes the mode the players know: it hears only changes.
-        coach.mode = self.players[-1].mode
-        coach.time = self.players[-1].time
+        # Alone, it registers before kick-off, as the runner starts it.
+        if self.players:
+            coach.mode = self.players[-1].mode
+            coach.time = self.players[-1].time
         self.coach = coach
         self.register(coach, 'team %s coach' % args.team)
         self.say('team %s: coach registered' % args.team)
@@ -905,7 +907,8 @@ class Team:
     def run(self):
         try:
             try:
-                self.register_players()
+                if not self.args.coach_only:
+                    self.register_players()
                 if self.args.coach_port:
                     self.register_coach()
             except RegistrationError as error:
@@ -993,9 +996,12 @@ exit status:
                         help='the coach\'s substitutions, CYCLE:UNUM:TYPE,... '
                              '(e.g. 0:5:14,0:1:12,300:7:15); each is sent at '
                              'the first cycle >= CYCLE not in play_on')
+    parser.add_argument('--coach-only', action='store_true',
+                        help="play the team's online coach alone, for "
+                             "players of another program")
     args = parser.parse_args(argv)
-    if args.subs and not args.coach_port:
-        parser.error('--subs needs --coach-port')
+    if (args.subs or args.coach_only) and not args.coach_port:
+        parser.error('--subs and --coach-only need --coach-port')
     return args
 
 

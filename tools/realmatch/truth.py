@@ -4,10 +4,14 @@ one report judge the coach on either server.
 
 What the coach sent and when comes from the server's text log; the answers
 it got, from the coach's offline client log (what it received); every
-player's true type, from the game log.  Standard library only.
+player's true type, from the game log, and for each type an opponent held
+the clean pairs of views it showed and how many of them told the type
+(motion.py).  Standard library only.
 """
 
 import re
+
+import motion
 
 
 REPLY = re.compile(r'\((ok|error|warning) (\w+)')
@@ -104,6 +108,21 @@ def type_history(game, side, unum, commands):
     return entries
 
 
+def add_motion_pairs(entries, pairs):
+    """Gives each of the player's type entries its count of clean pairs
+    of views (motion.py), of those that tell its type, and the cycle of the
+    first that did (None)."""
+    for i, entry in enumerate(entries):
+        end = entries[i + 1]['cycle'] if i + 1 < len(entries) else None
+        mine = [(t, fits) for t, type_id, fits in pairs
+                if type_id == entry['type'] and t - 1 >= entry['cycle'] and
+                (end is None or t <= end)]
+        telling = [t for t, fits in mine if fits == [entry['type']]]
+        entry['clean'] = len(mine)
+        entry['telling'] = len(telling)
+        entry['first_telling'] = telling[0] if telling else None
+
+
 def build(game, text, received, own_team, opponent_team, seed, sync):
     """The truth dict of one real match (see the module comment)."""
     modes = [{'cycle': c, 'stopped': s, 'step': (c, s), 'mode': m}
@@ -116,6 +135,12 @@ def build(game, text, received, own_team, opponent_team, seed, sync):
     history = {s: {str(u): type_history(game, s, u, opponent_commands
                                         if s != side else commands)
                    for u in range(1, 12)} for s in 'lr'}
+    views = motion.Views(game)
+    in_play_on = motion.play_on_pairs(text.referee())
+    opponent = 'r' if side == 'l' else 'l'
+    for unum in range(1, 12):
+        add_motion_pairs(history[opponent][str(unum)],
+                         views.clean_pairs((opponent, unum), in_play_on))
     return {
         'seed': seed,
         'sync': sync,

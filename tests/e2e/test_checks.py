@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""The match checks on hand-made truths: which refused substitution is a
+race no coach can avoid, and that such a substitution counts once.
+
+Run: python3 tests/e2e/test_checks.py
+"""
+
+import os
+import sys
+import types
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import coach_match as cm  # noqa: E402
+
+REFUSED = ['(warning cannot_sub_while_playon)']
+
+
+def command(text, step, mode, replies=None):
+    unum, type_id = text.split()[1:]
+    return {'text': text, 'cycle': step[0], 'stopped': step[1], 'step': step,
+            'mode': mode, 'replies': replies if replies is not None else
+            ['(ok change_player_type %s %s)' % (unum, type_id[:-1])]}
+
+
+def mode(name, step):
+    return {'mode': name, 'cycle': step[0], 'stopped': step[1], 'step': step}
+
+
+# Kick-off, play on, a kick-in at 94 taken at 124, a goal kick at 200
+# taken at 210, a corner kick at 300.
+MODES = [mode('kick_off_l', (0, 76)), mode('play_on', (32, 0)),
+         mode('kick_in_l', (94, 0)), mode('play_on', (124, 0)),
+         mode('goal_kick_r', (200, 0)), mode('play_on', (210, 0)),
+         mode('corner_kick_l', (300, 0))]
+SENT = '(change_player_type 9 2)'
+
+
+def truth(*later):
+    """The coach's substitution before kick-off, then the later ones."""
+    return {'play_modes': MODES, 'player_param': {
+        'allow_mult_default_type': False},
+        'commands': [command('(change_player_type 2 5)', (0, 30),
+                             'before_kick_off')] + list(later)}
+
+
+class SubstitutionRacesTest(unittest.TestCase):
+
+    def test_a_refusal_is_a_race_only_when_the_logs_prove_it(self):
+        race = command(SENT, (124, 0), 'play_on', REFUSED)
+        cases = [
+            ('sent again at the next stoppage', True, [
+                race, command(SENT, (200, 0), 'goal_kick_r')]),
+            ('never sent again', False, [race]),
+            ('another substitution at the next stoppage', False, [
+                race, command('(change_player_type 10 2)', (200, 0),
+                              'goal_kick_r')]),
+            ('sent again a stoppage later', False, [
+                race, command(SENT, (300, 0), 'corner_kick_l')]),
+            ('sent again in play on', False, [
+                race, command(SENT, (150, 0), 'play_on')]),
+            ('play on announced a step earlier', False, [
+                command(SENT, (125, 0), 'play_on', REFUSED),
+                command(SENT, (200, 0), 'goal_kick_r')]),
+            ('read before the referee spoke', False, [
+                command(SENT, (124, 0), 'kick_in_l', REFUSED),
+                command(SENT, (200, 0), 'goal_kick_r')]),
+            ('refused for another reason', False, [
+                command(SENT, (124, 0), 'play_on', ['(warning no_subs_left)']),
+                command(SENT, (200, 0), 'goal_kick_r')]),
+        ]
+        for name, allowed, later in cases:
+            with self.subTest(name):
+                found = cm.substitution_races(truth(*later))
+                self.assertEqual([later[0]] if allowed else [], found)
+
+    def test_a_race_counts_once(self):
+        later = [command('(change_player_type 3 6)', (94, 0), 'kick_in_l'),
+                 command('(change_player_type 4 7)', (94, 1), 'kick_in_l'),
+                 command(SENT, (124, 0), 'play_on', REFUSED),
+                 command(SENT, (200, 0), 'goal_kick_r')]
+        events = [{'event': 'refresh', 'unum': int(c['text'].split()[1]),
+                   'type': int(c['text'][:-1].split()[2]), 'sent': True}
+                  for c in later]
+        match = types.SimpleNamespace(truth=truth(*later), events=events)
+        self.assertEqual([], cm.check_refreshes(match))
+        # Sent again a stoppage later: the refusal is the coach's own, and
+        # both count.
+        match.truth['commands'][-1].update(step=(300, 0), mode='corner_kick_l')
+        problems = cm.check_refreshes(match)
+        self.assertEqual(2, len(problems), problems)
+        self.assertIn('refused or not allowed: %s' % later[2], problems[0])
+        self.assertEqual('4 substitutions after kick-off', problems[1])
+
+
+if __name__ == '__main__':
+    unittest.main(verbosity=2)
