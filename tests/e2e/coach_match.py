@@ -229,14 +229,16 @@ class RealServerMatch(Run):
 
     def __init__(self, coach, server, workdir, seed=1, sync=True,
                  half_time=30, coach_args=(), coach_first=False,
-                 style='mixed', server_args=(), opponent_style=None):
+                 style='mixed', server_args=(), opponent_style=None,
+                 players_after=None):
         self.workdir = workdir
         self.run = runner.RealMatch(server, coach, workdir, seed=seed,
                                     sync=sync, half_time=half_time,
                                     coach_args=coach_args,
                                     coach_first=coach_first, style=style,
                                     server_args=server_args,
-                                    opponent_style=opponent_style)
+                                    opponent_style=opponent_style,
+                                    players_after=players_after)
         self.truth = None
 
     def play(self):
@@ -251,7 +253,7 @@ class RealServerMatch(Run):
             self.coach, self.server = self.run.coach, self.run.server
             self.server_command = self.run.server_command
             self.coach_command = self.run.coach_command
-        if self.run.coach_first:
+        if self.run.coach_first and self.run.players_after is None:
             return self
         try:
             game = gamelog.read_game_log(self.run.game_log)

@@ -139,7 +139,8 @@ class RealMatch:
     def __init__(self, server, coach, workdir, seed=1, sync=True,
                  half_time=30, coach_args=(), opponent_subs=OPPONENT_SUBS,
                  style='mixed', server_args=(), coach_first=False,
-                 timeout=None, opponent_style=None, say_stamina=0):
+                 timeout=None, opponent_style=None, say_stamina=0,
+                 players_after=None):
         self.server_path = server
         self.coach_path = coach
         self.workdir = os.path.abspath(workdir)
@@ -153,7 +154,10 @@ class RealMatch:
         self.opponent_style = opponent_style or style
         self.say_stamina = say_stamina
         self.server_args = list(server_args)
+        # The coach alone (refused: no player of its team), or, with
+        # players_after, the teams that many seconds after the coach.
         self.coach_first = coach_first
+        self.players_after = players_after
         self.cycles = 2 * half_time * 10
         self.timeout = timeout or self.default_timeout()
         self.group = self.group_id = None
@@ -211,14 +215,18 @@ class RealMatch:
         self.group_id = self.group.holder.pid
         try:
             self.start_server()
-            if self.coach_first:
+            if self.coach_first and self.players_after is None:
                 self.start_coach()
                 self.wait_for(self.coach, 'our coach')
             else:
+                if self.coach_first:
+                    self.start_coach()
+                    time.sleep(self.players_after)
                 self.start_team('own', OWN_TEAM,
                                 ['--say-stamina', str(self.say_stamina)])
                 self.start_team('opponent', OPPONENT_TEAM, self.coach_options())
-                self.start_coach()
+                if not self.coach_first:
+                    self.start_coach()
                 for child, name in ((self.coach, 'our coach'),
                                     (self.own, 'our players'),
                                     (self.opponent, 'the opponent'),
