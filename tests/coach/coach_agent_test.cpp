@@ -476,8 +476,8 @@ TEST_F(CoachAgent, UnansweredRegistrationIsSentAgainEveryHalfSecond) {
   const Case cases[] = {{"50", 10}, {"100", 5}, {"20", 25}, {"1000", 1}};
   for (const Case& c : cases) {
     TempDir dir;
-    Session session({"--interval_msec", c.interval_msec, "--event_logging", "--log_dir",
-                     dir.path()});
+    Session session(
+        {"--interval_msec", c.interval_msec, "--event_logging", "--log_dir", dir.path()});
     ASSERT_TRUE(session.start());
     const std::string init = "(init KORVAN_base (version 13))";
     for (int round = 2; round <= 3; ++round) {
@@ -519,8 +519,8 @@ TEST_F(CoachAgent, LostRegistrationReplyIsMadeUpByTheTeamNames) {
       {"(player_param (player_types 18))", "(ok team_names (team l A) (team r KORVAN_base))",
        vemo::RIGHT},
       {"(player_type (id 0))", "(ok team_names (team l KORVAN_base))", vemo::LEFT},
-      {"(error only_init_allowed_on_init_port)",
-       "(ok team_names (team l A) (team r KORVAN_base))", vemo::RIGHT},
+      {"(error only_init_allowed_on_init_port)", "(ok team_names (team l A) (team r KORVAN_base))",
+       vemo::RIGHT},
   };
   for (const Case& c : cases) {
     Session session;
@@ -592,9 +592,10 @@ TEST_F(CoachAgent, NeverRegisteredIsAFailedStartWithOneLine) {
                 std::vector<std::string>(2, "(init KORVAN_base (version 13))"));
     }
     session.coach.finalize();
-    EXPECT_EQ(eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "end"),
-              std::vector<std::string>{
-                  R"({"event":"end","cycle":0,"stopped":0,"reason":"never_registered","status":1})"})
+    EXPECT_EQ(
+        eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "end"),
+        std::vector<std::string>{
+            R"({"event":"end","cycle":0,"stopped":0,"reason":"never_registered","status":1})"})
         << c.what;
   }
 }

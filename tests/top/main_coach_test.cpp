@@ -92,10 +92,13 @@ class CoachProcess {
   pid_t M_pid;
 };
 
-std::vector<std::string> serverOptions(const UdpPeer& server) {
-  return {"-h", "127.0.0.1", "-p", std::to_string(server.port())};
+// The options that aim the coach at server, then more.
+std::vector<std::string> serverOptions(const UdpPeer& server,
+                                       const std::vector<std::string>& more = {}) {
+  std::vector<std::string> options = {"-h", "127.0.0.1", "-p", std::to_string(server.port())};
+  options.insert(options.end(), more.begin(), more.end());
+  return options;
 }
-
 
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -141,9 +144,7 @@ TEST_F(MainCoach, HelpPrintsBannersAndThreeSectionsAndEndsWithoutConnecting) {
 TEST_F(MainCoach, GivesUpOnASilentServerWithStatusZero) {
   UdpPeer server;
   ScratchDir dir;
-  std::vector<std::string> options = serverOptions(server);
-  options.insert(options.end(), {"--server_wait_seconds", "0"});
-  CoachProcess coach(dir, options);
+  CoachProcess coach(dir, serverOptions(server, {"--server_wait_seconds", "0"}));
   ASSERT_EQ("(init KORVAN_base (version 13))", server.receiveText());
   server.reply("(init l ok)");
   EXPECT_EQ(0, coach.wait());
@@ -177,8 +178,8 @@ TEST_F(MainCoach, NeverRegisteredEndsWithOneLineAndStatusOne) {
         port = gone->port();
         gone.reset();
       }
-      CoachProcess coach(dir, {"-h", "127.0.0.1", "-p", std::to_string(port),
-                               "--server_wait_seconds", "1"});
+      CoachProcess coach(
+          dir, {"-h", "127.0.0.1", "-p", std::to_string(port), "--server_wait_seconds", "1"});
       status = coach.wait();
       err = coach.err();
       out = coach.out();
@@ -206,9 +207,7 @@ TEST_F(MainCoach, NeverRegisteredEndsWithOneLineAndStatusOne) {
 TEST_F(MainCoach, WaitsForTheTeamThenFailsAsBefore) {
   UdpPeer server;
   ScratchDir dir;
-  std::vector<std::string> options = serverOptions(server);
-  options.insert(options.end(), {"--wait_for_team", "1"});
-  CoachProcess coach(dir, options);
+  CoachProcess coach(dir, serverOptions(server, {"--wait_for_team", "1"}));
   // Refused at once, then every half second for a second.
   for (int registration = 1; registration <= 3; ++registration) {
     ASSERT_EQ("(init KORVAN_base (version 13))", server.receiveText()) << registration;

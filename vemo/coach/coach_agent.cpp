@@ -638,8 +638,9 @@ void CoachAgent::noteCompressionSwitch(int level_before) {
     return;
   }
   if (level > 0) {
-    printHead(std::cerr) << " ***WARNING*** a compressed datagram arrived while compression was off:"
-                         << " compression taken as on, at level " << level << std::endl;
+    printHead(std::cerr)
+        << " ***WARNING*** a compressed datagram arrived while compression was off:"
+        << " compression taken as on, at level " << level << std::endl;
   } else {
     printHead(std::cerr) << " ***WARNING*** a plain datagram arrived while compression was on:"
                          << " compression taken as off" << std::endl;
