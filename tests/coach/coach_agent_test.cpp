@@ -544,6 +544,17 @@ TEST_F(CoachAgent, LostRegistrationReplyIsMadeUpByTheTeamNames) {
     EXPECT_TRUE(session.client.isServerAlive()) << c.sign;
     EXPECT_FALSE(session.coach.startFailed()) << c.sign;
   }
+
+  // A replay of such a run registers as the run did.
+  TempDir dir;
+  std::ofstream(dir.path() + "/KORVAN_base-coach.ocl")
+      << "(server_param (synch_mode 1))\n(ok team_names (team l A) (team r KORVAN_base))\n"
+      << view(0) << "\n";
+  Agent replay({"--offline_client_mode", "--log_dir", dir.path()});
+  CaptureStdout out;
+  replay.client.run(&replay.coach);
+  EXPECT_EQ(replay.coach.world().ourSide(), vemo::RIGHT);
+  EXPECT_NE(out.str().find(held), std::string::npos) << out.str();
 }
 
 // Without a side after server_wait_seconds of silence the coach never

@@ -343,6 +343,9 @@ bool CoachAgent::handleStartOffline() {
   if (!M_client || (M_config.eventLogging() && !openEventLog()) || !openOfflineLog()) {
     return false;
   }
+  // The log was written after a registration: a lost reply is made up as
+  // it was online.
+  M_impl->M_registration.sent();
   M_client->setServerAlive(true);
   return true;
 }
