@@ -135,6 +135,22 @@ class Session : private ServerPeers, public Agent {
     return true;
   }
 
+  // Answers the registration from the well-known port, as the server
+  // answers one it refuses, and lets the coach read it.
+  void answerRegistration(const std::string& msg) {
+    M_welcome.reply(msg);
+    waitReadable();
+    coach.handleMessage();
+  }
+  // The registrations sent again to the well-known port since the last look.
+  std::vector<std::string> registrationsAgain() { return M_welcome.drainTexts(); }
+  // Runs the timeouts of count empty wait intervals of interval ms each.
+  void waitIntervals(int count, int interval = 50) {
+    for (int i = 1; i <= count; ++i) {
+      coach.handleTimeout(i, i * interval);
+    }
+  }
+
   // Sends bytes as one datagram from the session port and lets the coach
   // read everything waiting.
   void deliverRaw(const std::string& bytes) {
@@ -437,6 +453,283 @@ TEST_F(CoachAgent, AnErrorAfterTheRegistrationIsOnlyReported) {
   EXPECT_FALSE(session.coach.startFailed());
 }
 
+// The lines of an event log that record the named event.
+std::vector<std::string> eventLines(const std::string& path, const std::string& name) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("{\"event\":\"" + name + "\"") == 0) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// A registration lost on its way, or its reply, costs half a second: the
+// registration goes again every 500 ms of empty wait intervals (their
+// count follows interval_msec), and a second reply changes nothing.
+TEST_F(CoachAgent, UnansweredRegistrationIsSentAgainEveryHalfSecond) {
+  struct Case {
+    const char* interval_msec;
+    int intervals;
+  };
+  const Case cases[] = {{"50", 10}, {"100", 5}, {"20", 25}, {"1000", 1}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    Session session(
+        {"--interval_msec", c.interval_msec, "--event_logging", "--log_dir", dir.path()});
+    ASSERT_TRUE(session.start());
+    const std::string init = "(init KORVAN_base (version 13))";
+    for (int round = 2; round <= 3; ++round) {
+      session.waitIntervals(c.intervals - 1);
+      EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{}) << c.interval_msec;
+      session.coach.handleTimeout(c.intervals, 1);
+      EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{init}) << c.interval_msec;
+    }
+    // Both replies come: the first registers, the second changes nothing.
+    session.deliver("(init l ok)");
+    session.deliver("(init r ok)");
+    EXPECT_EQ(session.coach.world().ourSide(), vemo::LEFT);
+    EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"}) << c.interval_msec;
+    const std::string events = dir.path() + "/KORVAN_base-coach.jsonl";
+    EXPECT_EQ(eventLines(events, "resent"),
+              (std::vector<std::string>{
+                  R"({"event":"resent","cycle":0,"stopped":0,"what":"init","attempt":2})",
+                  R"({"event":"resent","cycle":0,"stopped":0,"what":"init","attempt":3})"}))
+        << c.interval_msec;
+    EXPECT_EQ(eventLines(events, "registered").size(), 1u);
+  }
+}
+
+// The reply with the side was lost, but the server holds the registration:
+// it sends what only a registered coach gets (its parameters, or the error
+// for a registration sent again). The team names tell the side.
+TEST_F(CoachAgent, LostRegistrationReplyIsMadeUpByTheTeamNames) {
+  const std::string held =
+      "KORVAN_base coach: [-1, 0] the server holds the registration but its reply was lost; "
+      "asking for the team names to learn the side\n";
+  struct Case {
+    std::string sign;
+    std::string team_names;
+    vemo::SideID side;
+  };
+  const Case cases[] = {
+      {"(server_param (synch_mode 1))", "(ok team_names (team l KORVAN_base) (team r B))",
+       vemo::LEFT},
+      {"(player_param (player_types 18))", "(ok team_names (team l A) (team r KORVAN_base))",
+       vemo::RIGHT},
+      {"(player_type (id 0))", "(ok team_names (team l KORVAN_base))", vemo::LEFT},
+      {"(error only_init_allowed_on_init_port)", "(ok team_names (team l A) (team r KORVAN_base))",
+       vemo::RIGHT},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    ASSERT_TRUE(session.start());
+    CaptureStdout out;
+    CaptureStderr err;
+    session.deliver(c.sign);
+    EXPECT_EQ(out.str(), held) << c.sign;
+    EXPECT_EQ(session.sent(), std::vector<std::string>{"(team_names)"}) << c.sign;
+    // A lost answer to that is asked for again, not the registration.
+    session.waitIntervals(10);
+    EXPECT_EQ(session.sent(), std::vector<std::string>{"(team_names)"}) << c.sign;
+    EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{}) << c.sign;
+    // An answer that names neither side, or both, tells nothing.
+    session.deliver("(ok team_names (team l A) (team r B))");
+    session.deliver("(ok team_names (team l KORVAN_base) (team r KORVAN_base))");
+    EXPECT_EQ(session.coach.world().ourSide(), vemo::NEUTRAL) << c.sign;
+    session.deliver(c.team_names);
+    EXPECT_EQ(session.coach.world().ourSide(), c.side) << c.sign;
+    EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"}) << c.sign;
+    EXPECT_TRUE(session.client.isServerAlive()) << c.sign;
+    EXPECT_FALSE(session.coach.startFailed()) << c.sign;
+  }
+
+  // A replay of such a run registers as the run did.
+  TempDir dir;
+  std::ofstream(dir.path() + "/KORVAN_base-coach.ocl")
+      << "(server_param (synch_mode 1))\n(ok team_names (team l A) (team r KORVAN_base))\n"
+      << view(0) << "\n";
+  Agent replay({"--offline_client_mode", "--log_dir", dir.path()});
+  CaptureStdout out;
+  replay.client.run(&replay.coach);
+  EXPECT_EQ(replay.coach.world().ourSide(), vemo::RIGHT);
+  EXPECT_NE(out.str().find(held), std::string::npos) << out.str();
+}
+
+// Without a side after server_wait_seconds of silence the coach never
+// registered: one line says what it waited for and where, and the run is a
+// failed start.
+TEST_F(CoachAgent, NeverRegisteredIsAFailedStartWithOneLine) {
+  struct Case {
+    const char* what;
+    const char* sign;  // delivered after the registration, if any
+    std::string report;
+  };
+  const std::string head = "KORVAN_base coach: ***ERROR*** never registered: ";
+  const Case cases[] = {
+      {"no reply", nullptr,
+       head + "no reply from 127.0.0.1:PORT within 1 seconds (registrations sent: 3); is the "
+              "soccer server running, and is PORT its online-coach port "
+              "(server::olcoach_port)?\n"},
+      {"no side", "(server_param (synch_mode 1))",
+       head + "the server at 127.0.0.1:PORT holds the registration, but no reply told the side "
+              "within 1 seconds\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Session session({"--server_wait_seconds", "1", "--use_eye", "off", "--event_logging",
+                     "--log_dir", dir.path()});
+    ASSERT_TRUE(session.start());
+    const std::string port = std::to_string(session.coach.config().port());
+    if (c.sign) {
+      CaptureStdout held;
+      session.deliver(c.sign);
+    }
+    CaptureStderr err;
+    CaptureStdout out;
+    session.waitIntervals(20);
+    EXPECT_TRUE(session.client.isServerAlive()) << c.what;
+    session.coach.handleTimeout(21, 1050);
+    EXPECT_EQ(err.str(), std::regex_replace(c.report, std::regex("PORT"), port)) << c.what;
+    EXPECT_FALSE(session.client.isServerAlive()) << c.what;
+    EXPECT_TRUE(session.coach.startFailed()) << c.what;
+    // Nothing but the registration, or the team names, and no check_ball
+    // even with use_eye off.
+    if (c.sign) {
+      EXPECT_EQ(session.sent(), std::vector<std::string>(3, "(team_names)")) << c.what;
+    } else {
+      EXPECT_EQ(session.registrationsAgain(),
+                std::vector<std::string>(2, "(init KORVAN_base (version 13))"));
+    }
+    session.coach.finalize();
+    EXPECT_EQ(
+        eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "end"),
+        std::vector<std::string>{
+            R"({"event":"end","cycle":0,"stopped":0,"reason":"never_registered","status":1})"})
+        << c.what;
+  }
+}
+
+// With wait_for_team the coach registers again, every half second, while
+// the team has no players yet, and gives up as before once the time is up.
+TEST_F(CoachAgent, WaitsForTheTeamWhenAsked) {
+  const std::string waiting =
+      "KORVAN_base coach: no player of team KORVAN_base is connected yet; registering again "
+      "every half second for up to 2 seconds\n";
+  const std::string refused =
+      "KORVAN_base coach: ***ERROR*** the server refused the registration: no_such_team\n"
+      "KORVAN_base coach: no player of team KORVAN_base is connected; start the team's players "
+      "first, then the coach.\n";
+  const std::string init = "(init KORVAN_base (version 13))";
+  for (const bool team_comes : {false, true}) {
+    Session session({"--wait_for_team", "2"});
+    ASSERT_TRUE(session.start());
+    CaptureStdout out;
+    CaptureStderr err;
+    session.answerRegistration("(error no_such_team)");
+    for (int round = 1; round <= 4; ++round) {
+      ASSERT_TRUE(session.client.isServerAlive()) << round;
+      session.waitIntervals(10);
+      ASSERT_EQ(session.registrationsAgain(), std::vector<std::string>{init}) << round;
+      if (team_comes && round == 3) {
+        session.answerRegistration("(init l ok)");
+        break;
+      }
+      session.answerRegistration("(error no_such_team)");
+    }
+    EXPECT_EQ(out.str(), waiting) << team_comes;
+    EXPECT_EQ(err.str(), team_comes ? "" : refused) << team_comes;
+    EXPECT_EQ(session.client.isServerAlive(), team_comes) << team_comes;
+    EXPECT_EQ(session.coach.startFailed(), !team_comes) << team_comes;
+    EXPECT_EQ(session.coach.world().ourSide(), team_comes ? vemo::LEFT : vemo::NEUTRAL);
+  }
+}
+
+// A lost (eye on), or its views, leaves the coach blind only half a second.
+TEST_F(CoachAgent, EyeIsAskedForAgainUntilAViewComes) {
+  TempDir dir;
+  Session session({"--event_logging", "--log_dir", dir.path()});
+  ASSERT_TRUE(session.registerAs());
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"});
+  CaptureStdout out;
+  session.deliver("(ok eye on)");
+  session.waitIntervals(9);
+  EXPECT_EQ(session.sent(), std::vector<std::string>{});
+  session.coach.handleTimeout(10, 500);
+  EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"});
+  session.deliver(view(0));
+  session.waitIntervals(30);
+  EXPECT_EQ(session.sent(), std::vector<std::string>{});
+  EXPECT_EQ(eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "resent"),
+            std::vector<std::string>{
+                R"({"event":"resent","cycle":0,"stopped":0,"what":"eye","attempt":2})"});
+
+  // Without use_eye nothing is asked for, again or at all.
+  Session blind({"--use_eye", "off"});
+  ASSERT_TRUE(blind.registerAs());
+  blind.waitIntervals(30);
+  EXPECT_EQ(blind.sent(), std::vector<std::string>{});
+}
+
+// A coach that comes after kick-off has missed what is done before it, and
+// says so once, at the first view or play mode after the registration.
+TEST_F(CoachAgent, LateRegistrationIsReportedOnce) {
+  const std::string late = "***WARNING*** registered after kick-off";
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> messages;
+    std::string warning;  // after "KORVAN_base coach: TIME "; empty for none
+    const char* skipped;
+  };
+  const Case cases[] = {
+      {{}, {view(0), "(hear 57 referee play_on)"}, "", nullptr},
+      {{}, {"(hear 0 referee before_kick_off)", view(57)}, "", nullptr},
+      {{},
+       {view(57), view(58)},
+       "[57, 0] " + late + ": skipped the substitutions before kick-off",
+       R"(["substitutions"])"},
+      {{"--use_team_graphic", "on"},
+       {"(hear 0 referee kick_off_l)", view(0)},
+       "[0, 0] " + late + ": skipped the substitutions before kick-off and the team graphic",
+       R"(["substitutions","team_graphic"])"},
+      {{"--use_hetero", "off", "--use_team_graphic", "on"},
+       {"(hear 3000 referee before_kick_off)"},
+       "[3000, 0] " + late + ": skipped the team graphic",
+       R"(["team_graphic"])"},
+      {{"--use_hetero", "off"}, {view(100)}, "[100, 0] " + late, "[]"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--event_logging", "--log_dir", dir.path()});
+    Agent agent(options);
+    ASSERT_TRUE(agent.coach.openEventLog());
+    CaptureStderr err;
+    agent.coach.parse("(init l ok)");
+    for (const std::string& msg : c.messages) {
+      agent.coach.parse(msg.c_str());
+    }
+    const std::string name = ::testing::PrintToString(c.messages);
+    if (c.warning.empty()) {
+      EXPECT_EQ(err.str().find(late), std::string::npos) << name << err.str();
+      EXPECT_EQ(eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "late_registration"),
+                std::vector<std::string>{})
+          << name;
+      continue;
+    }
+    EXPECT_EQ(vemo_test::occurrences(err.str(), late), 1u) << name << err.str();
+    EXPECT_NE(err.str().find("KORVAN_base coach: " + c.warning + "\n"), std::string::npos)
+        << name << err.str();
+    const std::string time = c.warning.substr(1, c.warning.find(']') - 1);
+    const std::string cycle = time.substr(0, time.find(','));
+    EXPECT_EQ(eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "late_registration"),
+              std::vector<std::string>{R"({"event":"late_registration","cycle":)" + cycle +
+                                       R"(,"stopped":0,"skipped":)" + c.skipped + "}"})
+        << name;
+  }
+}
+
 //
 // Timeouts and the end of the run
 //
@@ -470,6 +763,7 @@ TEST_F(CoachAgent, SilentServerIsProvokedThenGivenUp) {
 
 TEST_F(CoachAgent, TimeoutDecidesOncePerTimeAfterViewOrShortWait) {
   Agent agent;
+  agent.coach.parse("(init l ok)");
   // No view for [0, 0]: a wait of slow_down_factor x 20 ms is needed.
   agent.coach.handleTimeout(1, 10);
   EXPECT_TRUE(agent.coach.decisions.empty());
@@ -647,6 +941,36 @@ TEST_F(CoachAgent, ConfirmedCompressionAppliesToTheNextDatagramBothWays) {
   EXPECT_EQ(session.client.compressionLevel(), 0);
   session.deliver("(think)");
   EXPECT_EQ(session.sent(), std::vector<std::string>{"(done)"});
+}
+
+// A lost "(ok compression N)": the server's compressed views are read all
+// the same, and the coach says that it took compression as on.
+TEST_F(CoachAgent, CompressionTakenFromTheDatagramsIsReported) {
+  TempDir dir;
+  Session session({"--compression", "1", "--event_logging", "--log_dir", dir.path()});
+  ASSERT_TRUE(session.registerAs());
+  session.sent();
+  {
+    CaptureStderr err;
+    session.deliverCompressed("(think)", 1);
+    EXPECT_EQ(err.str(),
+              "KORVAN_base coach: [-1, 0] ***WARNING*** a compressed datagram arrived while "
+              "compression was off: compression taken as on, at level 1\n");
+    EXPECT_EQ(session.coach.decisions.size(), 1u);
+    EXPECT_EQ(session.sent(), std::vector<std::string>{"(done)"});
+  }
+  {
+    CaptureStderr err;
+    session.deliver("(think)");
+    EXPECT_EQ(err.str(),
+              "KORVAN_base coach: [-1, 0] ***WARNING*** a plain datagram arrived while "
+              "compression was on: compression taken as off\n");
+    EXPECT_EQ(session.client.compressionLevel(), 0);
+  }
+  EXPECT_EQ(eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "compression_detected"),
+            (std::vector<std::string>{
+                R"({"event":"compression_detected","cycle":0,"stopped":0,"on":true})",
+                R"({"event":"compression_detected","cycle":0,"stopped":0,"on":false})"}));
 }
 
 TEST_F(CoachAgent, ServerParamsLengthenTheIntervalOfASlowServer) {
@@ -905,6 +1229,7 @@ TEST_F(CoachAgent, HearSenderIsReadAsItsPatternReadsIt) {
     Agent agent;
     CaptureStderr err;
     agent.coach.parse("(init l ok)");
+    agent.coach.parse(view(0).c_str());
     CaptureStderr heard;
     agent.coach.parse(c.msg.c_str());
     EXPECT_EQ(heard.str(), c.err) << c.msg;

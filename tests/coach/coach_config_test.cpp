@@ -28,6 +28,7 @@ const char* const DEFAULT_VALUES =
     "use_coach_name\tfalse\n"
     "interval_msec\t50\n"
     "server_wait_seconds\t5\n"
+    "wait_for_team\t0\n"
     "host\t\"localhost\"\n"
     "port\t6002\n"
     "compression\t-1\n"
@@ -138,6 +139,8 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
                                    "20",
                                    "--server_wait_seconds",
                                    "9",
+                                   "--wait_for_team",
+                                   "12",
                                    "-h",
                                    "server",
                                    "-p",
@@ -190,6 +193,7 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
   EXPECT_TRUE(config.useCoachName());
   EXPECT_EQ(config.intervalMSec(), 20);
   EXPECT_EQ(config.serverWaitSeconds(), 9);
+  EXPECT_EQ(config.waitForTeam(), 12);
   EXPECT_EQ(config.host(), "server");
   EXPECT_EQ(config.port(), 7000);
   EXPECT_EQ(config.compression(), 6);

@@ -17,6 +17,7 @@
 #include "tests/support/capture.h"
 #include "tests/support/udp_peer.h"
 #include "vemo/common/soccer_agent.h"
+#include "vemo/gz/gzcompressor.h"
 
 namespace {
 
@@ -352,12 +353,12 @@ TEST(BasicClient, CompressedMessagesOnTheWire) {
 
   vemo_test::CaptureStderr err;
   const std::string block = vemo_test::serverDeflate(see + '\0');
-  server.sendTo(client_port, "(think)");  // not compressed: cannot be read
+  server.sendTo(client_port, "x(think)");  // neither compressed nor a server's text
   server.sendTo(client_port, block);
   ASSERT_EQ(recvWaiting(client), static_cast<int>(block.size()));
   EXPECT_EQ(std::string(client.message()), see);
   EXPECT_EQ(err.str(),
-            "***WARNING*** BasicClient::recvMessage() could not inflate a datagram of 7 bytes "
+            "***WARNING*** BasicClient::recvMessage() could not inflate a datagram of 8 bytes "
             "(zlib status -3). dropped.\n");
 
   // Switched off, both directions are plain again.
@@ -370,6 +371,70 @@ TEST(BasicClient, CompressedMessagesOnTheWire) {
 
   EXPECT_EQ(readFile(log), see + "\n(think)\n");
   std::remove(log.c_str());
+}
+
+std::string deflateAt(const std::string& text, int level) {
+  vemo::GZCompressor deflater(level);
+  std::string block;
+  deflater.compress(text.data(), static_cast<int>(text.size()), block);
+  return block;
+}
+
+// A lost "(ok compression N)", or a server gone plain again: each datagram
+// shows how it travels, since the server's texts start with '(' and a zlib
+// stream never does.
+TEST(BasicClient, CompressionFollowsTheDatagrams) {
+  const std::string think = vemo_test::serverDeflate(std::string("(think)\0", 8));
+  struct Case {
+    const char* name;
+    int level_before;
+    std::string datagram;
+    std::string text;  // message() after it; empty when dropped
+    int level_after;
+    std::string report;
+  };
+  const std::vector<Case> cases = {
+      {"compressed while off", 0, think, "(think)", 6, ""},
+      {"compressed at level 1", 0, deflateAt(std::string("(think)\0", 8), 1), "(think)", 1, ""},
+      {"plain while on", 6, std::string("(think)\0", 8), "(think)", 0, ""},
+      // "(S" is also a zlib header; a text stays a text, either way.
+      {"a text like a header while off", 0, "(Sx)", "(Sx)", 0, ""},
+      {"a text like a header while on", 6, "(Sx)", "(Sx)", 0, ""},
+      // A header alone, or a stream that is not a server's text, is read
+      // as it stands, as before.
+      {"a broken stream while off", 0, std::string("\x78\x9c\xff\xff", 4),
+       std::string("\x78\x9c\xff\xff", 4), 0, ""},
+      {"another stream while off", 0, vemo_test::serverDeflate("x(think)"),
+       vemo_test::serverDeflate("x(think)").c_str(), 0, ""},
+      // Dropped; the plain text after it turns compression off.
+      {"neither while on", 6, "x(think)", "", 0,
+       "***WARNING*** BasicClient::recvMessage() could not inflate a datagram of 8 bytes "
+       "(zlib status -3). dropped.\n"},
+  };
+  for (const Case& c : cases) {
+    UdpPeer server;
+    BasicClient client;
+    ASSERT_TRUE(client.connectTo("127.0.0.1", server.port(), 10));
+    client.sendMessage("(init)");
+    int client_port = 0;
+    server.receive(&client_port);
+    client.setCompressionLevel(c.level_before);
+
+    vemo_test::CaptureStderr err;
+    server.sendTo(client_port, c.datagram);
+    server.sendTo(client_port, std::string("(end)\0", 6));
+    const int n = recvWaiting(client);
+    EXPECT_EQ(std::string(client.message()), c.text.empty() ? "(end)" : c.text) << c.name;
+    EXPECT_EQ(n, static_cast<int>(c.text.empty() ? 6 : c.datagram.size())) << c.name;
+    EXPECT_EQ(err.str(), c.report) << c.name;
+    EXPECT_EQ(client.compressionLevel(), c.level_after) << c.name;
+    // The coach's own datagrams go as the server's came.
+    ASSERT_GT(client.sendMessage("(done)"), 0) << c.name;
+    const std::string sent = server.receive();
+    EXPECT_EQ(c.level_after > 0 ? vemo_test::serverInflate(sent, 100) : sent,
+              std::string("(done)\0", 7))
+        << c.name;
+  }
 }
 
 // Receives messages with the offline log open, then ends as told.

@@ -242,7 +242,7 @@ class RealServerMatch(Run):
             self.coach, self.server = self.run.coach, self.run.server
             self.server_command = self.run.server_command
             self.coach_command = self.run.coach_command
-        if self.run.coach_first:
+        if self.run.coach_first and self.run.players_after is None:
             return self
         return self.judge()
 

@@ -2,7 +2,8 @@
 """The coach against the real soccer server (rcssserver 19): whole matches
 with scripted teams (tools/realmatch) and a short one with a real team
 (WrightEagle BASE), judged against the server's own game log, a refused
-start, and the match runner's own faults.
+start, a coach that waits for its players, and the match runner's own
+faults.
 
 Run: python3 tests/e2e/test_real_server.py --coach PATH/dorvel_coach \
          [TestClass ...]
@@ -281,6 +282,34 @@ class RealFailedStart(unittest.TestCase):
         end = cm.coach_events.end(match.events)
         self.assertEqual(('registration_refused', 1),
                          (end['reason'], end['status']))
+
+
+@needs_server
+class RealWaitForTeam(unittest.TestCase):
+    """A coach started three seconds before its players waits for them,
+    says so once, and plays the match as if it had come after them."""
+
+    def test_players_three_seconds_after_the_coach(self):
+        workdir = tempfile.mkdtemp(prefix='real.')
+        self.addCleanup(shutil.rmtree, workdir, ignore_errors=True)
+        match = cm.RealServerMatch(COACH, SERVER, workdir, coach_first=True,
+                                   players_after=3.0, half_time=5,
+                                   coach_args=['--wait_for_team', '10'])
+        match.play()
+        self.assertEqual(0, match.coach.returncode, match.diagnosis())
+        self.assertEqual(1, match.out.count('registering again every half '
+                                            'second for up to 10 seconds'),
+                         match.diagnosis())
+        self.assertNotIn('refused the registration', match.err)
+        self.assertNotIn('registered after kick-off', match.err)
+        retries = cm.coach_events.named(match.events, 'resent')
+        self.assertTrue(retries and all(e['what'] == 'init'
+                                        for e in retries), retries)
+        self.assertEqual(1, len(cm.coach_events.named(match.events,
+                                                      'registered')))
+        self.assertTrue(cm.coach_events.named(match.events, 'substitution'))
+        end = cm.coach_events.end(match.events)
+        self.assertEqual(('game_over', 0), (end['reason'], end['status']))
 
 
 class RunnerFaults(unittest.TestCase):

@@ -211,6 +211,77 @@ class SilentServer(CoachTestCase):
             self.assertNotIn('(bye)', texts)
 
 
+class DropFirst:
+    """A relay hook that drops the first message starting with prefix."""
+
+    def __init__(self, prefix):
+        self.prefix = prefix
+        self.dropped = False
+
+    def __call__(self, relay, text):
+        if self.dropped or not (text or '').startswith(self.prefix):
+            return True
+        self.dropped = True
+        compression = re.match(r'\(ok compression (\d)\)$', text)
+        if compression:
+            # The server switches all the same; the relay follows it.
+            relay.compression = int(compression.group(1))
+        return False
+
+
+class LostDatagrams(CoachTestCase):
+    """One datagram lost on the way costs the coach half a second: it
+    registers, sees and plays the whole match, and its event log says what
+    it did about the loss."""
+
+    def run_with_loss(self, side, prefix, coach_options=()):
+        drop = DropFirst(prefix)
+        hooks = {'on_server' if side == 'server' else 'on_coach': drop}
+        with start_match(coach_options=['--event_logging'] +
+                         list(coach_options), **hooks) as match:
+            truth, err = self.finishCleanly(match)
+            self.assertTrue(drop.dropped, prefix)
+            self.assertDecidedEveryCycle(truth)
+            self.assertTrue(truth['eye'])
+            events = self.assertEventLogEnds(match, 'game_over', 0)
+            self.assertEqual(1, len(coach_events.named(events, 'registered')))
+            # The views came from before kick-off on: the substitution
+            # before kick-off was made, and nothing was skipped.
+            self.assertTrue(coach_events.named(events, 'substitution'))
+            self.assertEqual([], coach_events.named(events,
+                                                    'late_registration'))
+            return truth, err, events
+
+    def resent(self, events):
+        return [(e['what'], e['attempt'])
+                for e in coach_events.named(events, 'resent')]
+
+    def test_registration_lost(self):
+        _, _, events = self.run_with_loss('coach', '(init ')
+        self.assertEqual([('init', 2)], self.resent(events))
+
+    def test_registration_reply_lost(self):
+        _, _, events = self.run_with_loss('server', '(init ')
+        self.assertEqual([], self.resent(events))
+        self.assertEqual('l', coach_events.named(events,
+                                                 'registered')[0]['side'])
+
+    def test_eye_lost(self):
+        _, _, events = self.run_with_loss('coach', '(eye on)')
+        self.assertEqual([('eye', 2)], self.resent(events))
+
+    def test_compression_confirmation_lost(self):
+        truth, err, events = self.run_with_loss(
+            'server', '(ok compression ', ['--compression', '6'])
+        self.assertEqual(6, truth['compression'])
+        self.assertIn(TEAM + ' coach: [-1, 0] ***WARNING*** a compressed '
+                      'datagram arrived while compression was off: '
+                      'compression taken as on, at level 6\n', err)
+        self.assertEqual([True], [e['on'] for e in coach_events.named(
+            events, 'compression_detected')])
+        self.assertNotIn(' received unsupported Message', err)
+
+
 # The most a datagram of the receive buffer's size can inflate to: the
 # shortest deflate code, two bits, stands for a match of 258 bytes.
 INFLATION_BOUND_KIB = 8192 * 1032 // 1024

@@ -144,4 +144,36 @@ TEST(GZCompressor, LevelIsClampedToOneToNine) {
   }
 }
 
+// A zlib header tells a compressed datagram from a text; the level field
+// names the band of the sender's level.
+TEST(ZlibHeaderLevel, ReadsTheHeaderOfEveryLevelAndNothingElse) {
+  for (int level = 1; level <= 9; ++level) {
+    GZCompressor compressor(level);
+    std::string block;
+    call(compressor, withNul("(look)"), block);
+    const int band = level == 1 ? 1 : level <= 5 ? 5 : level == 6 ? 6 : 9;
+    EXPECT_EQ(vemo::zlibHeaderLevel(block.data(), block.size()), band) << level;
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int level;
+  };
+  const std::vector<Case> cases = {
+      {"the server's framing", serverDeflate(withNul("(think)")), 6},
+      // "(S" is a zlib header too (a 1 KiB window): only the receiver's
+      // rule that texts start with '(' tells it apart.
+      {"a text that reads as a header", "(Sx)", 5},
+      {"a text", "(see_global 1)", 0},
+      {"a bad check", std::string("\x78\x9d", 2), 0},
+      {"a preset dictionary", std::string("\x78\xbb", 2), 0},
+      {"not deflate", std::string("\x79\x18", 2), 0},
+      {"a window over 32 KiB", std::string("\x88\x98", 2), 0},
+      {"one byte", "x", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vemo::zlibHeaderLevel(c.bytes.data(), c.bytes.size()), c.level) << c.name;
+  }
+}
+
 }  // namespace

@@ -755,7 +755,7 @@ class RegistrationTest(unittest.TestCase):
         coach.send('(eye on)')
         coach.send('(init Tester (version 13))', to=coach.well_known)
         self.assertEqual(coach.play(), 'bye')
-        self.assertIn('(error no_more_team_or_player)', coach.received)
+        self.assertIn('(error only_init_allowed_on_init_port)', coach.received)
         status, truth = run.finish()
         self.assertEqual(status, 0)
         self.assertEqual(truth['coach']['coach_name'], 'Boss')

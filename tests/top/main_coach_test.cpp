@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,10 +92,13 @@ class CoachProcess {
   pid_t M_pid;
 };
 
-std::vector<std::string> serverOptions(const UdpPeer& server) {
-  return {"-h", "127.0.0.1", "-p", std::to_string(server.port())};
+// The options that aim the coach at server, then more.
+std::vector<std::string> serverOptions(const UdpPeer& server,
+                                       const std::vector<std::string>& more = {}) {
+  std::vector<std::string> options = {"-h", "127.0.0.1", "-p", std::to_string(server.port())};
+  options.insert(options.end(), more.begin(), more.end());
+  return options;
 }
-
 
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -140,9 +144,9 @@ TEST_F(MainCoach, HelpPrintsBannersAndThreeSectionsAndEndsWithoutConnecting) {
 TEST_F(MainCoach, GivesUpOnASilentServerWithStatusZero) {
   UdpPeer server;
   ScratchDir dir;
-  std::vector<std::string> options = serverOptions(server);
-  options.insert(options.end(), {"--server_wait_seconds", "0"});
-  CoachProcess coach(dir, options);
+  CoachProcess coach(dir, serverOptions(server, {"--server_wait_seconds", "0"}));
+  ASSERT_EQ("(init KORVAN_base (version 13))", server.receiveText());
+  server.reply("(init l ok)");
   EXPECT_EQ(0, coach.wait());
 
   const std::string out = coach.out();
@@ -152,7 +156,75 @@ TEST_F(MainCoach, GivesUpOnASilentServerWithStatusZero) {
                        "KORVAN_base coach: finished.\n"))
       << out;
   // Registered, then silent itself: a server gone gets no goodbye.
-  EXPECT_EQ(std::vector<std::string>{"(init KORVAN_base (version 13))"}, server.drainTexts());
+  EXPECT_EQ(std::vector<std::string>{"(eye on)"}, server.drainTexts());
+}
+
+// No server, a port nobody answers on, or no answer in time: the coach
+// never got in, and a start script must be able to tell.
+TEST_F(MainCoach, NeverRegisteredEndsWithOneLineAndStatusOne) {
+  for (const bool listening : {true, false}) {
+    ScratchDir dir;
+    int port = 0;
+    std::vector<std::string> texts;
+    std::string err;
+    std::string out;
+    int status = -1;
+    {
+      UdpPeer server;
+      port = server.port();
+      std::unique_ptr<UdpPeer> gone(listening ? nullptr : new UdpPeer);
+      if (gone) {
+        // A port just freed, so that nobody listens on it.
+        port = gone->port();
+        gone.reset();
+      }
+      CoachProcess coach(
+          dir, {"-h", "127.0.0.1", "-p", std::to_string(port), "--server_wait_seconds", "1"});
+      status = coach.wait();
+      err = coach.err();
+      out = coach.out();
+      texts = server.drainTexts();
+    }
+    EXPECT_EQ(1, status) << listening;
+    EXPECT_EQ("KORVAN_base coach: ***ERROR*** never registered: no reply from 127.0.0.1:" +
+                  std::to_string(port) +
+                  " within 1 seconds (registrations sent: 3); is the soccer server running, and "
+                  "is " +
+                  std::to_string(port) + " its online-coach port (server::olcoach_port)?\n",
+              err)
+        << listening;
+    EXPECT_TRUE(endsWith(out, PROGRAM_RULE + "KORVAN_base coach: finished.\n")) << out;
+    // Sent again every half second while unanswered, and nothing else.
+    EXPECT_EQ(listening ? std::vector<std::string>(3, "(init KORVAN_base (version 13))")
+                        : std::vector<std::string>(),
+              texts)
+        << listening;
+  }
+}
+
+// A coach started with its players waits for them when asked to, and ends
+// with the refusal when they never come.
+TEST_F(MainCoach, WaitsForTheTeamThenFailsAsBefore) {
+  UdpPeer server;
+  ScratchDir dir;
+  CoachProcess coach(dir, serverOptions(server, {"--wait_for_team", "1"}));
+  // Refused at once, then every half second for a second.
+  for (int registration = 1; registration <= 3; ++registration) {
+    ASSERT_EQ("(init KORVAN_base (version 13))", server.receiveText()) << registration;
+    server.reply("(error no_such_team)");
+  }
+  EXPECT_EQ(1, coach.wait());
+  EXPECT_EQ(std::vector<std::string>(), server.drainTexts());
+  EXPECT_EQ(1u, vemo_test::occurrences(coach.out(), "registering again"));
+  EXPECT_NE(std::string::npos,
+            coach.out().find("KORVAN_base coach: no player of team KORVAN_base is connected yet; "
+                             "registering again every half second for up to 1 seconds\n"))
+      << coach.out();
+  EXPECT_EQ(
+      "KORVAN_base coach: ***ERROR*** the server refused the registration: no_such_team\n"
+      "KORVAN_base coach: no player of team KORVAN_base is connected; start the team's players "
+      "first, then the coach.\n",
+      coach.err());
 }
 
 TEST_F(MainCoach, FailedStartsEndWithOneFinishLineAndStatusOne) {

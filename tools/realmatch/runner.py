@@ -192,7 +192,8 @@ class RealMatch:
                  half_time=30, coach_args=(), opponent_subs=OPPONENT_SUBS,
                  style='mixed', server_args=(), coach_first=False,
                  timeout=None, opponent_style=None, say_stamina=0,
-                 own_wrighteagle=None, opponent_wrighteagle=None):
+                 own_wrighteagle=None, opponent_wrighteagle=None,
+                 players_after=None):
         """own_wrighteagle, opponent_wrighteagle: the folder of WrightEagle
         BASE to play that side instead of the scripted players (real time
         only: it is written for it)."""
@@ -209,9 +210,12 @@ class RealMatch:
         self.opponent_style = opponent_style or style
         self.say_stamina = say_stamina
         self.server_args = list(server_args)
+        # The coach alone (refused: no player of its team), or, with
+        # players_after, the teams that many seconds after the coach.
         self.coach_first = coach_first
         self.wrighteagle = {'own': own_wrighteagle,
                             'opponent': opponent_wrighteagle}
+        self.players_after = players_after
         self.cycles = 2 * half_time * 10
         self.timeout = timeout or self.default_timeout()
         self.group = self.group_id = None
@@ -277,14 +281,18 @@ class RealMatch:
         self.group_id = self.group.holder.pid
         try:
             self.start_server()
-            if self.coach_first:
+            if self.coach_first and self.players_after is None:
                 self.start_coach()
                 self.wait_for(self.coach, 'our coach')
             else:
+                if self.coach_first:
+                    self.start_coach()
+                    time.sleep(self.players_after)
                 self.start_team('own', OWN_TEAM,
                                 ['--say-stamina', str(self.say_stamina)])
                 self.start_team('opponent', OPPONENT_TEAM, self.coach_options())
-                self.start_coach()
+                if not self.coach_first:
+                    self.start_coach()
                 # WrightEagle BASE's players end with the server, or are
                 # ended with the group.
                 for child, name in ((self.coach, 'our coach'),

@@ -259,6 +259,12 @@ class Server:
         if self.coach is None and init is not None:
             self.register(addr, *init)
             record['replies'] = ['(init %s ok)' % self.args.side]
+        elif addr == self.coach_addr:
+            # As the real server answers a registered coach's address on
+            # the well-known port: from the coach's own port.
+            reply = '(error only_init_allowed_on_init_port)'
+            self.send(reply)
+            record['replies'] = [reply]
         else:
             reply = ('(error no_more_team_or_player)' if init is not None
                      else commands.ILLEGAL)

@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vemo/coach/coach_audio_sensor.h"
 #include "vemo/coach/coach_command.h"
@@ -77,6 +78,33 @@ std::string refusalWord(const char* msg) {
 // from the network and may be anything).
 bool isNextCycle(long a, long b) { return a < LONG_MAX && b == a + 1; }
 
+// How long a request goes unanswered before it is sent again, and how
+// often a team without players is asked for again: five server cycles. A
+// round trip to the server takes well under a cycle, so an answer missing
+// by then was lost; and a coach that must be seeing within two seconds of
+// its start gets four tries in them.
+constexpr int RESEND_MSEC = 500;
+
+// A request whose answer the coach waits for: sent again after a number of
+// empty wait intervals without it, so that one lost datagram costs half a
+// second, not the match.
+struct PendingRequest {
+  bool M_waiting = false;
+  // Sends so far, the first included.
+  int M_attempts = 0;
+  // Empty wait intervals since the last send.
+  int M_quiet_intervals = 0;
+
+  void sent() {
+    M_waiting = true;
+    ++M_attempts;
+    M_quiet_intervals = 0;
+  }
+  void answered() { M_waiting = false; }
+  // Counts one empty interval; true when the request is due again.
+  bool due(int intervals) { return M_waiting && ++M_quiet_intervals >= intervals; }
+};
+
 }  // namespace
 
 // The dispatcher's state: the coach's clock, the referee's play mode and the
@@ -91,6 +119,9 @@ class CoachAgentImpl {
         M_last_decision_time(-1, 0),
         M_current_time(0, 0),
         M_condition_logged(-1),
+        M_registration_held(false),
+        M_team_wait_msec(-1),
+        M_start_checked(false),
         M_tile_send_time(-1, 0),
         M_tile_send_count(0) {}
 
@@ -116,6 +147,21 @@ class CoachAgentImpl {
   PlayerConditionEstimator M_condition;
   // The cycle of the last condition record in the event log; -1 for none.
   long M_condition_logged;
+
+  // The registration until a reply gives the side; the global view from
+  // the (eye on) until the first one arrives.
+  PendingRequest M_registration;
+  PendingRequest M_eye;
+  // The server holds this coach's registration (it sent what only a
+  // registered coach gets) but the reply with the side was lost: the side
+  // comes from the team names.
+  bool M_registration_held;
+  // Milliseconds spent waiting for the team's players since the first
+  // (error no_such_team); -1 before it.
+  long M_team_wait_msec;
+  // The first view or play mode after the registration has been looked at
+  // for a start after kick-off.
+  bool M_start_checked;
 
   // The per-time limit of tile uploads: attempts counted at the send time.
   GameTime M_tile_send_time;
@@ -297,6 +343,9 @@ bool CoachAgent::handleStartOffline() {
   if (!M_client || (M_config.eventLogging() && !openEventLog()) || !openOfflineLog()) {
     return false;
   }
+  // The log was written after a registration: a lost reply is made up as
+  // it was online.
+  M_impl->M_registration.sent();
   M_client->setServerAlive(true);
   return true;
 }
@@ -312,10 +361,16 @@ void CoachAgent::sendInitCommand() {
   if (!sendCommand(com)) {
     std::cerr << M_config.teamName() << " coach: Failed to init coach...\nExit ..." << std::endl;
     failStart("registration_failed");
+    return;
   }
+  M_impl->M_registration.sent();
 }
 
 void CoachAgent::analyzeInit(const char* msg) {
+  // A second reply answers a registration sent again: the first one stands.
+  if (M_worldmodel.ourSide() != NEUTRAL) {
+    return;
+  }
   char side = '?';
   if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
     failStart("registration_failed");
@@ -326,7 +381,11 @@ void CoachAgent::analyzeInit(const char* msg) {
     failStart("registration_failed");
     return;
   }
+  completeRegistration(side);
+}
 
+void CoachAgent::completeRegistration(char side) {
+  M_impl->M_registration.answered();
   M_worldmodel.init(side == 'l' ? LEFT : RIGHT, static_cast<int>(M_config.version()));
   M_worldmodel.setAnalyzeMotion(M_config.analyzeMotion());
   M_impl->M_event_log.registered(M_impl->M_current_time, M_config.teamName(), side,
@@ -337,6 +396,7 @@ void CoachAgent::analyzeInit(const char* msg) {
   }
   if (M_config.useEye()) {
     doEye(true);
+    M_impl->M_eye.sent();
   }
   if (M_config.hearSay()) {
     M_impl->M_audio_sensor.setTeamName(M_config.teamName());
@@ -348,9 +408,58 @@ void CoachAgent::analyzeInit(const char* msg) {
   }
 }
 
+void CoachAgent::holdRegistration() {
+  if (M_impl->M_registration_held) {
+    return;
+  }
+  M_impl->M_registration_held = true;
+  printHead(std::cout) << " the server holds the registration but its reply was lost;"
+                       << " asking for the team names to learn the side" << std::endl;
+  doTeamNames();
+}
+
+void CoachAgent::analyzeRegistrationError(const char* msg) {
+  const std::string reason = refusalWord(msg);
+  // The real server's answer to a registration sent again from an address
+  // it has registered.
+  if (reason == "only_init_allowed_on_init_port") {
+    holdRegistration();
+    return;
+  }
+  if (reason == "no_such_team" && waitForTeam()) {
+    return;
+  }
+  reportRefusedRegistration(reason);
+  failStart("registration_refused");
+}
+
+bool CoachAgent::waitForTeam() {
+  const long limit_msec = static_cast<long>(std::max(M_config.waitForTeam(), 0)) * 1000;
+  if (limit_msec == 0) {
+    return false;
+  }
+  if (M_impl->M_team_wait_msec < 0) {
+    M_impl->M_team_wait_msec = 0;
+    std::cout << M_config.teamName() << " coach: no player of team " << M_config.teamName()
+              << " is connected yet; registering again every half second for up to "
+              << M_config.waitForTeam() << " seconds" << std::endl;
+  }
+  return M_impl->M_team_wait_msec < limit_msec;
+}
+
+int CoachAgent::resendIntervals() const {
+  return std::max(1, RESEND_MSEC / std::max(10, M_config.intervalMSec()));
+}
+
 void CoachAgent::handleTimeout(int, int waited_msec) {
   if (!M_client) {
     std::cerr << "CoachAgent::handleTimeout(). Client is not registered." << std::endl;
+    return;
+  }
+  // Until the server gives a side there is nothing to decide, and every
+  // command but the registration would be taken for one.
+  if (M_worldmodel.ourSide() == NEUTRAL) {
+    awaitRegistration(waited_msec);
     return;
   }
 
@@ -366,6 +475,11 @@ void CoachAgent::handleTimeout(int, int waited_msec) {
     }
     doCheckBall();
   }
+  if (M_impl->M_eye.due(resendIntervals())) {
+    doEye(true);
+    M_impl->M_eye.sent();
+    M_impl->M_event_log.resent(M_impl->M_current_time, "eye", M_impl->M_eye.M_attempts);
+  }
 
   if (M_impl->M_last_decision_time != M_impl->M_current_time &&
       (M_impl->M_visual_sensor.time() == M_impl->M_current_time ||
@@ -373,6 +487,46 @@ void CoachAgent::handleTimeout(int, int waited_msec) {
     dlog.addText(Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
     action();
   }
+}
+
+void CoachAgent::awaitRegistration(int waited_msec) {
+  if (waited_msec > static_cast<long long>(M_config.serverWaitSeconds()) * 1000) {
+    reportNeverRegistered();
+    failStart("never_registered");
+    return;
+  }
+  if (M_impl->M_team_wait_msec >= 0) {
+    M_impl->M_team_wait_msec += M_client->intervalMSec();
+  }
+  if (!M_impl->M_registration.due(resendIntervals())) {
+    return;
+  }
+  PendingRequest& registration = M_impl->M_registration;
+  if (M_impl->M_registration_held) {
+    doTeamNames();
+    registration.sent();
+    M_impl->M_event_log.resent(M_impl->M_current_time, "team_names", registration.M_attempts);
+    return;
+  }
+  sendInitCommand();
+  if (M_client->isServerAlive()) {
+    M_impl->M_event_log.resent(M_impl->M_current_time, "init", registration.M_attempts);
+  }
+}
+
+void CoachAgent::reportNeverRegistered() const {
+  std::cerr << M_config.teamName() << " coach: ***ERROR*** never registered: ";
+  if (M_impl->M_registration_held) {
+    std::cerr << "the server at " << M_config.host() << ":" << M_config.port()
+              << " holds the registration, but no reply told the side within "
+              << M_config.serverWaitSeconds() << " seconds" << std::endl;
+    return;
+  }
+  std::cerr << "no reply from " << M_config.host() << ":" << M_config.port() << " within "
+            << M_config.serverWaitSeconds()
+            << " seconds (registrations sent: " << M_impl->M_registration.M_attempts
+            << "); is the soccer server running, and is " << M_config.port()
+            << " its online-coach port (server::olcoach_port)?" << std::endl;
 }
 
 void CoachAgent::handleExit() { finalize(); }
@@ -460,7 +614,12 @@ void CoachAgent::handleMessage() {
   // Once the coach has said goodbye (the game ended in this batch), the rest
   // of the batch is left unread: the server's time_over and (think) after
   // time_up would otherwise draw a second (bye) and a (done) after it.
-  while (M_client->isServerAlive() && M_client->recvMessage() > 0) {
+  while (M_client->isServerAlive()) {
+    const int level = M_client->compressionLevel();
+    if (M_client->recvMessage() <= 0) {
+      break;
+    }
+    noteCompressionSwitch(level);
     ++count;
     parse(M_client->message());
   }
@@ -476,6 +635,22 @@ void CoachAgent::handleMessage() {
   if (M_impl->M_think_received && M_client->isServerAlive()) {
     action();
   }
+}
+
+void CoachAgent::noteCompressionSwitch(int level_before) {
+  const int level = M_client->compressionLevel();
+  if ((level_before > 0) == (level > 0)) {
+    return;
+  }
+  if (level > 0) {
+    printHead(std::cerr)
+        << " ***WARNING*** a compressed datagram arrived while compression was off:"
+        << " compression taken as on, at level " << level << std::endl;
+  } else {
+    printHead(std::cerr) << " ***WARNING*** a plain datagram arrived while compression was on:"
+                         << " compression taken as off" << std::endl;
+  }
+  M_impl->M_event_log.compressionDetected(M_impl->M_current_time, level > 0);
 }
 
 void CoachAgent::handleMessageOffline() {
@@ -495,6 +670,7 @@ void CoachAgent::handleMessageOffline() {
 }
 
 void CoachAgent::parse(const char* msg) {
+  noteHeldRegistration(msg);
   if (startsWith(msg, "(think)")) {
     M_impl->M_think_received = true;
     return;
@@ -527,6 +703,17 @@ void CoachAgent::parse(const char* msg) {
   printHead(std::cerr) << " received unsupported Message : [" << msg << "]" << std::endl;
 }
 
+void CoachAgent::noteHeldRegistration(const char* msg) {
+  // The server sends its parameters right after the reply to the
+  // registration, and only to a coach it has registered.
+  if (M_impl->M_registration.M_waiting && !M_impl->M_registration_held &&
+      M_worldmodel.ourSide() == NEUTRAL &&
+      (startsWith(msg, "(server_param ") || startsWith(msg, "(player_param ") ||
+       startsWith(msg, "(player_type "))) {
+    holdRegistration();
+  }
+}
+
 bool CoachAgent::analyzeCycle(const char* msg, bool by_see_global) {
   // "(%15s %ld ": a keyword longer than 15 characters runs on into the number.
   const char* p = msg;
@@ -545,6 +732,8 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
   if (!analyzeCycle(msg, true)) {
     return;
   }
+  M_impl->M_eye.answered();
+  checkLateRegistration();
   GlobalVisualSensor& sensor = M_impl->M_visual_sensor;
   sensor.parse(msg, M_config.version(), M_impl->M_current_time);
   if (sensor.time() == M_impl->M_current_time) {
@@ -553,6 +742,32 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
     M_impl->M_condition.update(M_worldmodel);
     logCondition();
   }
+}
+
+void CoachAgent::checkLateRegistration() {
+  if (M_impl->M_start_checked || M_worldmodel.ourSide() == NEUTRAL) {
+    return;
+  }
+  M_impl->M_start_checked = true;
+  if (M_impl->M_current_time.cycle() <= 0 &&
+      M_impl->M_game_mode.type() == GameMode::BeforeKickOff) {
+    return;
+  }
+  std::vector<const char*> skipped;
+  std::string what;
+  if (M_config.useHetero()) {
+    skipped.push_back("substitutions");
+    what = "the substitutions before kick-off";
+  }
+  if (M_config.useTeamGraphic()) {
+    skipped.push_back("team_graphic");
+    what += what.empty() ? "the team graphic" : " and the team graphic";
+  }
+  // At the server's time: the world model has not seen this message yet.
+  std::cerr << M_config.teamName() << " coach: " << M_impl->M_current_time
+            << " ***WARNING*** registered after kick-off" << (what.empty() ? "" : ": skipped ")
+            << what << std::endl;
+  M_impl->M_event_log.lateRegistration(M_impl->M_current_time, skipped);
 }
 
 void CoachAgent::logCondition() {
@@ -604,6 +819,7 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
   }
   M_impl->updateServerStatus();
   M_impl->M_event_log.playMode(M_impl->M_current_time, mode);
+  checkLateRegistration();
   if (M_impl->M_game_mode.isGameEndMode()) {
     M_impl->M_event_log.noteEnd("game_over", 0);
     sendByeCommand();
@@ -728,6 +944,15 @@ void CoachAgent::analyzeTeamNames(const char* msg) {
   if (n == 2) {
     M_worldmodel.setTeamName(RIGHT, right);
   }
+  // Asked for because the reply to the registration was lost: our team's
+  // side is the side of our name.
+  if (M_worldmodel.ourSide() == NEUTRAL && M_impl->M_registration_held) {
+    const bool left_ours = n >= 1 && M_config.teamName() == left;
+    const bool right_ours = n == 2 && M_config.teamName() == right;
+    if (left_ours != right_ours) {
+      completeRegistration(left_ours ? 'l' : 'r');
+    }
+  }
 }
 
 void CoachAgent::analyzeChangePlayerType(const char* msg) {
@@ -752,10 +977,10 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
 }
 
 void CoachAgent::analyzeError(const char* msg) {
-  // Until the reply gives a side, the only command sent was the registration.
-  if (M_worldmodel.ourSide() == NEUTRAL) {
-    reportRefusedRegistration(msg);
-    failStart("registration_refused");
+  // Until the reply gives a side (or the server is known to hold the
+  // registration), the only command sent was the registration.
+  if (M_worldmodel.ourSide() == NEUTRAL && !M_impl->M_registration_held) {
+    analyzeRegistrationError(msg);
     return;
   }
   printHead(std::cerr) << " recv " << msg << std::endl;
@@ -763,8 +988,7 @@ void CoachAgent::analyzeError(const char* msg) {
   handleRefusal(refusalWord(msg).c_str());
 }
 
-void CoachAgent::reportRefusedRegistration(const char* msg) const {
-  const std::string reason = refusalWord(msg);
+void CoachAgent::reportRefusedRegistration(const std::string& reason) const {
   std::cerr << M_config.teamName()
             << " coach: ***ERROR*** the server refused the registration: " << reason << std::endl;
   if (reason == "no_such_team") {

@@ -76,20 +76,25 @@ class CoachAgent : public SoccerAgent {
   void handleMessageOffline() override;
   // Gives up on a long-silent server, provokes it with check_ball, or runs
   // the cycle's decision once the global view is in (timeout_count unused).
+  // A registration without a side yet, or an (eye on) without a view yet,
+  // is sent again every half second (10 intervals of the default 50 ms); a
+  // coach still without a side after server_wait_seconds of silence ends
+  // the run as a failed start.
   void handleTimeout(int timeout_count, int waited_msec) override;
   // Says goodbye if the server is alive and prints the finish line.
   void handleExit() override;
 
   // Sends the registration command (reported, nothing sent, when the server
-  // is not alive; a failed send clears server alive).
+  // is not alive; a failed send ends the run as a failed start).
   void sendInitCommand();
   // Sends "(bye)" and clears server alive whatever the send gives.
   void sendByeCommand();
   // "(bye)" if the server is still alive, then the finish line.
   void finalize();
   // Whether the start failed: no connection, a log that could not be
-  // opened, or a registration the server answered with an error or with a
-  // reply that gives no side. The run then ends at once.
+  // opened, a registration the server answered with an error or with a
+  // reply that gives no side, or one never answered. The run then ends at
+  // once.
   bool startFailed() const;
 
   // Open the debug log / offline client log / event log at their configured
@@ -146,6 +151,8 @@ class CoachAgent : public SoccerAgent {
   // Reads "(KEYWORD CYCLE " and advances the clock; false (reported) when
   // the stamp cannot be read.
   bool analyzeCycle(const char* msg, bool by_see_global);
+  // The reply to the registration; a second one, to a registration sent
+  // again, changes nothing.
   void analyzeInit(const char* msg);
   void analyzeSeeGlobal(const char* msg);
   // Records the players' estimated condition in the event log when the
@@ -190,8 +197,37 @@ class CoachAgent : public SoccerAgent {
  private:
   // Ends the run: the client loop stops at its next check.
   void clearServerAlive();
-  // Reports the server's error answer to the registration in plain words.
-  void reportRefusedRegistration(const char* msg) const;
+  // The registration is answered with our side: the world model learns it,
+  // and the global view, the debug log and compression are asked for.
+  void completeRegistration(char side);
+  // The server holds the registration though its reply did not come: the
+  // side is asked for through the team names.
+  void holdRegistration();
+  // Takes a message that only a registered coach gets, before any reply
+  // gave a side, as a sign that the reply was lost.
+  void noteHeldRegistration(const char* msg);
+  // An error before the side is known: a refused registration, or a sign
+  // that the server holds it, or a team not there yet that is waited for.
+  void analyzeRegistrationError(const char* msg);
+  // Whether a team without players is still waited for (wait_for_team);
+  // the first call says so on standard output.
+  bool waitForTeam();
+  // A timeout before the side is known: the registration (or the team
+  // names) again when due, or the end of the run after server_wait_seconds
+  // of silence.
+  void awaitRegistration(int waited_msec);
+  // The one line that says why a coach never registered.
+  void reportNeverRegistered() const;
+  // Empty wait intervals before an unanswered request goes again.
+  int resendIntervals() const;
+  // After the first view or play mode since the registration: a coach that
+  // came after kick-off says what it skipped.
+  void checkLateRegistration();
+  // Reports a switch of compression that the last datagram made.
+  void noteCompressionSwitch(int level_before);
+  // Reports the server's error answer to the registration (its word) in
+  // plain words.
+  void reportRefusedRegistration(const std::string& reason) const;
   // Ends the run as a failed start; reason goes to the event log's end.
   void failStart(const char* reason);
   // Writes the team name, " coach: " and the world model's time to os.

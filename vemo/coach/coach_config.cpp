@@ -14,6 +14,7 @@ void CoachConfig::setDefaultParam() {
 
   M_interval_msec = 50;
   M_server_wait_seconds = 5;
+  M_wait_for_team = 0;
 
   M_host = "localhost";
   M_port = 6002;
@@ -68,6 +69,7 @@ void CoachConfig::createParamMap(ParamMap& param_map) {
       ("use_coach_name", "", &M_use_coach_name, "")
       ("interval_msec", "", &M_interval_msec, "")
       ("server_wait_seconds", "", &M_server_wait_seconds, "")
+      ("wait_for_team", "", &M_wait_for_team, "")
       ("host", "h", &M_host, "")
       ("port", "p", &M_port, "")
       ("compression", "", &M_compression, "")

@@ -33,6 +33,9 @@ class CoachConfig {
   int intervalMSec() const { return M_interval_msec; }
   // Silence of the server, in seconds, after which the coach gives up.
   int serverWaitSeconds() const { return M_server_wait_seconds; }
+  // Seconds to go on registering, every half second, while the server
+  // answers that the team has no players yet; 0 gives up at once.
+  int waitForTeam() const { return M_wait_for_team; }
 
   const std::string& host() const { return M_host; }
   int port() const { return M_port; }
@@ -97,6 +100,7 @@ class CoachConfig {
 
   int M_interval_msec;
   int M_server_wait_seconds;
+  int M_wait_for_team;
 
   std::string M_host;
   int M_port;

@@ -61,6 +61,27 @@ void EventLog::registered(const GameTime& time, const std::string& team_name, ch
              {{"team", team_name}, {"side", std::string(1, side)}, {"version", version}});
 }
 
+void EventLog::resent(const GameTime& time, const char* what, int attempt) {
+  if (!isOpen()) {
+    return;
+  }
+  writeEvent(M_out, "resent", time, {{"what", what}, {"attempt", attempt}});
+}
+
+void EventLog::lateRegistration(const GameTime& time, const std::vector<const char*>& skipped) {
+  if (!isOpen()) {
+    return;
+  }
+  writeEvent(M_out, "late_registration", time, {{"skipped", skipped}});
+}
+
+void EventLog::compressionDetected(const GameTime& time, bool on) {
+  if (!isOpen()) {
+    return;
+  }
+  writeEvent(M_out, "compression_detected", time, {{"on", on}});
+}
+
 void EventLog::serverParam(const GameTime& time, const ServerParam& param) {
   if (!isOpen()) {
     return;

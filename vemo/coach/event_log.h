@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace vemo {
 
@@ -29,6 +30,15 @@ class EventLog {
 
   // The server accepted the coach on side 'l' or 'r'.
   void registered(const GameTime& time, const std::string& team_name, char side, double version);
+  // A request whose answer did not come was sent again: what ("init",
+  // "team_names", "eye") and the count of sends, this one included.
+  void resent(const GameTime& time, const char* what, int attempt);
+  // The first view or play mode after the registration showed the match
+  // past its kick-off: what the coach does only before kick-off and missed.
+  void lateRegistration(const GameTime& time, const std::vector<const char*>& skipped);
+  // A datagram showed the server compressing (on) or plain (off) against
+  // what the coach had agreed, and the coach followed it.
+  void compressionDetected(const GameTime& time, bool on);
   // A server or player parameter set arrived: the figures the coach's
   // decisions depend on.
   void serverParam(const GameTime& time, const ServerParam& param);

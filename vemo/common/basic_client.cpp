@@ -180,26 +180,58 @@ int BasicClient::recvMessage() {
     if (n <= 0) {
       return n;
     }
-    if (M_compression_level > 0 && M_decompressor) {
-      const int status = M_decompressor->decompress(M_buffer, n, M_received_message);
-      if ((status != Z_BUF_ERROR && status != Z_STREAM_END) || M_received_message.empty()) {
-        std::cerr << "***WARNING*** BasicClient::recvMessage() could not inflate a datagram of "
-                  << n << " bytes (zlib status " << status << "). dropped." << std::endl;
-        M_received_message.clear();
-        continue;
-      }
-      // The sender's text ends at its NUL; nothing after it is message.
-      const std::size_t end = M_received_message.find('\0');
-      if (end != std::string::npos) {
-        M_received_message.resize(end);
-      }
-    } else {
-      M_buffer[n] = '\0';
-      M_received_message.assign(M_buffer);
+    if (readDatagram(static_cast<std::size_t>(n))) {
+      logReceivedMessage();
+      return n;
     }
-    logReceivedMessage();
-    return n;
   }
+}
+
+bool BasicClient::readDatagram(std::size_t n) {
+  // The server's texts start with '(' and a zlib stream never does, so each
+  // datagram shows how it travels: compression follows what arrives, after
+  // a lost confirmation as after a server gone plain again.
+  const bool plain = M_buffer[0] == '(';
+  if (M_compression_level > 0 && plain) {
+    setCompressionLevel(0);
+  } else if (M_compression_level == 0 && !plain) {
+    const int level = zlibHeaderLevel(M_buffer, n);
+    if (level > 0) {
+      setCompressionLevel(level);
+      int status = Z_OK;
+      if (inflateDatagram(n, status) && M_received_message[0] == '(') {
+        return true;
+      }
+      // Not a message of the server's: read as it stands, as before.
+      setCompressionLevel(0);
+    }
+  }
+  if (M_compression_level > 0 && M_decompressor) {
+    int status = Z_OK;
+    if (!inflateDatagram(n, status)) {
+      std::cerr << "***WARNING*** BasicClient::recvMessage() could not inflate a datagram of " << n
+                << " bytes (zlib status " << status << "). dropped." << std::endl;
+      M_received_message.clear();
+      return false;
+    }
+    return true;
+  }
+  M_buffer[n] = '\0';
+  M_received_message.assign(M_buffer);
+  return true;
+}
+
+bool BasicClient::inflateDatagram(std::size_t n, int& status) {
+  status = M_decompressor->decompress(M_buffer, static_cast<int>(n), M_received_message);
+  if ((status != Z_BUF_ERROR && status != Z_STREAM_END) || M_received_message.empty()) {
+    return false;
+  }
+  // The sender's text ends at its NUL; nothing after it is message.
+  const std::size_t end = M_received_message.find('\0');
+  if (end != std::string::npos) {
+    M_received_message.resize(end);
+  }
+  return true;
 }
 
 int BasicClient::readOfflineLine() {

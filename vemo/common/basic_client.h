@@ -83,7 +83,11 @@ class BasicClient {
   // Online: reads the next datagram from the server into message() (inflated
   // when compression is on) and copies it to the offline log being written.
   // Returns the raw byte count, 0 when nothing is waiting, -1 on error. A
-  // datagram that does not inflate is reported and skipped. Offline: reads
+  // datagram that does not inflate is reported and skipped. Compression
+  // follows the datagrams: one starting with '(' is plain text and turns
+  // compression off; while it is off, one that starts with a zlib header and
+  // inflates to a text starting with '(' turns it on, at the level the header
+  // names (compressionLevel() tells the caller). Offline: reads
   // the next non-empty log line and returns its length; 0 (and server not
   // alive) at the end of the log.
   int recvMessage();
@@ -107,6 +111,14 @@ class BasicClient {
  private:
   // Runs the shutdown sequence when one was requested; true if it returned.
   bool handleShutdownRequest();
+
+  // The text of the datagram of n bytes in the buffer into the received
+  // message, switching compression as the datagram shows; false (reported)
+  // when it does not inflate.
+  bool readDatagram(std::size_t n);
+  // Inflates the datagram of n bytes into the received message, up to its
+  // NUL; false when it does not inflate whole (status: zlib's last).
+  bool inflateDatagram(std::size_t n, int& status);
 
   // The next offline log line into the received message.
   int readOfflineLine();

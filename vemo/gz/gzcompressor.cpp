@@ -155,4 +155,21 @@ int GZDecompressor::decompress(const char* src, int len, std::string& dest) {
   return status;
 }
 
+int zlibHeaderLevel(const char* data, std::size_t len) {
+  if (len < 2) {
+    return 0;
+  }
+  const unsigned cmf = static_cast<unsigned char>(data[0]);
+  const unsigned flg = static_cast<unsigned char>(data[1]);
+  const bool deflate_method = (cmf & 0x0f) == 8 && (cmf >> 4) <= 7;
+  const bool check = (cmf * 256 + flg) % 31 == 0;
+  const bool preset_dictionary = (flg & 0x20) != 0;
+  if (!deflate_method || !check || preset_dictionary) {
+    return 0;
+  }
+  // The level field as zlib's deflate fills it: below 2, 2 to 5, 6, above 6.
+  static const int S_levels[] = {1, 5, 6, 9};
+  return S_levels[flg >> 6];
+}
+
 }  // namespace vemo

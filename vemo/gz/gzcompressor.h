@@ -1,6 +1,7 @@
 #ifndef VEMO_GZ_GZCOMPRESSOR_H
 #define VEMO_GZ_GZCOMPRESSOR_H
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,12 @@ class GZDecompressor {
   struct Impl;
   std::unique_ptr<Impl> M_impl;
 };
+
+// When data[0, len) starts with a zlib stream header (RFC 1950: deflate, a
+// window of at most 32 KiB, a valid check, no preset dictionary), the
+// compression level its level field names: 1, 5, 6 or 9 (the field names a
+// band: 1, 2 to 5, 6, 7 to 9). Otherwise 0.
+int zlibHeaderLevel(const char* data, std::size_t len);
 
 }  // namespace vemo
 
