@@ -78,16 +78,18 @@ std::string refusalWord(const char* msg) {
 // from the network and may be anything).
 bool isNextCycle(long a, long b) { return a < LONG_MAX && b == a + 1; }
 
-// How long a request goes unanswered before it is sent again, and how
-// often a team without players is asked for again: five server cycles. A
-// round trip to the server takes well under a cycle, so an answer missing
-// by then was lost; and a coach that must be seeing within two seconds of
-// its start gets four tries in them.
-constexpr int RESEND_MSEC = 500;
+// How long a request goes unanswered before it is sent again: two server
+// cycles. A round trip to the server takes well under a cycle, so an answer
+// missing by then was lost; and a coach that must be seeing within two
+// seconds of its start, on a network that loses three datagrams in ten,
+// needs the ten tries this gives (each gets through both ways half the time).
+constexpr int RESEND_MSEC = 200;
+// How often a team without players is asked for again.
+constexpr int TEAM_RETRY_MSEC = 500;
 
 // A request whose answer the coach waits for: sent again after a number of
-// empty wait intervals without it, so that one lost datagram costs half a
-// second, not the match.
+// empty wait intervals without it, so that one lost datagram costs a fifth
+// of a second, not the match.
 struct PendingRequest {
   bool M_waiting = false;
   // Sends so far, the first included.
@@ -447,8 +449,8 @@ bool CoachAgent::waitForTeam() {
   return M_impl->M_team_wait_msec < limit_msec;
 }
 
-int CoachAgent::resendIntervals() const {
-  return std::max(1, RESEND_MSEC / std::max(10, M_config.intervalMSec()));
+int CoachAgent::resendIntervals(int msec) const {
+  return std::max(1, msec / std::max(10, M_config.intervalMSec()));
 }
 
 void CoachAgent::handleTimeout(int, int waited_msec) {
@@ -475,7 +477,7 @@ void CoachAgent::handleTimeout(int, int waited_msec) {
     }
     doCheckBall();
   }
-  if (M_impl->M_eye.due(resendIntervals())) {
+  if (M_impl->M_eye.due(resendIntervals(RESEND_MSEC))) {
     doEye(true);
     M_impl->M_eye.sent();
     M_impl->M_event_log.resent(M_impl->M_current_time, "eye", M_impl->M_eye.M_attempts);
@@ -498,7 +500,9 @@ void CoachAgent::awaitRegistration(int waited_msec) {
   if (M_impl->M_team_wait_msec >= 0) {
     M_impl->M_team_wait_msec += M_client->intervalMSec();
   }
-  if (!M_impl->M_registration.due(resendIntervals())) {
+  const bool waiting_for_team = M_impl->M_team_wait_msec >= 0;
+  if (!M_impl->M_registration.due(
+          resendIntervals(waiting_for_team ? TEAM_RETRY_MSEC : RESEND_MSEC))) {
     return;
   }
   PendingRequest& registration = M_impl->M_registration;

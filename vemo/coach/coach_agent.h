@@ -218,8 +218,9 @@ class CoachAgent : public SoccerAgent {
   void awaitRegistration(int waited_msec);
   // The one line that says why a coach never registered.
   void reportNeverRegistered() const;
-  // Empty wait intervals before an unanswered request goes again.
-  int resendIntervals() const;
+  // The empty wait intervals that make up msec: how long an unanswered
+  // request waits before it goes again.
+  int resendIntervals(int msec) const;
   // After the first view or play mode since the registration: a coach that
   // came after kick-off says what it skipped.
   void checkLateRegistration();
