@@ -296,8 +296,7 @@ TEST(CoachConfig, RefusesValuesOutsideTheirRules) {
       {"team_name", "", team_rule},
       {"team_name", "ABCDEFGHIJKLMNOP", team_rule},
       {"coach_name", std::string(127, 'c'), ""},
-      {"coach_name", std::string(128, 'c'),
-       "not a name of 1 to 127 letters, digits, '-' or '_'"},
+      {"coach_name", std::string(128, 'c'), "not a name of 1 to 127 letters, digits, '-' or '_'"},
   };
   for (const Case& c : cases) {
     CoachConfig config;

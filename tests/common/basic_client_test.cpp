@@ -331,15 +331,17 @@ TEST(BasicClient, OfflineReplaySkipsLinesLongerThanItsBoundWithOneReport) {
       {"one character more is skipped", "(init l ok)\n(" + std::string(max, 'x') + "\n(think)\n",
        "line (init l ok)\nline (think)\n", skipped(2, "65537", "(" + std::string(79, 'x'))},
       // Longer than a step of the skip: the length is still told exactly.
-      {"a line of 3 MiB and a jump", "(see_global " + std::string(3 << 20, '9') + "\n(see_global 2147483647)",
+      {"a line of 3 MiB and a jump",
+       "(see_global " + std::string(3 << 20, '9') + "\n(see_global 2147483647)",
        "line (see_global 2147483647)\n",
        skipped(1, std::to_string((3 << 20) + 12), "(see_global " + std::string(68, '9'))},
       {"the last line, without end", "(think)\n" + std::string(max + 5, '\0'), "line (think)\n",
-       skipped(2, "65541", [] {
-         std::string nuls;
-         for (int i = 0; i < 80; ++i) nuls += "\\x00";
-         return nuls;
-       }())},
+       skipped(2, "65541",
+               [] {
+                 std::string nuls;
+                 for (int i = 0; i < 80; ++i) nuls += "\\x00";
+                 return nuls;
+               }())},
   };
   for (const Case& c : cases) {
     const std::string log = tempPath("long.ocl");

@@ -134,8 +134,16 @@ TEST(CmdLineParser, ConsumesKnownOptionsAndLeavesTheRest) {
       // it, has no value; it is consumed so that it is not reported twice.
       {{"--port"}, "", {}, false, "***ERROR*** CmdLineParser. No value for [--port]\n"},
       {{"-p"}, "", {}, false, "***ERROR*** CmdLineParser. No value for [--p]\n"},
-      {{"--team_name", "-x"}, "-x ", {}, true, "***ERROR*** CmdLineParser. No value for [--team_name]\n"},
-      {{"--use_eye", "--debug"}, "", {}, false, "***ERROR*** CmdLineParser. No value for [--use_eye]\n"},
+      {{"--team_name", "-x"},
+       "-x ",
+       {},
+       true,
+       "***ERROR*** CmdLineParser. No value for [--team_name]\n"},
+      {{"--use_eye", "--debug"},
+       "",
+       {},
+       false,
+       "***ERROR*** CmdLineParser. No value for [--use_eye]\n"},
       {{"--host", "--unknown", "7"},
        "--unknown 7 ",
        {"7"},
@@ -192,8 +200,8 @@ TEST(CmdLineParser, ConsumesKnownOptionsAndLeavesTheRest) {
 
 TEST(CmdLineParser, StoresParsedValues) {
   CoachOptions options;
-  CmdLineParser parser = fromArgv(
-      {"-d", "--host=server one", "--team_name", "x", "--port", "-7", "--use_eye", "off"});
+  CmdLineParser parser =
+      fromArgv({"-d", "--host=server one", "--team_name", "x", "--port", "-7", "--use_eye", "off"});
   parser.parse(options.map);
   EXPECT_TRUE(options.debug);
   EXPECT_EQ(options.host, "server one");

@@ -46,8 +46,8 @@ struct Options {
   ParamMap map;
 
   Options() {
-    map.add()("port", "p", &port, "", vemo::IntRange{1, 65535})("version", "v", &version, "")("host", "h", &host, "")(
-        "use_eye", "", &use_eye, "")("debug", "", BoolSwitch(&debug), "");
+    map.add()("port", "p", &port, "", vemo::IntRange{1, 65535})("version", "v", &version, "")(
+        "host", "h", &host, "")("use_eye", "", &use_eye, "")("debug", "", BoolSwitch(&debug), "");
   }
 };
 
@@ -145,15 +145,15 @@ TEST(ConfFileParser, ReportsBadLinesByNumberAndGoesOn) {
   EXPECT_FALSE(outcome.result);
   const std::string at = "***ERROR*** ConfFileParser. [" + file.path() + "] line ";
   EXPECT_EQ(outcome.report,
-            at + "2: invalid value. name=[port] value=[70x0]: not an integer\n" +
-            at + "3: invalid value. name=[use_eye] value=[]: no value\n" +
-            at + "4: invalid value. name=[debug] value=[maybe]: not one of true, on, 1, yes, "
-                 "false, off, 0, no\n" +
-            at + "5: invalid value. name=[port] value=[" + std::string(80, '9') +
-            "...]: longer than 4096 characters\n" +
-            at + "7: a line of 9005 characters, longer than 8192, skipped: [host " +
-            std::string(75, 'h') + "...]\n" +
-            at + "8: invalid value. name=[port] value=[70000]: outside 1..65535\n");
+            at + "2: invalid value. name=[port] value=[70x0]: not an integer\n" + at +
+                "3: invalid value. name=[use_eye] value=[]: no value\n" + at +
+                "4: invalid value. name=[debug] value=[maybe]: not one of true, on, 1, yes, "
+                "false, off, 0, no\n" +
+                at + "5: invalid value. name=[port] value=[" + std::string(80, '9') +
+                "...]: longer than 4096 characters\n" + at +
+                "7: a line of 9005 characters, longer than 8192, skipped: [host " +
+                std::string(75, 'h') + "...]\n" + at +
+                "8: invalid value. name=[port] value=[70000]: outside 1..65535\n");
   EXPECT_EQ(options.port, 6000);
   EXPECT_TRUE(options.use_eye);
   EXPECT_FALSE(options.debug);
@@ -173,9 +173,7 @@ TEST(ConfFileParser, HoldsNoMoreThanItsBoundsOfAnyFile) {
       "1: a line of more than " + std::to_string(max_file) + " characters, longer than 8192, ";
   const std::vector<Case> cases = {
       {"a line of exactly the bound is read",
-       "port 7003" + std::string(ConfFileParser::MAX_LINE_LENGTH - 9, ' ') + "\n",
-       "",
-       7003},
+       "port 7003" + std::string(ConfFileParser::MAX_LINE_LENGTH - 9, ' ') + "\n", "", 7003},
       {"a line one longer is skipped, and the next one read",
        std::string(ConfFileParser::MAX_LINE_LENGTH + 1, 'x') + "\nport 7004\n",
        "1: a line of 8193 characters, longer than 8192, skipped: [" + std::string(80, 'x') +
@@ -200,8 +198,9 @@ TEST(ConfFileParser, HoldsNoMoreThanItsBoundsOfAnyFile) {
     TempFile file(c.content);
     const Outcome outcome = parseFile(file.path(), options);
     EXPECT_EQ(outcome.result, c.report.empty()) << c.what;
-    std::string expected = c.report.empty() ? "" : "***ERROR*** ConfFileParser. [" + file.path() +
-                                                       "] line " + c.report;
+    std::string expected =
+        c.report.empty() ? ""
+                         : "***ERROR*** ConfFileParser. [" + file.path() + "] line " + c.report;
     // NUL bytes are shown escaped.
     std::string shown;
     for (char ch : expected) shown += ch == '\0' ? std::string("\\x00") : std::string(1, ch);
@@ -225,16 +224,20 @@ TEST(ConfFileParser, SurvivesBinaryJunk) {
   EXPECT_EQ(options.port, 7002);
   // Every report is one line of plain text.
   const std::string at = "ConfFileParser. [" + file.path() + "] line ";
-  EXPECT_EQ(outcome.report,
-            "***WARNING*** " + at + "1: unknown option [\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x00]\n" +
-            "***WARNING*** " + at + "2: unknown option [\\xff\\xfe\\x00port\\x00]\n" +
-            "***ERROR*** " + at + "3: invalid value. name=[port] value=[\\x00\\x01]: not an integer\n" +
-            "***WARNING*** " + at + "4: unknown option [\\x80\\x81\\x82]\n" +
-            "***WARNING*** " + at + "6: unknown option [" + [] {
-              std::string nuls;
-              for (int i = 0; i < 80; ++i) nuls += "\\x00";
-              return nuls;
-            }() + "...]\n");
+  EXPECT_EQ(
+      outcome.report, "***WARNING*** " + at +
+                          "1: unknown option [\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x00]\n" +
+                          "***WARNING*** " + at + "2: unknown option [\\xff\\xfe\\x00port\\x00]\n" +
+                          "***ERROR*** " + at +
+                          "3: invalid value. name=[port] value=[\\x00\\x01]: not an integer\n" +
+                          "***WARNING*** " + at + "4: unknown option [\\x80\\x81\\x82]\n" +
+                          "***WARNING*** " + at + "6: unknown option [" +
+                          [] {
+                            std::string nuls;
+                            for (int i = 0; i < 80; ++i) nuls += "\\x00";
+                            return nuls;
+                          }() +
+                          "...]\n");
 }
 
 TEST(ConfFileParser, AppliesOnlyLinesOfItsGroup) {

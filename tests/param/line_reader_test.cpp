@@ -41,16 +41,19 @@ TEST(LineReader, ReadsLinesUpToItsBoundAndSkipsLongerOnes) {
   const std::vector<Case> cases = {
       {"", 100, {}},
       {"ab\n\ncd", 100, {"ab", "", "cd"}},
-      {"abcd\nabcd", 100, {"abcd", "abcd"}},          // exactly the bound, with and without end
+      {"abcd\nabcd", 100, {"abcd", "abcd"}},  // exactly the bound, with and without end
       {"abcde\nx\n", 100, {"cut 5 in 1 [abcd...]", "x"}},
-      {"abcde", 100, {"cut 5 in 1 [abcd...]"}},       // the last line, without end
+      {"abcde", 100, {"cut 5 in 1 [abcd...]"}},  // the last line, without end
       {"abcdefghij\nx", 3, {"cut 10 in 2 [abcd...]", "x"}},
       // A line feed right at the end of a step is passed, not taken as the
       // start of another line.
       {"abcdefg\nx", 3, {"cut 7 in 1 [abcd...]", "x"}},
       {"abcdefgh\nx", 3, {"cut 8 in 2 [abcd...]", "x"}},
-      {"a\0b\n"s, 100, {"a\0b"s}},                   // NUL bytes are characters
-      {"\0\x01\xff\x7f\n"s "z"s, 100, {"\0\x01\xff\x7f"s, "z"}},
+      {"a\0b\n"s, 100, {"a\0b"s}},  // NUL bytes are characters
+      {"\0\x01\xff\x7f\n"s
+       "z"s,
+       100,
+       {"\0\x01\xff\x7f"s, "z"}},
       {"\t\0\x01\xff\x7f\n"s, 100, {"cut 5 in 1 [\\x09\\x00\\x01\\xff...]"}},
   };
   for (const Case& c : cases) {

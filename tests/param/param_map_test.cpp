@@ -176,11 +176,10 @@ TEST(ParamGenericDouble, ConvertsOnlyWholeFiniteNumbers) {
   };
   const std::string bad = "not a number";
   const std::vector<Case> cases = {
-      {"13", "", 13.0},    {"1.5", "", 1.5},   {"-1.5", "", -1.5},
-      {".5", "", 0.5},     {"5.", "", 5.0},    {"1e3", "", 1000.0},
-      {"", "no value", 0.25}, {" 1", bad, 0.25},  {"1 ", bad, 0.25},
-      {"1.5x", bad, 0.25}, {"1e", bad, 0.25},  {"1e400", bad, 0.25},
-      {"inf", bad, 0.25},  {"nan", bad, 0.25}, {"-infinity", bad, 0.25},
+      {"13", "", 13.0},   {"1.5", "", 1.5},    {"-1.5", "", -1.5},       {".5", "", 0.5},
+      {"5.", "", 5.0},    {"1e3", "", 1000.0}, {"", "no value", 0.25},   {" 1", bad, 0.25},
+      {"1 ", bad, 0.25},  {"1.5x", bad, 0.25}, {"1e", bad, 0.25},        {"1e400", bad, 0.25},
+      {"inf", bad, 0.25}, {"nan", bad, 0.25},  {"-infinity", bad, 0.25},
   };
   for (const Case& c : cases) {
     ParamMap map;
@@ -477,16 +476,16 @@ TEST(ParamMapHelp, BreaksTheLineAfterVeryWidePadding) {
 TEST(ParamMap, NamesTheNearestLongNameOfASlip) {
   ParamMap map;
   int n = 0;
-  map.add()("compression", "", &n, "")("port", "p", &n, "")("host", "h", &n, "")(
-      "interval_msec", "", &n, "");
+  map.add()("compression", "", &n, "")("port", "p", &n, "")("host", "h", &n, "")("interval_msec",
+                                                                                 "", &n, "");
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"compresion", "compression"},      // a letter dropped
-      {"compressions", "compression"},    // one added
-      {"prot", "port"},                   // two swapped
+      {"compresion", "compression"},    // a letter dropped
+      {"compressions", "compression"},  // one added
+      {"prot", "port"},                 // two swapped
       {"intervall_msek", "interval_msec"},
       {"hots", "host"},
       {"pot", "port"},
-      {"xyz", ""},                        // near nothing
+      {"xyz", ""},  // near nothing
       {"hose_port", ""},
       {"", ""},
       {std::string(100000, 'p'), ""},

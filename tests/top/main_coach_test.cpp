@@ -217,38 +217,50 @@ TEST_F(MainCoach, AValueThatCannotBeReadFailsTheStartWithOneReport) {
   const std::string team_rule = ": not a name of 1 to 15 letters, digits, '-' or '_'\n";
   const std::string in_conf = "***ERROR*** ConfFileParser. [<conf>] line ";
   const std::vector<Case> cases = {
-      {{"-t", "Dorvel", "-p", "notaport"}, "",
+      {{"-t", "Dorvel", "-p", "notaport"},
+       "",
        invalid + "name=[p] value=[notaport]: not an integer\n"},
       {{"-p", "99999"}, "", invalid + "name=[p] value=[99999]: outside 1..65535\n"},
       {{"--port", "0"}, "", invalid + "name=[port] value=[0]: outside 1..65535\n"},
       {{"--compression", "10"}, "", invalid + "name=[compression] value=[10]: outside -1..9\n"},
-      {{"--interval_msec", "-50"}, "",
+      {{"--interval_msec", "-50"},
+       "",
        invalid + "name=[interval_msec] value=[-50]: less than 10\n"},
-      {{"--server_wait_seconds", "-1"}, "",
+      {{"--server_wait_seconds", "-1"},
+       "",
        invalid + "name=[server_wait_seconds] value=[-1]: less than 0\n"},
       {{"-v", "thirteen"}, "", invalid + "name=[v] value=[thirteen]: not a number\n"},
-      {{"--use_eye", "maybe"}, "",
+      {{"--use_eye", "maybe"},
+       "",
        invalid + "name=[use_eye] value=[maybe]: not one of true, on, 1, yes, false, off, 0, no\n"},
       {{"-t", "(((("}, "", invalid + "name=[t] value=[((((]" + team_rule},
       {{"-t", "Dor)(vel"}, "", invalid + "name=[t] value=[Dor)(vel]" + team_rule},
       {{"-t", "Dor vel"}, "", invalid + "name=[t] value=[Dor vel]" + team_rule},
       {{"-t", "ABCDEFGHIJKLMNOP"}, "", invalid + "name=[t] value=[ABCDEFGHIJKLMNOP]" + team_rule},
-      {{"--coach_name", "a(b"}, "",
+      {{"--coach_name", "a(b"},
+       "",
        invalid + "name=[coach_name] value=[a(b]: not a name of 1 to 127 letters, digits, '-' or "
                  "'_'\n"},
-      {{"-h", std::string(5000, 'h')}, "",
+      {{"-h", std::string(5000, 'h')},
+       "",
        invalid + "name=[h] value=[" + std::string(80, 'h') + "...]: longer than 4096 characters\n"},
       // A valued option with nothing, or another option, after it.
       {{"-p"}, "", "***ERROR*** CmdLineParser. No value for [--p]\n"},
-      {{"--coach-config", "-p", "8009"}, "",
+      {{"--coach-config", "-p", "8009"},
+       "",
        "***ERROR*** CmdLineParser. No value for [--coach-config]\n"},
-      {{"--team_name", "--use_eye", "on"}, "",
+      {{"--team_name", "--use_eye", "on"},
+       "",
        "***ERROR*** CmdLineParser. No value for [--team_name]\n"},
       // The configuration file.
-      {{}, "port : eighty\n", in_conf + "1: invalid value. name=[port] value=[eighty]: not an integer\n"},
-      {{}, "# the team\nteam_name Dor\0vel\n"s,
+      {{},
+       "port : eighty\n",
+       in_conf + "1: invalid value. name=[port] value=[eighty]: not an integer\n"},
+      {{},
+       "# the team\nteam_name Dor\0vel\n"s,
        in_conf + "2: invalid value. name=[team_name] value=[Dor\\x00vel]" + team_rule},
-      {{}, "host " + std::string(9000, 'h') + "\n",
+      {{},
+       "host " + std::string(9000, 'h') + "\n",
        in_conf + "1: a line of 9005 characters, longer than 8192, skipped: [host " +
            std::string(75, 'h') + "...]\n"},
       // The command line wins over the file, and is checked all the same.
@@ -276,7 +288,8 @@ TEST_F(MainCoach, AValueThatCannotBeReadFailsTheStartWithOneReport) {
     }
     EXPECT_EQ(report, coach.err()) << what;
     // A refused value keeps its default, so the finish line names no bad team.
-    const std::string team = c.options.size() > 1 && c.options[1] == "Dorvel" ? "Dorvel" : "KORVAN_base";
+    const std::string team =
+        c.options.size() > 1 && c.options[1] == "Dorvel" ? "Dorvel" : "KORVAN_base";
     EXPECT_TRUE(endsWith(coach.out(), team + " coach: finished.\n")) << what << "\n" << coach.out();
     EXPECT_EQ(std::string::npos, coach.out().find(PROGRAM_RULE)) << what;
     EXPECT_EQ(std::vector<std::string>(), server.drainTexts()) << what;
@@ -294,7 +307,8 @@ TEST_F(MainCoach, AConfigurationFileThatNeverEndsIsReadOnlyToItsBound) {
   for (int i = 0; i < 80; ++i) nuls += "\\x00";
   EXPECT_EQ(coach.err(),
             "***ERROR*** ConfFileParser. [/dev/zero] line 1: a line of more than 1048576 "
-            "characters, longer than 8192, skipped: [" + nuls + "...]; the file is read no further\n");
+            "characters, longer than 8192, skipped: [" +
+                nuls + "...]; the file is read no further\n");
   EXPECT_EQ(std::vector<std::string>(), server.drainTexts());
 }
 

@@ -235,8 +235,8 @@ bool BasicClient::skipOfflineLine() {
   }
   std::cerr << "***WARNING*** BasicClient. offline log line " << M_offline_line_count
             << ": a line of " << (ended ? "" : "more than ") << M_offline_reader.length()
-            << " characters, longer than " << MAX_OFFLINE_LINE
-            << ", skipped: [" << M_offline_reader.excerpt() << "]" << std::endl;
+            << " characters, longer than " << MAX_OFFLINE_LINE << ", skipped: ["
+            << M_offline_reader.excerpt() << "]" << std::endl;
   return true;
 }
 

@@ -80,11 +80,12 @@ bool ConfFileParser::parse(ParamMap& param_map) {
     ++line_count;
     if (reader.cut()) {
       // The skip stops where the file's bound would be passed.
-      const std::size_t room = MAX_FILE_BYTES - std::min(MAX_FILE_BYTES, bytes_read + reader.length());
+      const std::size_t room =
+          MAX_FILE_BYTES - std::min(MAX_FILE_BYTES, bytes_read + reader.length());
       const bool ended = reader.skipRest(fin, room);
-      report("ERROR", line_count) << "a line of " << (ended ? "" : "more than ")
-                                  << reader.length() << " characters, longer than "
-                                  << MAX_LINE_LENGTH << ", skipped: [" << reader.excerpt() << "]"
+      report("ERROR", line_count) << "a line of " << (ended ? "" : "more than ") << reader.length()
+                                  << " characters, longer than " << MAX_LINE_LENGTH
+                                  << ", skipped: [" << reader.excerpt() << "]"
                                   << (ended ? "" : "; the file is read no further") << std::endl;
       if (!ended) {
         return false;

@@ -199,8 +199,7 @@ class ParamMap {
     Registrar& operator()(const std::string& long_name, const std::string& short_name,
                           bool* value_ptr, const char* description = "");
     Registrar& operator()(const std::string& long_name, const std::string& short_name,
-                          int* value_ptr, const char* description = "",
-                          const IntRange& range = {});
+                          int* value_ptr, const char* description = "", const IntRange& range = {});
     Registrar& operator()(const std::string& long_name, const std::string& short_name,
                           double* value_ptr, const char* description = "");
     Registrar& operator()(const std::string& long_name, const std::string& short_name,
