@@ -26,27 +26,11 @@
 
 namespace {
 
-vemo_fuzz::ParamBaseline& baseline() {
-  static vemo_fuzz::ParamBaseline S_baseline;
-  return S_baseline;
-}
-
 // The replayed log, in a directory of this process, named as the coach
 // names it; both are removed at exit.
 class ReplayLog {
  public:
-  ReplayLog() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vemo-replay-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    M_dir = buf.data();
-  }
+  ReplayLog() : M_dir(vemo_fuzz::makeTemp("vemo-replay", true)) {}
   ~ReplayLog() {
     std::remove((M_dir + "/TeamA-coach.ocl").c_str());
     ::rmdir(M_dir.c_str());
@@ -98,16 +82,10 @@ void checkLineReader(const std::string& input) {
   }
 }
 
-bool changesParams(const std::string& input) {
-  return input.find("(server_param") != std::string::npos ||
-         input.find("(player_param") != std::string::npos;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vemo_fuzz::startWithRealServerParams(true);
-  baseline().record();
+  vemo_fuzz::startWithRecordedRealParams();
   return 0;
 }
 
@@ -126,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       client.run(&coach);
     }
   }
-  if (changesParams(input)) {
-    baseline().restoreAll();
+  if (vemo_fuzz::changesParams(input)) {
+    vemo_fuzz::baseline().restoreAll();
   }
   return 0;
 }

@@ -216,6 +216,11 @@ TEST_F(MainCoach, AValueThatCannotBeReadFailsTheStartWithOneReport) {
   const std::string invalid = "***ERROR*** CmdLineParser. Invalid value. ";
   const std::string team_rule = ": not a name of 1 to 15 letters, digits, '-' or '_'\n";
   const std::string in_conf = "***ERROR*** ConfFileParser. [<conf>] line ";
+  const auto nuls = [](int count) {
+    std::string shown;
+    for (int i = 0; i < count; ++i) shown += "\\x00";
+    return shown;
+  };
   const std::vector<Case> cases = {
       {{"-t", "Dorvel", "-p", "notaport"},
        "",
@@ -263,6 +268,10 @@ TEST_F(MainCoach, AValueThatCannotBeReadFailsTheStartWithOneReport) {
        "host " + std::string(9000, 'h') + "\n",
        in_conf + "1: a line of 9005 characters, longer than 8192, skipped: [host " +
            std::string(75, 'h') + "...]\n"},
+      // A file that never ends is read only to its bound.
+      {{"--coach-config", "/dev/zero"}, "",
+       "***ERROR*** ConfFileParser. [/dev/zero] line 1: a line of more than 1048576 characters, "
+       "longer than 8192, skipped: [" + nuls(80) + "...]; the file is read no further\n"},
       // The command line wins over the file, and is checked all the same.
       {{"-p", "70000"}, "port 6000\n", invalid + "name=[p] value=[70000]: outside 1..65535\n"},
   };
@@ -294,22 +303,6 @@ TEST_F(MainCoach, AValueThatCannotBeReadFailsTheStartWithOneReport) {
     EXPECT_EQ(std::string::npos, coach.out().find(PROGRAM_RULE)) << what;
     EXPECT_EQ(std::vector<std::string>(), server.drainTexts()) << what;
   }
-}
-
-TEST_F(MainCoach, AConfigurationFileThatNeverEndsIsReadOnlyToItsBound) {
-  UdpPeer server;
-  ScratchDir dir;
-  std::vector<std::string> options = serverOptions(server);
-  options.insert(options.end(), {"--coach-config", "/dev/zero"});
-  CoachProcess coach(dir, options);
-  EXPECT_EQ(1, coach.wait());
-  std::string nuls;
-  for (int i = 0; i < 80; ++i) nuls += "\\x00";
-  EXPECT_EQ(coach.err(),
-            "***ERROR*** ConfFileParser. [/dev/zero] line 1: a line of more than 1048576 "
-            "characters, longer than 8192, skipped: [" +
-                nuls + "...]; the file is read no further\n");
-  EXPECT_EQ(std::vector<std::string>(), server.drainTexts());
 }
 
 TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
