@@ -133,14 +133,18 @@ bool DorvelCoach::initImpl(CmdLineParser& cmd_parser) {
     return false;
   }
 
+  // A refused start has said why in one report; the strategy's own start
+  // and the leftovers are no longer of interest.
+  if (!ok) {
+    return false;
+  }
+
+  // Unknown options are only a warning: a team's start script passes one set
+  // of options to every client.
   if (cmd_parser.failed()) {
     std::cerr << "coach: ***WARNING*** detected unsupported options: ";
     cmd_parser.print(std::cerr);
     std::cerr << std::endl;
-  }
-
-  if (!ok) {
-    return false;
   }
 
   std::string problem;

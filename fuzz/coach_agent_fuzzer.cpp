@@ -37,20 +37,10 @@ class FuzzCoach : public DorvelCoach {
   }
 };
 
-vemo_fuzz::ParamBaseline& baseline() {
-  static vemo_fuzz::ParamBaseline S_baseline;
-  return S_baseline;
-}
-
-bool changesParams(const std::string& line) {
-  return line.compare(0, 13, "(server_param") == 0 || line.compare(0, 13, "(player_param") == 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vemo_fuzz::startWithRealServerParams(true);
-  baseline().record();
+  vemo_fuzz::startWithRecordedRealParams();
   return 0;
 }
 
@@ -67,13 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     client.setServerAlive(true);
 
     for (const std::string& line : lines) {
-      params_changed = params_changed || changesParams(line);
+      params_changed = params_changed || vemo_fuzz::changesParams(line);
       coach.receive(line);
     }
     coach.handleExit();
   }
   if (params_changed) {
-    baseline().restoreAll();
+    vemo_fuzz::baseline().restoreAll();
   }
   return 0;
 }

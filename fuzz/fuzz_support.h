@@ -75,24 +75,34 @@ inline std::vector<std::string> splitLines(const uint8_t* data, size_t size) {
   return lines;
 }
 
+// Makes a new file, or a directory, of this process in the temporary
+// directory ($TMPDIR, else /tmp), named stem-XXXXXX; its path. Aborts when
+// none can be made.
+inline std::string makeTemp(const char* stem, bool directory) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/" + stem + "-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  bool made = false;
+  if (directory) {
+    made = ::mkdtemp(buf.data()) != nullptr;
+  } else {
+    const int fd = ::mkstemp(buf.data());
+    made = fd >= 0 && ::close(fd) == 0;
+  }
+  if (!made) {
+    std::perror(directory ? "mkdtemp" : "mkstemp");
+    std::abort();
+  }
+  return buf.data();
+}
+
 // A file of this process in the temporary directory, rewritten for every
 // input and removed at exit; never inside the source tree.
 class TempFile {
  public:
-  TempFile() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/vemo-fuzz-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
-    if (fd < 0) {
-      std::perror("mkstemp");
-      std::abort();
-    }
-    ::close(fd);
-    M_path = buf.data();
-  }
+  TempFile() : M_path(makeTemp("vemo-fuzz", false)) {}
   ~TempFile() { std::remove(M_path.c_str()); }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "vemo/common/player_param.h"
 #include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
@@ -93,6 +94,26 @@ class ParamBaseline {
   std::map<std::string, std::string> M_server_values;
   std::map<std::string, std::string> M_player_values;
 };
+
+// The one baseline of a target, recorded at its start.
+inline ParamBaseline& baseline() {
+  static ParamBaseline S_baseline;
+  return S_baseline;
+}
+
+// The start-up of a target that drives the whole coach: the real server's
+// parameters and player types (startWithRealServerParams), recorded as the
+// baseline every input starts from.
+inline void startWithRecordedRealParams() {
+  startWithRealServerParams(true);
+  baseline().record();
+}
+
+// Whether text holds a message that changes the server or player parameters.
+inline bool changesParams(const std::string& text) {
+  return text.find("(server_param") != std::string::npos ||
+         text.find("(player_param") != std::string::npos;
+}
 
 }  // namespace vemo_fuzz
 

@@ -19,11 +19,6 @@
 
 namespace {
 
-vemo_fuzz::ParamBaseline& baseline() {
-  static vemo_fuzz::ParamBaseline S_baseline;
-  return S_baseline;
-}
-
 void useParams() {
   const vemo::ServerParam& server = vemo::ServerParam::i();
   vemo::PlayerTypeSet::instance().resetDefaultType(server);
@@ -38,7 +33,7 @@ void useParams() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vemo_fuzz::silenceStandardStreams();
-  baseline().record();
+  vemo_fuzz::baseline().record();
   return 0;
 }
 
@@ -65,14 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vemo::ServerParam::instance().parse(msg.c_str(), 13.0);
   vemo::PlayerParam::instance().parse(msg.c_str(), 13.0);
   useParams();
-  baseline().restoreNamed(pairs);
+  vemo_fuzz::baseline().restoreNamed(pairs);
 
   // The positional form changes only values the game-log records hold.
   vemo::ServerParam::instance().parse(msg.c_str(), 7.0);
   vemo::PlayerParam::instance().parse(msg.c_str(), 7.0);
   useParams();
-  if (baseline().recordsChanged()) {
-    baseline().restoreAll();
+  if (vemo_fuzz::baseline().recordsChanged()) {
+    vemo_fuzz::baseline().restoreAll();
   } else {
     vemo::PlayerTypeSet::instance().resetDefaultType(vemo::ServerParam::i());
   }

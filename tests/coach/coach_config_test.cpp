@@ -241,7 +241,7 @@ TEST(CoachConfig, BoolOptionsNeedAValueSwitchesDoNot) {
   EXPECT_TRUE(config.debugWorld());
   EXPECT_EQ(config.port(), 7000);
   EXPECT_TRUE(config.useEye());
-  EXPECT_TRUE(parser.failed());
+  EXPECT_TRUE(parser.valueRefused());
   EXPECT_EQ(err.str(), "***ERROR*** CmdLineParser. No value for [--use_eye]\n");
 }
 
@@ -268,9 +268,53 @@ TEST(CoachConfig, CommandLineOverridesTheFile) {
   EXPECT_FALSE(config.useEye());
   EXPECT_TRUE(config.debug());
   EXPECT_EQ(config.version(), 13.0);  // a bad value keeps the default
-  EXPECT_EQ(report,
-            "bad lexical cast: source type value could not be interpreted as target  [5x]\n"
-            "***ERROR*** ConfFileParser. Parse error at line 6 name=[version] value=[5x]\n");
+  EXPECT_EQ(report, "***ERROR*** ConfFileParser. [" + path +
+                        "] line 6: invalid value. name=[version] value=[5x]: not a number\n");
+}
+
+// The values each option accepts stand beside its registration; these are
+// the ones a start script gets wrong.
+TEST(CoachConfig, RefusesValuesOutsideTheirRules) {
+  struct Case {
+    const char* name;
+    std::string value;
+    std::string refusal;  // empty when accepted
+  };
+  const std::string team_rule = "not a name of 1 to 15 letters, digits, '-' or '_'";
+  const std::vector<Case> cases = {
+      {"port", "1", ""},
+      {"port", "65535", ""},
+      {"port", "0", "outside 1..65535"},
+      {"port", "65536", "outside 1..65535"},
+      {"compression", "-1", ""},
+      {"compression", "9", ""},
+      {"compression", "-2", "outside -1..9"},
+      {"compression", "10", "outside -1..9"},
+      {"interval_msec", "10", ""},
+      {"interval_msec", "9", "less than 10"},
+      {"interval_msec", "-50", "less than 10"},
+      {"server_wait_seconds", "0", ""},
+      {"server_wait_seconds", "-1", "less than 0"},
+      {"max_team_graphic_per_cycle", "-1", "less than 0"},
+      {"team_name", "Dorvel_2-b", ""},
+      {"team_name", "((((", team_rule},
+      {"team_name", "Dor)(vel", team_rule},
+      {"team_name", "Dor vel", team_rule},
+      {"team_name", std::string("Dor\0vel", 7), team_rule},
+      {"team_name", "", team_rule},
+      {"team_name", "ABCDEFGHIJKLMNOP", team_rule},
+      {"coach_name", std::string(127, 'c'), ""},
+      {"coach_name", std::string(128, 'c'), "not a name of 1 to 127 letters, digits, '-' or '_'"},
+  };
+  for (const Case& c : cases) {
+    CoachConfig config;
+    ParamMap map;
+    config.createParamMap(map);
+    std::string refusal;
+    EXPECT_EQ(map.findLongName(c.name)->analyze(c.value, &refusal), c.refusal.empty())
+        << c.name << " " << c.value;
+    EXPECT_EQ(refusal, c.refusal) << c.name << " " << c.value;
+  }
 }
 
 }  // namespace

@@ -313,6 +313,60 @@ TEST(BasicClient, OfflineReplaySkipsEmptyLinesAndEndsAtTheEnd) {
   std::remove(log.c_str());
 }
 
+TEST(BasicClient, OfflineReplaySkipsLinesLongerThanItsBoundWithOneReport) {
+  const std::size_t max = BasicClient::MAX_OFFLINE_LINE;
+  struct Case {
+    const char* what;
+    std::string log;
+    std::string events;  // after "start offline"
+    std::string report;
+  };
+  const std::string at_bound = "(see_global " + std::string(max - 13, '1') + ")";
+  const auto skipped = [](int line, const std::string& length, const std::string& start) {
+    return "***WARNING*** BasicClient. offline log line " + std::to_string(line) + ": a line of " +
+           length + " characters, longer than 65536, skipped: [" + start + "...]\n";
+  };
+  const std::vector<Case> cases = {
+      {"a line of the bound is replayed", at_bound + "\n(think)\n",
+       "line " + at_bound + "\nline (think)\n", ""},
+      {"one character more is skipped", "(init l ok)\n(" + std::string(max, 'x') + "\n(think)\n",
+       "line (init l ok)\nline (think)\n", skipped(2, "65537", "(" + std::string(79, 'x'))},
+      // Longer than a step of the skip: the length is still told exactly.
+      {"a line of 3 MiB and a jump",
+       "(see_global " + std::string(3 << 20, '9') + "\n(see_global 2147483647)",
+       "line (see_global 2147483647)\n",
+       skipped(1, std::to_string((3 << 20) + 12), "(see_global " + std::string(68, '9'))},
+      {"the last line, without end", "(think)\n" + std::string(max + 5, '\0'), "line (think)\n",
+       skipped(2, "65541",
+               [] {
+                 std::string nuls;
+                 for (int i = 0; i < 80; ++i) nuls += "\\x00";
+                 return nuls;
+               }())},
+  };
+  for (const Case& c : cases) {
+    const std::string log = tempPath("long.ocl");
+    std::ofstream(log, std::ios::binary) << c.log;
+    BasicClient client;
+    client.setClientMode(BasicClient::OFFLINE);
+    ScriptedAgent agent(client);
+    agent.M_on_start = [&] {
+      EXPECT_TRUE(client.openOfflineLog(log));
+      client.setServerAlive(true);
+      return true;
+    };
+    std::string report;
+    {
+      vemo_test::CaptureStderr err;
+      EXPECT_TRUE(client.run(&agent)) << c.what;
+      report = err.str();
+    }
+    EXPECT_EQ(join(agent.M_events), "start offline\n" + c.events + "exit\n") << c.what;
+    EXPECT_EQ(report, c.report) << c.what;
+    std::remove(log.c_str());
+  }
+}
+
 TEST(BasicClient, PlainMessagesOnTheWire) {
   UdpPeer server;
   BasicClient client;

@@ -121,30 +121,64 @@ TEST(CmdLineParser, ConsumesKnownOptionsAndLeavesTheRest) {
       // Switches take no value; the next option is still parsed.
       {{"--debug", "--port", "7000"}, "", {}, false, ""},
       {{"-d", "-h", "server"}, "", {}, false, ""},
-      // A value may look like an option.
-      {{"--team_name", "-x"}, "", {}, false, ""},
+      // A negative number is a value, not an option.
       {{"--port", "-7"}, "", {}, false, ""},
+      {{"--host", "-.5"}, "", {}, false, ""},
       // Unknown options stay silently, with whatever follows them.
       {{"--unknown", "word", "--debug"}, "--unknown word ", {"word"}, true, ""},
       {{"-x"}, "-x ", {}, true, ""},
       // Positional words stay and do not count as failure; a lone dash is positional.
       {{"file", "-", "--debug"}, "file - ", {"file", "-"}, false, ""},
       {{"--"}, "-- ", {}, true, "***ERROR*** CmdLineParser. Empty parameter name\n"},
-      {{"--port"}, "--port ", {}, true, "***ERROR*** CmdLineParser. No value for [--port]\n"},
-      {{"-p"}, "-p ", {}, true, "***ERROR*** CmdLineParser. No value for [--p]\n"},
-      // A rejected value leaves the option; the value is then examined itself.
-      {{"--port", "abc", "--debug"},
-       "--port abc ",
-       {"abc"},
-       true,
-       "bad lexical cast: source type value could not be interpreted as target  [abc]\n"
-       "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[abc]\n"},
-      {{"--use_eye", "--debug"},
-       "--use_eye ",
+      // A valued option with nothing after it, or with another option after
+      // it, has no value; it is consumed so that it is not reported twice.
+      {{"--port"}, "", {}, false, "***ERROR*** CmdLineParser. No value for [--port]\n"},
+      {{"-p"}, "", {}, false, "***ERROR*** CmdLineParser. No value for [--p]\n"},
+      {{"--team_name", "-x"},
+       "-x ",
        {},
        true,
-       "<loc> ***ERROR*** Unexpected value string: type bool. [--debug]\n"
-       "***ERROR*** CmdLineParser. Invalid value. name=[use_eye] value=[--debug]\n"},
+       "***ERROR*** CmdLineParser. No value for [--team_name]\n"},
+      {{"--use_eye", "--debug"},
+       "",
+       {},
+       false,
+       "***ERROR*** CmdLineParser. No value for [--use_eye]\n"},
+      {{"--host", "--unknown", "7"},
+       "--unknown 7 ",
+       {"7"},
+       true,
+       "***ERROR*** CmdLineParser. No value for [--host]\n"},
+      // A refused value is reported once, with the reason, and consumed.
+      {{"--port", "abc", "--debug"},
+       "",
+       {},
+       false,
+       "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[abc]: not an integer\n"},
+      {{"-p", "1e3"},
+       "",
+       {},
+       false,
+       "***ERROR*** CmdLineParser. Invalid value. name=[p] value=[1e3]: not an integer\n"},
+      {{"--use_eye", "maybe"},
+       "",
+       {},
+       false,
+       "***ERROR*** CmdLineParser. Invalid value. name=[use_eye] value=[maybe]: not one of true, "
+       "on, 1, yes, false, off, 0, no\n"},
+      // A long or odd value is shown by its start, one line of plain text.
+      {{"--host", std::string(5000, 'h')},
+       "",
+       {},
+       false,
+       "***ERROR*** CmdLineParser. Invalid value. name=[host] value=[" + std::string(80, 'h') +
+           "...]: longer than 4096 characters\n"},
+      {{"--port", "6\n\x01"},
+       "",
+       {},
+       false,
+       "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[6\\x0a\\x01]: not an "
+       "integer\n"},
   };
   for (const Case& c : cases) {
     CoachOptions options;
@@ -159,17 +193,19 @@ TEST(CmdLineParser, ConsumesKnownOptionsAndLeavesTheRest) {
     EXPECT_EQ(parser.positionalArgs(), c.positional) << c.args[0];
     EXPECT_EQ(parser.failed(), c.failed) << c.args[0];
     EXPECT_EQ(report, c.report) << c.args[0];
+    // Every report but the empty name's is of a value.
+    EXPECT_EQ(parser.valueRefused(), c.report.find("value") != std::string::npos) << c.args[0];
   }
 }
 
 TEST(CmdLineParser, StoresParsedValues) {
   CoachOptions options;
-  CmdLineParser parser = fromArgv(
-      {"-d", "--host=server one", "--team_name", "-x", "--port", "-7", "--use_eye", "off"});
+  CmdLineParser parser =
+      fromArgv({"-d", "--host=server one", "--team_name", "x", "--port", "-7", "--use_eye", "off"});
   parser.parse(options.map);
   EXPECT_TRUE(options.debug);
   EXPECT_EQ(options.host, "server one");
-  EXPECT_EQ(options.team, "-x");
+  EXPECT_EQ(options.team, "x");
   EXPECT_EQ(options.port, -7);
   EXPECT_FALSE(options.use_eye);
 }

@@ -17,9 +17,6 @@ using vemo::NegateBool;
 using vemo::NegateSwitch;
 using vemo::ParamMap;
 
-const std::string BAD_CAST =
-    "bad lexical cast: source type value could not be interpreted as target";
-
 // Reports of the registry may start with "param_map.cpp:<line>"; tests
 // compare the rest exactly.
 std::string withoutLocation(const std::string& text) {
@@ -121,61 +118,110 @@ TEST(ParamMap, FindsNamesExactly) {
   }
 }
 
-TEST(ParamGenericInt, ConvertsOnlyWholeDecimalText) {
+TEST(ParamGenericInt, ConvertsOnlyWholeDecimalTextWithinItsRange) {
   struct Case {
     std::string text;
-    bool ok;
-    int value;  // expected afterwards; 42 is the value before
+    vemo::IntRange range;
+    std::string refusal;  // empty when stored
+    int value;            // expected afterwards; 42 is the value before
   };
+  const vemo::IntRange any;
+  const vemo::IntRange port{1, 65535};
+  const std::string not_int = "not an integer";
   const std::vector<Case> cases = {
-      {"6000", true, 6000},
-      {"+12", true, 12},
-      {"-12", true, -12},
-      {"010", true, 10},
-      {"-2147483648", true, std::numeric_limits<int>::min()},
-      {"", false, 42},
-      {" 5", false, 42},
-      {"5 ", false, 42},
-      {"5\t", false, 42},
-      {"5x", false, 42},
-      {"0x10", false, 42},
-      {"1.0", false, 42},
-      {"2147483648", false, 42},
-      {"-", false, 42},
-      {"five", false, 42},
+      {"6000", any, "", 6000},
+      {"+12", any, "", 12},
+      {"-12", any, "", -12},
+      {"010", any, "", 10},
+      {"-2147483648", any, "", std::numeric_limits<int>::min()},
+      {"", any, "no value", 42},
+      {" 5", any, not_int, 42},
+      {"5 ", any, not_int, 42},
+      {"5\t", any, not_int, 42},
+      {"5x", any, not_int, 42},
+      {"0x10", any, not_int, 42},
+      {"1.0", any, not_int, 42},
+      {"2147483648", any, not_int, 42},
+      {"-", any, not_int, 42},
+      {"five", any, not_int, 42},
+      {"1", port, "", 1},
+      {"65535", port, "", 65535},
+      {"0", port, "outside 1..65535", 42},
+      {"65536", port, "outside 1..65535", 42},
+      {"-1", port, "outside 1..65535", 42},
+      {"9", {10, std::numeric_limits<int>::max()}, "less than 10", 42},
+      {"5", {std::numeric_limits<int>::min(), 4}, "more than 4", 42},
+      {std::string(vemo::MAX_VALUE_LENGTH + 1, '1'), any, "longer than 4096 characters", 42},
   };
   for (const Case& c : cases) {
     ParamMap map;
     int value = 42;
-    map.add()("n", "", &value, "");
+    map.add()("n", "", &value, "", c.range);
     vemo_test::CaptureStderr err;
-    EXPECT_EQ(map.findLongName("n")->analyze(c.text), c.ok) << "[" << c.text << "]";
+    std::string refusal = "unset";
+    EXPECT_EQ(map.findLongName("n")->analyze(c.text, &refusal), c.refusal.empty())
+        << "[" << c.text << "]";
+    EXPECT_EQ(refusal, c.refusal) << "[" << c.text << "]";
     EXPECT_EQ(value, c.value) << "[" << c.text << "]";
-    EXPECT_EQ(err.str(), c.ok ? "" : BAD_CAST + "  [" + c.text + "]\n") << "[" << c.text << "]";
+    // The caller reports, naming where the value came from.
+    EXPECT_EQ(err.str(), "") << "[" << c.text << "]";
   }
 }
 
 TEST(ParamGenericDouble, ConvertsOnlyWholeFiniteNumbers) {
   struct Case {
     std::string text;
-    bool ok;
-    double value;  // expected afterwards; 0.25 is the value before
+    std::string refusal;  // empty when stored
+    double value;         // expected afterwards; 0.25 is the value before
   };
+  const std::string bad = "not a number";
   const std::vector<Case> cases = {
-      {"13", true, 13.0},    {"1.5", true, 1.5},   {"-1.5", true, -1.5},
-      {".5", true, 0.5},     {"5.", true, 5.0},    {"1e3", true, 1000.0},
-      {"", false, 0.25},     {" 1", false, 0.25},  {"1 ", false, 0.25},
-      {"1.5x", false, 0.25}, {"1e", false, 0.25},  {"1e400", false, 0.25},
-      {"inf", false, 0.25},  {"nan", false, 0.25}, {"-infinity", false, 0.25},
+      {"13", "", 13.0},   {"1.5", "", 1.5},    {"-1.5", "", -1.5},       {".5", "", 0.5},
+      {"5.", "", 5.0},    {"1e3", "", 1000.0}, {"", "no value", 0.25},   {" 1", bad, 0.25},
+      {"1 ", bad, 0.25},  {"1.5x", bad, 0.25}, {"1e", bad, 0.25},        {"1e400", bad, 0.25},
+      {"inf", bad, 0.25}, {"nan", bad, 0.25},  {"-infinity", bad, 0.25},
   };
   for (const Case& c : cases) {
     ParamMap map;
     double value = 0.25;
     map.add()("x", "", &value, "");
     vemo_test::CaptureStderr err;
-    EXPECT_EQ(map.findLongName("x")->analyze(c.text), c.ok) << "[" << c.text << "]";
+    std::string refusal = "unset";
+    EXPECT_EQ(map.findLongName("x")->analyze(c.text, &refusal), c.refusal.empty())
+        << "[" << c.text << "]";
+    EXPECT_EQ(refusal, c.refusal) << "[" << c.text << "]";
     EXPECT_EQ(value, c.value) << "[" << c.text << "]";
-    EXPECT_EQ(err.str(), c.ok ? "" : BAD_CAST + "  [" + c.text + "]\n") << "[" << c.text << "]";
+    EXPECT_EQ(err.str(), "") << "[" << c.text << "]";
+  }
+}
+
+TEST(ParamGenericString, KeepsAServerNameToTheServersCharactersAndLength) {
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"Dorvel", true},
+      {"team_A-2", true},
+      {"123456789012345", true},  // the server reads 15 characters
+      {"1234567890123456", false},
+      {"", false},
+      {"((((", false},
+      {"Dor)(vel", false},
+      {"Dor vel", false},
+      {std::string("Dor\0vel", 7), false},
+      {"Dor+vel", false},
+      {"D\xc3\xb6r", false},
+  };
+  for (const Case& c : cases) {
+    ParamMap map;
+    std::string value = "old";
+    map.add()("t", "", &value, "", vemo::ServerName{15});
+    std::string refusal;
+    EXPECT_EQ(map.findLongName("t")->analyze(c.text, &refusal), c.ok) << "[" << c.text << "]";
+    EXPECT_EQ(refusal, c.ok ? "" : "not a name of 1 to 15 letters, digits, '-' or '_'")
+        << "[" << c.text << "]";
+    EXPECT_EQ(value, c.ok ? c.text : "old") << "[" << c.text << "]";
   }
 }
 
@@ -190,7 +236,7 @@ TEST(ParamGenericString, TakesTheWholeTextUntouched) {
 }
 
 // Runs analyze on a fresh option of the given kind with the variable at
-// `before` and returns (result, variable afterwards, stderr).
+// `before` and returns (result, variable afterwards, refusal).
 struct BoolOutcome {
   bool ok;
   bool value;
@@ -217,8 +263,10 @@ BoolOutcome analyzeBool(BoolKind kind, const std::string& text, bool before) {
       break;
   }
   vemo_test::CaptureStderr err;
-  const bool ok = map.findLongName("f")->analyze(text);
-  return {ok, value, withoutLocation(err.str())};
+  std::string refusal;
+  const bool ok = map.findLongName("f")->analyze(text, &refusal);
+  EXPECT_EQ(err.str(), "") << "[" << text << "]";
+  return {ok, value, refusal};
 }
 
 // One analyze call on a fresh option of kind, its variable at `before`
@@ -240,7 +288,7 @@ void expectAnalyzed(const std::vector<BoolCase>& cases) {
 }
 
 TEST(ParamGenericBool, AcceptsExactTrueAndFalseWords) {
-  const std::string bad = "<loc> ***ERROR*** Unexpected value string: type bool. [";
+  const std::string bad = "not one of true, on, 1, yes, false, off, 0, no";
   expectAnalyzed({
       {BoolKind::Bool, "true", false, {true, true, ""}},
       {BoolKind::Bool, "on", false, {true, true, ""}},
@@ -250,30 +298,30 @@ TEST(ParamGenericBool, AcceptsExactTrueAndFalseWords) {
       {BoolKind::Bool, "off", true, {true, false, ""}},
       {BoolKind::Bool, "0", true, {true, false, ""}},
       {BoolKind::Bool, "no", true, {true, false, ""}},
-      {BoolKind::Bool, "", true, {false, true, ""}},
-      {BoolKind::Bool, "Yes", false, {false, false, bad + "Yes]\n"}},
-      {BoolKind::Bool, "TRUE", false, {false, false, bad + "TRUE]\n"}},
-      {BoolKind::Bool, "true ", false, {false, false, bad + "true ]\n"}},
-      {BoolKind::Bool, "2", true, {false, true, bad + "2]\n"}},
+      {BoolKind::Bool, "", true, {false, true, "no value"}},
+      {BoolKind::Bool, "Yes", false, {false, false, bad}},
+      {BoolKind::Bool, "TRUE", false, {false, false, bad}},
+      {BoolKind::Bool, "true ", false, {false, false, bad}},
+      {BoolKind::Bool, "2", true, {false, true, bad}},
       {BoolKind::NegatedBool, "true", true, {true, false, ""}},
       {BoolKind::NegatedBool, "off", false, {true, true, ""}},
-      {BoolKind::NegatedBool, "", true, {false, true, ""}},
-      {BoolKind::NegatedBool, "maybe", true, {false, true, bad + "maybe]\n"}},
+      {BoolKind::NegatedBool, "", true, {false, true, "no value"}},
+      {BoolKind::NegatedBool, "maybe", true, {false, true, bad}},
   });
 }
 
 TEST(ParamSwitch, TurnsOnWhenGivenAloneAndHonoursNegation) {
-  const std::string bad = "<loc> ***ERROR*** Unexpected value string: type switch. [";
+  const std::string bad = "not one of true, on, 1, yes, false, off, 0, no";
   expectAnalyzed({
       {BoolKind::Switch, "", false, {true, true, ""}},
       {BoolKind::Switch, "on", false, {true, true, ""}},
       {BoolKind::Switch, "yes", false, {true, true, ""}},
       {BoolKind::Switch, "0", true, {true, false, ""}},
       {BoolKind::Switch, "false", true, {true, false, ""}},
-      {BoolKind::Switch, "On", false, {false, false, bad + "On]\n"}},
+      {BoolKind::Switch, "On", false, {false, false, bad}},
       {BoolKind::NegatedSwitch, "", true, {true, false, ""}},
       {BoolKind::NegatedSwitch, "no", false, {true, true, ""}},
-      {BoolKind::NegatedSwitch, "x", true, {false, true, bad + "x]\n"}},
+      {BoolKind::NegatedSwitch, "x", true, {false, true, bad}},
   });
 }
 
@@ -423,6 +471,28 @@ TEST(ParamMapHelp, BreaksTheLineAfterVeryWidePadding) {
   // starts a new, indented line.
   EXPECT_EQ(os.str(), "\n  --" + long_name + " <Value>\n  --b <Value>" + std::string(80, ' ') +
                           "\nshort \n" + std::string(93, ' ') + "text \n");
+}
+
+TEST(ParamMap, NamesTheNearestLongNameOfASlip) {
+  ParamMap map;
+  int n = 0;
+  map.add()("compression", "", &n, "")("port", "p", &n, "")("host", "h", &n, "")("interval_msec",
+                                                                                 "", &n, "");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"compresion", "compression"},    // a letter dropped
+      {"compressions", "compression"},  // one added
+      {"prot", "port"},                 // two swapped
+      {"intervall_msek", "interval_msec"},
+      {"hots", "host"},
+      {"pot", "port"},
+      {"xyz", ""},  // near nothing
+      {"hose_port", ""},
+      {"", ""},
+      {std::string(100000, 'p'), ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(map.nearestLongName(c.first), c.second) << c.first.substr(0, 20);
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
 using vemo_test::readFile;
 
 using vemo_test::UdpPeer;
+using namespace std::string_literals;
 
 // A scratch directory for one test, removed with the files the test names.
 class ScratchDir {
@@ -276,6 +277,120 @@ TEST_F(MainCoach, FailedStartsEndWithOneFinishLineAndStatusOne) {
     // coach that never got in.
     EXPECT_EQ(std::vector<std::string>(), server.drainTexts()) << c.what;
   }
+}
+
+TEST_F(MainCoach, AValueThatCannotBeReadFailsTheStartWithOneReport) {
+  struct Case {
+    std::vector<std::string> options;  // after the loopback server's host and port
+    std::string conf;                  // the configuration file, when not empty
+    std::string report;                // all of standard error; <conf> stands for its path
+  };
+  const std::string invalid = "***ERROR*** CmdLineParser. Invalid value. ";
+  const std::string team_rule = ": not a name of 1 to 15 letters, digits, '-' or '_'\n";
+  const std::string in_conf = "***ERROR*** ConfFileParser. [<conf>] line ";
+  const auto nuls = [](int count) {
+    std::string shown;
+    for (int i = 0; i < count; ++i) shown += "\\x00";
+    return shown;
+  };
+  const std::vector<Case> cases = {
+      {{"-t", "Dorvel", "-p", "notaport"},
+       "",
+       invalid + "name=[p] value=[notaport]: not an integer\n"},
+      {{"-p", "99999"}, "", invalid + "name=[p] value=[99999]: outside 1..65535\n"},
+      {{"--port", "0"}, "", invalid + "name=[port] value=[0]: outside 1..65535\n"},
+      {{"--compression", "10"}, "", invalid + "name=[compression] value=[10]: outside -1..9\n"},
+      {{"--interval_msec", "-50"},
+       "",
+       invalid + "name=[interval_msec] value=[-50]: less than 10\n"},
+      {{"--server_wait_seconds", "-1"},
+       "",
+       invalid + "name=[server_wait_seconds] value=[-1]: less than 0\n"},
+      {{"-v", "thirteen"}, "", invalid + "name=[v] value=[thirteen]: not a number\n"},
+      {{"--use_eye", "maybe"},
+       "",
+       invalid + "name=[use_eye] value=[maybe]: not one of true, on, 1, yes, false, off, 0, no\n"},
+      {{"-t", "(((("}, "", invalid + "name=[t] value=[((((]" + team_rule},
+      {{"-t", "Dor)(vel"}, "", invalid + "name=[t] value=[Dor)(vel]" + team_rule},
+      {{"-t", "Dor vel"}, "", invalid + "name=[t] value=[Dor vel]" + team_rule},
+      {{"-t", "ABCDEFGHIJKLMNOP"}, "", invalid + "name=[t] value=[ABCDEFGHIJKLMNOP]" + team_rule},
+      {{"--coach_name", "a(b"},
+       "",
+       invalid + "name=[coach_name] value=[a(b]: not a name of 1 to 127 letters, digits, '-' or "
+                 "'_'\n"},
+      {{"-h", std::string(5000, 'h')},
+       "",
+       invalid + "name=[h] value=[" + std::string(80, 'h') + "...]: longer than 4096 characters\n"},
+      // A valued option with nothing, or another option, after it.
+      {{"-p"}, "", "***ERROR*** CmdLineParser. No value for [--p]\n"},
+      {{"--coach-config", "-p", "8009"},
+       "",
+       "***ERROR*** CmdLineParser. No value for [--coach-config]\n"},
+      {{"--team_name", "--use_eye", "on"},
+       "",
+       "***ERROR*** CmdLineParser. No value for [--team_name]\n"},
+      // The configuration file.
+      {{},
+       "port : eighty\n",
+       in_conf + "1: invalid value. name=[port] value=[eighty]: not an integer\n"},
+      {{},
+       "# the team\nteam_name Dor\0vel\n"s,
+       in_conf + "2: invalid value. name=[team_name] value=[Dor\\x00vel]" + team_rule},
+      {{},
+       "host " + std::string(9000, 'h') + "\n",
+       in_conf + "1: a line of 9005 characters, longer than 8192, skipped: [host " +
+           std::string(75, 'h') + "...]\n"},
+      // A file that never ends is read only to its bound.
+      {{"--coach-config", "/dev/zero"}, "",
+       "***ERROR*** ConfFileParser. [/dev/zero] line 1: a line of more than 1048576 characters, "
+       "longer than 8192, skipped: [" + nuls(80) + "...]; the file is read no further\n"},
+      // The command line wins over the file, and is checked all the same.
+      {{"-p", "70000"}, "port 6000\n", invalid + "name=[p] value=[70000]: outside 1..65535\n"},
+  };
+  for (const Case& c : cases) {
+    UdpPeer server;
+    ScratchDir dir;
+    std::vector<std::string> options = serverOptions(server);
+    const std::string conf = dir.file("coach.conf");
+    if (!c.conf.empty()) {
+      std::ofstream(conf, std::ios::binary) << c.conf;
+      options.insert(options.end(), {"--coach-config", conf});
+    }
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    std::string what;
+    for (const std::string& option : c.options) what += option.substr(0, 20) + " ";
+    what += "/ " + c.conf.substr(0, 20);
+    CoachProcess coach(dir, options);
+    EXPECT_EQ(1, coach.wait()) << what;
+    std::string report = c.report;
+    const std::string::size_type mark = report.find("<conf>");
+    if (mark != std::string::npos) {
+      report.replace(mark, 6, conf);
+    }
+    EXPECT_EQ(report, coach.err()) << what;
+    // A refused value keeps its default, so the finish line names no bad team.
+    const std::string team =
+        c.options.size() > 1 && c.options[1] == "Dorvel" ? "Dorvel" : "KORVAN_base";
+    EXPECT_TRUE(endsWith(coach.out(), team + " coach: finished.\n")) << what << "\n" << coach.out();
+    EXPECT_EQ(std::string::npos, coach.out().find(PROGRAM_RULE)) << what;
+    EXPECT_EQ(std::vector<std::string>(), server.drainTexts()) << what;
+  }
+}
+
+TEST_F(MainCoach, AConfigurationFileThatCannotBeOpenedLeavesTheDefaults) {
+  UdpPeer server;
+  ScratchDir dir;
+  const std::string missing = dir.file("no-such.conf");
+  std::vector<std::string> options = serverOptions(server);
+  options.insert(options.end(), {"--coach-config", missing});
+  CoachProcess coach(dir, options);
+  // Reported, and the coach registers with the defaults.
+  ASSERT_EQ("(init KORVAN_base (version 13))", server.receiveText());
+  coach.kill(SIGTERM);
+  EXPECT_EQ(1, coach.wait());
+  EXPECT_EQ(0u, coach.err().find("***ERROR*** ConfFileParser. Failed to open config file [" +
+                                 missing + "]\n"))
+      << coach.err();
 }
 
 TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {

@@ -279,13 +279,20 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
     return false;
   }
 
+  // Every source is read to its end, so that each bad value is reported
+  // before the start fails; a value that could not be read would otherwise
+  // leave a default in force that nobody asked for.
+  bool values_read = true;
   if (!coach_config_file.empty()) {
-    // An unreadable file is reported by the parser; the defaults stand.
     ConfFileParser conf_parser(coach_config_file, ":=", "");
-    conf_parser.parse(coach_param_map);
+    // A file that cannot be opened is reported and the defaults stand.
+    values_read = conf_parser.parse(coach_param_map) || !conf_parser.opened();
   }
 
   cmd_parser.parse(coach_param_map);
+  if (!values_read || cmd_parser.valueRefused()) {
+    return false;
+  }
 
   if (M_config.version() < 1.0 || M_config.version() >= 14.0) {
     std::cerr << "Unsupported client version: " << M_config.version() << std::endl;

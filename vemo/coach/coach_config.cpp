@@ -1,5 +1,7 @@
 #include "vemo/coach/coach_config.h"
 
+#include <climits>
+
 #include "vemo/param/param_map.h"
 
 namespace vemo {
@@ -61,18 +63,21 @@ void CoachConfig::setDefaultParam() {
 }
 
 void CoachConfig::createParamMap(ParamMap& param_map) {
+  // A value outside its rule is refused at the start: a port of another
+  // match, an interval the client would not take, a name the server would
+  // not read.
   // clang-format off
   param_map.add()
-      ("team_name", "t", &M_team_name, "")
+      ("team_name", "t", &M_team_name, "", ServerName{TEAM_NAME_MAX_LENGTH})
       ("version", "v", &M_version, "")
-      ("coach_name", "", &M_coach_name, "")
+      ("coach_name", "", &M_coach_name, "", ServerName{COACH_NAME_MAX_LENGTH})
       ("use_coach_name", "", &M_use_coach_name, "")
-      ("interval_msec", "", &M_interval_msec, "")
-      ("server_wait_seconds", "", &M_server_wait_seconds, "")
-      ("wait_for_team", "", &M_wait_for_team, "")
+      ("interval_msec", "", &M_interval_msec, "", IntRange{10, INT_MAX})
+      ("server_wait_seconds", "", &M_server_wait_seconds, "", IntRange{0, INT_MAX})
+      ("wait_for_team", "", &M_wait_for_team, "", IntRange{0, INT_MAX})
       ("host", "h", &M_host, "")
-      ("port", "p", &M_port, "")
-      ("compression", "", &M_compression, "")
+      ("port", "p", &M_port, "", IntRange{1, 65535})
+      ("compression", "", &M_compression, "", IntRange{-1, 9})
       ("use_eye", "", &M_use_eye, "")
       ("hear_say", "", &M_hear_say, "")
       ("say_reports", "", &M_say_reports, "")
@@ -84,7 +89,7 @@ void CoachConfig::createParamMap(ParamMap& param_map) {
       ("refresh_substitutions", "", &M_refresh_substitutions, "")
       ("use_team_graphic", "", &M_use_team_graphic, "")
       ("team_graphic_file", "", &M_team_graphic_file, "")
-      ("max_team_graphic_per_cycle", "", &M_max_team_graphic_per_cycle, "")
+      ("max_team_graphic_per_cycle", "", &M_max_team_graphic_per_cycle, "", IntRange{0, INT_MAX})
       ("debug", "", BoolSwitch(&M_debug), "")
       ("log_dir", "", &M_log_dir, "")
       ("offline_logging", "", BoolSwitch(&M_offline_logging), "")

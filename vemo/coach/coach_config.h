@@ -1,6 +1,7 @@
 #ifndef VEMO_COACH_COACH_CONFIG_H
 #define VEMO_COACH_COACH_CONFIG_H
 
+#include <cstddef>
 #include <string>
 
 namespace vemo {
@@ -13,6 +14,11 @@ class ParamMap;
 // file and the command line through the options of createParamMap().
 class CoachConfig {
  public:
+  // The longest team name the server reads in a registration.
+  static constexpr std::size_t TEAM_NAME_MAX_LENGTH = 15;
+  // The longest coach name the server reads in a registration.
+  static constexpr std::size_t COACH_NAME_MAX_LENGTH = 127;
+
   // Sets every default (setDefaultParam()).
   CoachConfig();
 

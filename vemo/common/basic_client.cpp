@@ -30,6 +30,8 @@ void BasicClient::setShutdownSequence(ShutdownSequence sequence) { s_shutdown_se
 
 BasicClient::BasicClient()
     : M_client_mode(ONLINE),
+      M_offline_reader(MAX_OFFLINE_LINE),
+      M_offline_line_count(0),
       M_server_alive(false),
       M_interval_msec(10),
       M_buffer(),
@@ -235,13 +237,39 @@ bool BasicClient::inflateDatagram(std::size_t n, int& status) {
 }
 
 int BasicClient::readOfflineLine() {
-  while (std::getline(M_offline_in, M_received_message)) {
-    if (!M_received_message.empty()) {
-      return static_cast<int>(std::min<std::size_t>(M_received_message.size(), INT_MAX));
+  while (M_offline_reader.read(M_offline_in)) {
+    ++M_offline_line_count;
+    if (M_offline_reader.cut()) {
+      if (!skipOfflineLine()) {
+        return 0;
+      }
+      continue;
+    }
+    if (M_offline_reader.size() != 0) {
+      M_received_message.assign(M_offline_reader.data(), M_offline_reader.size());
+      return static_cast<int>(M_offline_reader.size());
     }
   }
   M_server_alive = false;
   return 0;
+}
+
+bool BasicClient::skipOfflineLine() {
+  // A step at a time, so that a shutdown request is heard during a line of
+  // any length.
+  static const std::size_t S_skip_step = 1 << 20;
+  bool ended = false;
+  while (!ended && !M_offline_in.fail()) {
+    if (S_shutdown_requested) {
+      return false;
+    }
+    ended = M_offline_reader.skipRest(M_offline_in, S_skip_step);
+  }
+  std::cerr << "***WARNING*** BasicClient. offline log line " << M_offline_line_count
+            << ": a line of " << (ended ? "" : "more than ") << M_offline_reader.length()
+            << " characters, longer than " << MAX_OFFLINE_LINE << ", skipped: ["
+            << M_offline_reader.excerpt() << "]" << std::endl;
+  return true;
 }
 
 void BasicClient::logReceivedMessage() {
@@ -285,6 +313,7 @@ bool BasicClient::openOfflineLog(const std::string& path) {
       M_offline_in.close();
       M_offline_in.clear();
       M_offline_in.open(path);
+      M_offline_line_count = 0;
       return M_offline_in.is_open();
   }
   return false;

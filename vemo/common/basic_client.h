@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "vemo/param/line_reader.h"
+
 namespace vemo {
 
 class GZCompressor;
@@ -27,6 +29,12 @@ class BasicClient {
 
   // Largest datagram read from the server, in bytes.
   static constexpr std::size_t MAX_MESG = 8192;
+
+  // Longest offline log line replayed, in characters. The server writes no
+  // message longer than its 8192-byte buffer; the bound leaves room for the
+  // text inflated from a compressed datagram. A longer line is reported by
+  // its start and length and skipped, never held whole.
+  static constexpr std::size_t MAX_OFFLINE_LINE = 65536;
 
   // The process-wide shutdown request. A signal handler may set it to 1; the
   // loop checks it on every iteration and then runs the shutdown sequence.
@@ -89,7 +97,8 @@ class BasicClient {
   // inflates to a text starting with '(' turns it on, at the level the header
   // names (compressionLevel() tells the caller). Offline: reads
   // the next non-empty log line and returns its length; 0 (and server not
-  // alive) at the end of the log.
+  // alive) at the end of the log; a line longer than MAX_OFFLINE_LINE is
+  // reported and skipped.
   int recvMessage();
 
   // The text of the last received message.
@@ -123,6 +132,10 @@ class BasicClient {
   // The next offline log line into the received message.
   int readOfflineLine();
 
+  // Goes past the rest of an overlong offline log line and reports it. False
+  // when a shutdown request came first.
+  bool skipOfflineLine();
+
   // Copies the received message as one line to the offline log, flushed so
   // that the file is complete however the process ends.
   void logReceivedMessage();
@@ -130,6 +143,8 @@ class BasicClient {
   Mode M_client_mode;
   std::shared_ptr<UDPSocket> M_socket;
   std::ifstream M_offline_in;
+  LineReader M_offline_reader;
+  int M_offline_line_count;
   std::ofstream M_offline_out;
   bool M_server_alive;
   long M_interval_msec;

@@ -1,9 +1,11 @@
 #include "vemo/param/cmd_line_parser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <iterator>
 
+#include "vemo/param/line_reader.h"
 #include "vemo/param/param_map.h"
 
 namespace vemo {
@@ -13,6 +15,13 @@ namespace {
 bool isLongOption(const std::string& item) { return item.compare(0, 2, "--") == 0; }
 
 bool isShortOption(const std::string& item) { return item.length() > 1 && item[0] == '-'; }
+
+// An option, not a value: a dash-led item that is not a negative number
+// ("-1", "-.5"). A valued option followed by one has no value.
+bool looksLikeOption(const std::string& item) {
+  return isShortOption(item) && !std::isdigit(static_cast<unsigned char>(item[1])) &&
+         item[1] != '.';
+}
 
 // "--name=value" becomes "--name" and "value", split at the first '=' only,
 // so values may hold further equals signs. Items that are not dash-led, and
@@ -33,7 +42,7 @@ void appendPreSplit(const std::string& arg, std::list<std::string>& args) {
 
 }  // namespace
 
-CmdLineParser::CmdLineParser(int argc, const char* const* argv) {
+CmdLineParser::CmdLineParser(int argc, const char* const* argv) : M_value_refused(false) {
   if (!argv) {
     return;
   }
@@ -44,7 +53,8 @@ CmdLineParser::CmdLineParser(int argc, const char* const* argv) {
   }
 }
 
-CmdLineParser::CmdLineParser(const std::list<std::string>& args) : M_args(args) {}
+CmdLineParser::CmdLineParser(const std::list<std::string>& args)
+    : M_args(args), M_value_refused(false) {}
 
 bool CmdLineParser::parse(ParamMap& param_map) {
   auto it = M_args.begin();
@@ -83,16 +93,21 @@ bool CmdLineParser::parse(ParamMap& param_map) {
     }
 
     const auto value_it = std::next(it);
-    if (value_it == M_args.end()) {
-      std::cerr << "***ERROR*** CmdLineParser. No value for [--" << name << "]" << std::endl;
-      ++it;
+    if (value_it == M_args.end() || looksLikeOption(*value_it)) {
+      std::cerr << "***ERROR*** CmdLineParser. No value for [--" << excerpt(name) << "]"
+                << std::endl;
+      M_value_refused = true;
+      // Reported: the item is not left over as an unknown option too.
+      it = M_args.erase(it);
       continue;
     }
-    if (!param->analyze(*value_it)) {
-      std::cerr << "***ERROR*** CmdLineParser. Invalid value. name=[" << name << "] value=["
-                << *value_it << "]" << std::endl;
-      // The rejected value is examined next like any other item.
-      ++it;
+    std::string refusal;
+    if (!param->analyze(*value_it, &refusal)) {
+      std::cerr << "***ERROR*** CmdLineParser. Invalid value. name=[" << excerpt(name)
+                << "] value=[" << excerpt(*value_it) << "]: " << refusal << std::endl;
+      M_value_refused = true;
+      M_args.erase(value_it);
+      it = M_args.erase(it);
       continue;
     }
     M_parsed_option_names.push_back(param->longName());
@@ -118,7 +133,7 @@ bool CmdLineParser::failed() const { return M_args.size() > M_positional_args.si
 
 std::ostream& CmdLineParser::print(std::ostream& os) const {
   for (const std::string& item : M_args) {
-    os << item << ' ';
+    os << excerpt(item) << ' ';
   }
   return os << std::flush;
 }

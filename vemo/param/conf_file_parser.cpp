@@ -1,10 +1,12 @@
 #include "vemo/param/conf_file_parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "vemo/param/line_reader.h"
 #include "vemo/param/param_map.h"
 
 namespace vemo {
@@ -56,18 +58,51 @@ ConfFileParser::ConfFileParser(const std::string& file_path, const std::string& 
                                const std::string& group_name)
     : M_file_path(file_path), M_delimiters(delimiters), M_group_name(group_name) {}
 
+// Reports of one file carry its path and the line they concern.
+std::ostream& ConfFileParser::report(const char* kind, int line_count) const {
+  return std::cerr << "***" << kind << "*** ConfFileParser. [" << M_file_path << "] line "
+                   << line_count << ": ";
+}
+
 bool ConfFileParser::parse(ParamMap& param_map) {
   std::ifstream fin(M_file_path.c_str());
-  if (!fin.is_open()) {
+  M_opened = fin.is_open();
+  if (!M_opened) {
     std::cerr << "***ERROR*** ConfFileParser. "
               << "Failed to open config file [" << M_file_path << "]" << std::endl;
     return false;
   }
 
-  std::string line;
+  bool all_read = true;
+  LineReader reader(MAX_LINE_LENGTH);
+  std::size_t bytes_read = 0;
   int line_count = 0;
-  while (std::getline(fin, line)) {
+  while (reader.read(fin)) {
     ++line_count;
+    if (reader.cut()) {
+      // The skip stops where the file's bound would be passed.
+      const std::size_t room =
+          MAX_FILE_BYTES - std::min(MAX_FILE_BYTES, bytes_read + reader.length());
+      const bool ended = reader.skipRest(fin, room);
+      report("ERROR", line_count) << "a line of " << (ended ? "" : "more than ") << reader.length()
+                                  << " characters, longer than " << MAX_LINE_LENGTH
+                                  << ", skipped: [" << reader.excerpt() << "]"
+                                  << (ended ? "" : "; the file is read no further") << std::endl;
+      if (!ended) {
+        return false;
+      }
+      bytes_read += reader.length() + 1;
+      all_read = false;
+      continue;
+    }
+    // The line and its line feed.
+    bytes_read += reader.length() + 1;
+    if (bytes_read > MAX_FILE_BYTES) {
+      report("ERROR", line_count) << "the file is longer than " << MAX_FILE_BYTES
+                                  << " bytes; it is read no further" << std::endl;
+      return false;
+    }
+    std::string line = reader.text();
     if (isBlankOrComment(line)) {
       continue;
     }
@@ -90,18 +125,30 @@ bool ConfFileParser::parse(ParamMap& param_map) {
     }
 
     const ParamMap::ParamPtr param = param_map.findLongName(name);
-    if (param && !param->analyze(value)) {
-      std::cerr << "***ERROR*** ConfFileParser. "
-                << "Parse error at line " << line_count << " name=[" << name << "] value=[" << value
-                << "]" << std::endl;
+    if (!param) {
+      // Not fatal: the file may be shared with options of another program.
+      const std::string nearest = param_map.nearestLongName(name);
+      report("WARNING", line_count) << "unknown option [" << excerpt(name) << "]";
+      if (!nearest.empty()) {
+        std::cerr << ", nearest known [" << nearest << "]";
+      }
+      std::cerr << std::endl;
+      continue;
+    }
+    std::string refusal;
+    if (!param->analyze(value, &refusal)) {
+      report("ERROR", line_count) << "invalid value. name=[" << name << "] value=["
+                                  << excerpt(value) << "]: " << refusal << std::endl;
+      all_read = false;
     }
   }
 
   if (!fin.eof()) {
     std::cerr << "***ERROR*** ConfFileParser. "
               << "Parser did not reach the end of file. [" << M_file_path << "]" << std::endl;
+    return false;
   }
-  return true;
+  return all_read;
 }
 
 }  // namespace vemo

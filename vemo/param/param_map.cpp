@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <boost/lexical_cast.hpp>
 #include <cassert>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <sstream>
-#include <typeinfo>
 
 namespace vemo {
 
@@ -27,18 +28,17 @@ bool isOneOf(const std::string& text, const char* const (&words)[4]) {
   return std::find(std::begin(words), std::end(words), text) != std::end(words);
 }
 
-// Stores the truth of the word value_str, inverted when negate, in *value;
-// a word of neither kind is reported as no value of the type and leaves
-// *value alone.
-bool storeBoolWord(const std::string& value_str, bool negate, const char* type, bool* value) {
+const char* const BOOL_REFUSAL = "not one of true, on, 1, yes, false, off, 0, no";
+
+// Stores the truth of the word value_str, inverted when negate, in *value; a
+// word of neither kind is refused and leaves *value alone.
+std::string storeBoolWord(const std::string& value_str, bool negate, bool* value) {
   const bool word = isOneOf(value_str, TRUE_WORDS);
   if (!word && !isOneOf(value_str, FALSE_WORDS)) {
-    location(std::cerr, __LINE__) << " ***ERROR*** Unexpected value string: type " << type << ". ["
-                                  << value_str << "]" << std::endl;
-    return false;
+    return BOOL_REFUSAL;
   }
   *value = word != negate;
-  return true;
+  return std::string();
 }
 
 // Matches the options registered under one long name.
@@ -50,6 +50,16 @@ struct LongNamePredicate {
 };
 
 }  // namespace
+
+bool ParamEntity::analyze(const std::string& value_str, std::string* refusal) {
+  const std::string why = value_str.size() > MAX_VALUE_LENGTH
+                              ? "longer than " + std::to_string(MAX_VALUE_LENGTH) + " characters"
+                              : store(value_str);
+  if (refusal) {
+    *refusal = why;
+  }
+  return why.empty();
+}
 
 ParamEntity::ParamEntity(const std::string& long_name, const std::string& short_name,
                          const char* description)
@@ -69,39 +79,72 @@ BoolSwitch::BoolSwitch(bool* ptr) : BoolTag(ptr) { assert(ptr); }
 
 template <typename T>
 ParamGeneric<T>::ParamGeneric(const std::string& long_name, const std::string& short_name,
-                              T* value_ptr, const char* description)
-    : ParamEntity(long_name, short_name, description), M_value_ptr(value_ptr) {
+                              T* value_ptr, const char* description, const ValueRule<T>& rule)
+    : ParamEntity(long_name, short_name, description), M_value_ptr(value_ptr), M_rule(rule) {
   assert(value_ptr);
 }
 
+namespace {
+
 // lexical_cast accepts "inf" and "nan"; a number option refuses them like any
 // other text that is not a plain number, so no option ever holds a non-finite value.
-namespace {
 bool isFiniteNumber(int) { return true; }
 bool isFiniteNumber(double value) { return std::isfinite(value); }
+
+const char* typeRefusal(int) { return "not an integer"; }
+const char* typeRefusal(double) { return "not a number"; }
+
+std::string ruleRefusal(int value, const IntRange& range) {
+  if (range.min <= value && value <= range.max) {
+    return std::string();
+  }
+  // An end left open is not worth naming.
+  if (range.max == std::numeric_limits<int>::max()) {
+    return "less than " + std::to_string(range.min);
+  }
+  if (range.min == std::numeric_limits<int>::min()) {
+    return "more than " + std::to_string(range.max);
+  }
+  return "outside " + std::to_string(range.min) + ".." + std::to_string(range.max);
+}
+
+std::string ruleRefusal(double, const ValueRule<double>&) { return std::string(); }
+
+bool isNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+}
+
 }  // namespace
 
 // Numbers must fill the whole text: lexical_cast neither skips nor tolerates
 // blanks, so " 5", "5 " and "5x" all fail and the variable stays as it was.
 template <typename T>
-bool ParamGeneric<T>::analyze(const std::string& value_str) {
-  try {
-    const T value = boost::lexical_cast<T>(value_str);
-    if (!isFiniteNumber(value)) {
-      throw boost::bad_lexical_cast(typeid(std::string), typeid(T));
-    }
-    *M_value_ptr = value;
-    return true;
-  } catch (const boost::bad_lexical_cast& e) {
-    std::cerr << e.what() << "  [" << value_str << "]" << std::endl;
-    return false;
+std::string ParamGeneric<T>::store(const std::string& value_str) {
+  if (value_str.empty()) {
+    return "no value";
   }
+  T value{};
+  if (!boost::conversion::try_lexical_convert(value_str, value) || !isFiniteNumber(value)) {
+    return typeRefusal(value);
+  }
+  std::string refusal = ruleRefusal(value, M_rule);
+  if (refusal.empty()) {
+    *M_value_ptr = value;
+  }
+  return refusal;
 }
 
+// The server reads a name with a scanf set of letters, digits, '-' and '_'
+// of at most a fixed width; anything else would end or break the command.
 template <>
-bool ParamGeneric<std::string>::analyze(const std::string& value_str) {
+std::string ParamGeneric<std::string>::store(const std::string& value_str) {
+  const std::size_t max_length = M_rule.max_length;
+  if (max_length != 0 && (value_str.empty() || value_str.size() > max_length ||
+                          !std::all_of(value_str.begin(), value_str.end(), isNameChar))) {
+    return "not a name of 1 to " + std::to_string(max_length) + " letters, digits, '-' or '_'";
+  }
   *M_value_ptr = value_str;
-  return true;
+  return std::string();
 }
 
 template <typename T>
@@ -130,8 +173,11 @@ ParamGeneric<bool>::ParamGeneric(const std::string& long_name, const std::string
   assert(M_value_ptr);
 }
 
-bool ParamGeneric<bool>::analyze(const std::string& value_str) {
-  return !value_str.empty() && storeBoolWord(value_str, M_negate, "bool", M_value_ptr);
+std::string ParamGeneric<bool>::store(const std::string& value_str) {
+  if (value_str.empty()) {
+    return "no value";
+  }
+  return storeBoolWord(value_str, M_negate, M_value_ptr);
 }
 
 std::ostream& ParamGeneric<bool>::printValue(std::ostream& os) const {
@@ -150,9 +196,9 @@ ParamSwitch::ParamSwitch(const std::string& long_name, const std::string& short_
   assert(M_value_ptr);
 }
 
-bool ParamSwitch::analyze(const std::string& value_str) {
+std::string ParamSwitch::store(const std::string& value_str) {
   // Given alone, a switch turns on.
-  return storeBoolWord(value_str.empty() ? "true" : value_str, M_negate, "switch", M_value_ptr);
+  return storeBoolWord(value_str.empty() ? "true" : value_str, M_negate, M_value_ptr);
 }
 
 std::ostream& ParamSwitch::printFormat(std::ostream& os) const {
@@ -171,14 +217,15 @@ namespace {
 
 // Shared by every registrar overload: refuses a null target, otherwise
 // builds the option and hands it to the map.
-template <typename Param, typename Target>
+template <typename Param, typename Target, typename... Rule>
 void registerParam(ParamMap& param_map, const std::string& long_name, const std::string& short_name,
-                   bool target_is_null, const Target& target, const char* description) {
+                   bool target_is_null, const Target& target, const char* description,
+                   const Rule&... rule) {
   if (target_is_null) {
     std::cerr << "***ERROR*** detected null pointer for the option " << long_name << std::endl;
     return;
   }
-  param_map.add(std::make_shared<Param>(long_name, short_name, target, description));
+  param_map.add(std::make_shared<Param>(long_name, short_name, target, description, rule...));
 }
 
 }  // namespace
@@ -193,9 +240,10 @@ ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_nam
 
 ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
                                                      const std::string& short_name, int* value_ptr,
-                                                     const char* description) {
+                                                     const char* description,
+                                                     const IntRange& range) {
   registerParam<ParamGeneric<int>>(M_param_map, long_name, short_name, !value_ptr, value_ptr,
-                                   description);
+                                   description, range);
   return *this;
 }
 
@@ -210,9 +258,10 @@ ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_nam
 ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
                                                      const std::string& short_name,
                                                      std::string* value_ptr,
-                                                     const char* description) {
+                                                     const char* description,
+                                                     const ServerName& name) {
   registerParam<ParamGeneric<std::string>>(M_param_map, long_name, short_name, !value_ptr,
-                                           value_ptr, description);
+                                           value_ptr, description, name);
   return *this;
 }
 
@@ -292,6 +341,48 @@ ParamMap::ParamPtr ParamMap::findLongName(const std::string& long_name) const {
 ParamMap::ParamPtr ParamMap::findShortName(const std::string& short_name) const {
   const auto it = M_short_name_map.find(short_name);
   return it == M_short_name_map.end() ? ParamPtr() : it->second;
+}
+
+namespace {
+
+// Optimal string alignment distance: insertions, deletions, substitutions
+// and swaps of neighbours, each costing one. Option names are short, so the
+// full table is cheap.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string ParamMap::nearestLongName(const std::string& name) const {
+  // A name longer than any option is no slip of the hand; the bound also
+  // keeps the table small whatever a file holds.
+  static const std::string::size_type S_max_name_length = 64;
+  if (name.size() > S_max_name_length) {
+    return std::string();
+  }
+  std::size_t best = std::max<std::size_t>(1, name.size() / 3) + 1;
+  std::string nearest;
+  for (const auto& entry : M_long_name_map) {
+    const std::size_t distance = editDistance(name, entry.first);
+    if (distance < best) {
+      best = distance;
+      nearest = entry.first;
+    }
+  }
+  return nearest;
 }
 
 void ParamMap::remove(const std::string& long_name) {

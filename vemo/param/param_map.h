@@ -1,6 +1,8 @@
 #ifndef VEMO_PARAM_PARAM_MAP_H
 #define VEMO_PARAM_PARAM_MAP_H
 
+#include <cstddef>
+#include <limits>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -8,6 +10,31 @@
 #include <vector>
 
 namespace vemo {
+
+// The longest value an option takes, in characters: PATH_MAX, the longest
+// file name the system opens, is the longest value of any use.
+constexpr std::size_t MAX_VALUE_LENGTH = 4096;
+
+// What an option accepts beyond its type, given beside its registration.
+// An option registered without one accepts every value of its type.
+template <typename T>
+struct ValueRule {};
+
+// The accepted int values, both ends included.
+template <>
+struct ValueRule<int> {
+  int min = std::numeric_limits<int>::min();
+  int max = std::numeric_limits<int>::max();
+};
+using IntRange = ValueRule<int>;
+
+// A name as the server reads it in a registration: 1 to max_length letters,
+// digits, '-' or '_'. A max_length of 0 accepts any text.
+template <>
+struct ValueRule<std::string> {
+  std::size_t max_length = 0;
+};
+using ServerName = ValueRule<std::string>;
 
 // One named option bound to a variable owned by someone else. Parsers find it
 // by name and hand it the value as text; the option converts and stores it.
@@ -28,8 +55,11 @@ class ParamEntity {
   virtual bool isSwitch() const { return false; }
 
   // Converts value_str and stores it in the bound variable. On failure the
-  // variable keeps its value, a report goes to std::cerr and false is returned.
-  virtual bool analyze(const std::string& value_str) = 0;
+  // variable keeps its value, refusal (when given) gets the reason, e.g.
+  // "not an integer", and false is returned. Nothing is written: the caller
+  // reports, naming where the value came from. A value longer than
+  // MAX_VALUE_LENGTH is refused whatever the option.
+  bool analyze(const std::string& value_str, std::string* refusal = nullptr);
 
   // Writes the help form, e.g. "--port [ -p ] <Value>".
   virtual std::ostream& printFormat(std::ostream& os) const;
@@ -42,6 +72,9 @@ class ParamEntity {
   ParamEntity(const std::string& long_name, const std::string& short_name, const char* description);
 
  private:
+  // Stores value_str; the reason it is refused, or empty when stored.
+  virtual std::string store(const std::string& value_str) = 0;
+
   std::string M_long_name;
   std::string M_short_name;
   std::string M_description;
@@ -80,15 +113,17 @@ template <typename T>
 class ParamGeneric : public ParamEntity {
  public:
   ParamGeneric(const std::string& long_name, const std::string& short_name, T* value_ptr,
-               const char* description);
+               const char* description, const ValueRule<T>& rule = {});
 
-  // int and double must consume the whole text (no blanks, no leftovers);
-  // a string takes the text as it is.
-  bool analyze(const std::string& value_str) override;
   std::ostream& printValue(std::ostream& os) const override;
 
  private:
+  // int and double must consume the whole text (no blanks, no leftovers)
+  // and keep to the rule; a string takes the text as it is.
+  std::string store(const std::string& value_str) override;
+
   T* M_value_ptr;
+  ValueRule<T> M_rule;
 };
 
 // A valued bool option: "true", "on", "1", "yes" / "false", "off", "0", "no".
@@ -101,19 +136,20 @@ class ParamGeneric<bool> : public ParamEntity {
   ParamGeneric(const std::string& long_name, const std::string& short_name, const NegateBool& value,
                const char* description);
 
-  // An empty text fails silently; an unknown word fails with a report.
-  bool analyze(const std::string& value_str) override;
   // "true" or "false", inverted when negated.
   std::ostream& printValue(std::ostream& os) const override;
 
  private:
+  // An empty text or an unknown word is refused.
+  std::string store(const std::string& value_str) override;
+
   bool* M_value_ptr;
   bool M_negate;
 };
 
 // A string option takes the whole text and prints it between double quotes.
 template <>
-bool ParamGeneric<std::string>::analyze(const std::string& value_str);
+std::string ParamGeneric<std::string>::store(const std::string& value_str);
 template <>
 std::ostream& ParamGeneric<std::string>::printValue(std::ostream& os) const;
 
@@ -131,15 +167,16 @@ class ParamSwitch : public ParamEntity {
               const NegateSwitch& value, const char* description);
 
   bool isSwitch() const override { return true; }
-  // Empty text or a true word stores true, a false word false (inverted when
-  // negated); any other word fails with a report.
-  bool analyze(const std::string& value_str) override;
   // Like a valued option, without " <Value>".
   std::ostream& printFormat(std::ostream& os) const override;
   // "on" or "off", inverted when negated.
   std::ostream& printValue(std::ostream& os) const override;
 
  private:
+  // Empty text or a true word stores true, a false word false (inverted when
+  // negated); any other word is refused.
+  std::string store(const std::string& value_str) override;
+
   bool M_negate;
   bool* M_value_ptr;
 };
@@ -162,11 +199,12 @@ class ParamMap {
     Registrar& operator()(const std::string& long_name, const std::string& short_name,
                           bool* value_ptr, const char* description = "");
     Registrar& operator()(const std::string& long_name, const std::string& short_name,
-                          int* value_ptr, const char* description = "");
+                          int* value_ptr, const char* description = "", const IntRange& range = {});
     Registrar& operator()(const std::string& long_name, const std::string& short_name,
                           double* value_ptr, const char* description = "");
     Registrar& operator()(const std::string& long_name, const std::string& short_name,
-                          std::string* value_ptr, const char* description = "");
+                          std::string* value_ptr, const char* description = "",
+                          const ServerName& name = {});
     Registrar& operator()(const std::string& long_name, const std::string& short_name,
                           const BoolSwitch& value, const char* description = "");
     Registrar& operator()(const std::string& long_name, const std::string& short_name,
@@ -199,6 +237,12 @@ class ParamMap {
 
   // Options ordered by long name.
   const ParamNameMap& longNameMap() const { return M_long_name_map; }
+
+  // The registered long name nearest to name by edit distance (a letter
+  // added, dropped, changed or two swapped), when it is near enough to be a
+  // slip of the hand: at most a third of name's letters, at least one.
+  // Empty otherwise.
+  std::string nearestLongName(const std::string& name) const;
 
   // Removes the option with this long name (and its short name); silent when absent.
   void remove(const std::string& long_name);
