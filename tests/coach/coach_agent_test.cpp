@@ -54,9 +54,14 @@ class TestCoach : public vemo::CoachAgent {
   using CoachAgent::parse;
 
   std::vector<GameTime> decisions;
+  // The changes of our players the strategy was told were accepted.
+  std::vector<std::pair<int, int>> accepted;
 
  protected:
   void actionImpl() override { decisions.push_back(currentTime()); }
+  void handleSubstitutionAccepted(int unum, int type) override {
+    accepted.emplace_back(unum, type);
+  }
 };
 
 // A global view with no players stamped with cycle.
@@ -721,7 +726,6 @@ TEST_F(CoachAgent, PlayerTypeChangesReachTheWorldModel) {
   Agent agent;
   agent.coach.parse("(init r ok)");
   agent.coach.parse("(change_player_type 7 3)");
-  agent.coach.parse("(ok change_player_type 7 5)");
   agent.coach.parse("(change_player_type 4 2)");
   agent.coach.parse("(change_player_type 4)");
   EXPECT_EQ(agent.coach.world().heteroID(vemo::RIGHT, 7), 3);
@@ -732,6 +736,91 @@ TEST_F(CoachAgent, PlayerTypeChangesReachTheWorldModel) {
   CaptureStderr err;
   agent.coach.parse("(change_player_type x)");
   EXPECT_EQ(err.str(), " ***ERROR*** parse error. (change_player_type x)\n");
+}
+
+// The real server's parameter messages, each line but those holding skip.
+std::vector<std::string> realParameters(const std::string& skip = "\n") {
+  std::vector<std::string> lines;
+  std::istringstream in(readFile(vemo_test::testDataPath("coach/seed7-params.txt")));
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(skip) == std::string::npos) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+void deliverRealParameters(TestCoach& coach) {
+  for (const std::string& line : realParameters()) {
+    coach.parse(line.c_str());
+  }
+}
+
+TEST_F(CoachAgent, OwnTypeChangeCountsOnceWhicheverOfBroadcastAndAnswerComes) {
+  // Our player 2 as the view shows it at x.
+  const auto seen = [](long cycle, double x, double vx) {
+    return "(see_global " + std::to_string(cycle) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)" +
+           " ((p \"KORVAN_base\" 2) " + std::to_string(x) + " 0 " + std::to_string(vx) +
+           " 0 0 0))";
+  };
+  const char* const told_3 = "(change_player_type 2 3)";
+  const char* const answered_3 = "(ok change_player_type 2 3)";
+  const char* const told_5 = "(change_player_type 2 5)";
+  const char* const answered_5 = "(ok change_player_type 2 5)";
+  const char* const later = "+";  // the next message comes two cycles later
+  using Changes = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* what;
+    std::vector<const char*> messages;
+    int type;
+    Changes accepted;
+  };
+  const Case cases[] = {
+      {"broadcast, then answer", {told_3, answered_3}, 3, {{2, 3}}},
+      {"the broadcast lost", {answered_3}, 3, {{2, 3}}},
+      {"the answer lost", {told_3}, 3, {{2, 3}}},
+      {"answer, then broadcast", {answered_3, told_3}, 3, {{2, 3}}},
+      {"each copied", {told_3, told_3, answered_3, answered_3}, 3, {{2, 3}}},
+      {"two changes", {told_3, answered_3, later, told_5, answered_5}, 5, {{2, 3}, {2, 5}}},
+      {"a lost broadcast, then a change", {answered_3, later, told_5, answered_5}, 5,
+       {{2, 3}, {2, 5}}},
+      {"the same type again, later", {told_3, answered_3, later, answered_3}, 3, {{2, 3}, {2, 3}}},
+      {"no such player", {"(ok change_player_type 12 3)"}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Agent agent({"--event_logging", "--log_dir", dir.path()});
+    ASSERT_TRUE(agent.coach.openEventLog());
+    CaptureStdout out;
+    CaptureStderr err;
+    agent.coach.parse("(init l ok)");
+    deliverRealParameters(agent.coach);
+    agent.coach.parse("(hear 1 referee play_on)");
+    // A full dash from rest: below full stamina.
+    agent.coach.parse(seen(1, -10.0, 0.0).c_str());
+    agent.coach.parse(seen(2, -9.4, 0.24).c_str());
+    agent.coach.parse("(hear 3 referee kick_in_l)");
+    long cycle = 3;
+    for (const char* msg : c.messages) {
+      if (msg == later) {
+        cycle += 2;
+        agent.coach.parse(("(hear " + std::to_string(cycle) + " referee kick_in_l)").c_str());
+      } else {
+        agent.coach.parse(msg);
+      }
+    }
+    agent.coach.parse(seen(cycle + 1, -9.4, 0.0).c_str());
+    EXPECT_EQ(agent.coach.world().heteroID(vemo::LEFT, 2), c.type) << c.what;
+    EXPECT_EQ(agent.coach.accepted, c.accepted) << c.what;
+    EXPECT_EQ(vemo_test::occurrences(readFile(dir.path() + "/KORVAN_base-coach.jsonl"),
+                                     "\"event\":\"substitution_ok\""),
+              c.accepted.size())
+        << c.what;
+    // A substituted player starts full.
+    const vemo::PlayerCondition& now = agent.coach.condition().condition(vemo::LEFT, 2);
+    EXPECT_EQ(now.stamina == ServerParam::i().staminaMax(), !c.accepted.empty())
+        << c.what << " " << now.stamina;
+  }
 }
 
 TEST_F(CoachAgent, WhatOurPlayersSayOfTheirStaminaReachesTheEstimate) {

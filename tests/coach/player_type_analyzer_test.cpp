@@ -67,6 +67,17 @@ class PlayerTypeAnalyzer : public vemo_test::ParamTest {
 
 const PlayerType& type(int id) { return *vemo::PlayerTypeSet::i().get(id); }
 
+// The coach's dispatcher notes each parameter message it reads; these world
+// models get the sets directly, as if every message had come.
+void noteParametersRead(GlobalWorldModel& world) {
+  vemo::ParameterReceipt& receipt = world.parameters();
+  receipt.noteServerParam();
+  receipt.notePlayerParam();
+  for (const auto& entry : vemo::PlayerTypeSet::i().playerTypeMap()) {
+    receipt.notePlayerType(entry.first);
+  }
+}
+
 // The acceleration of a full-power dash of type id.
 double fullDash(int id) {
   return type(id).dashRate(type(id).effortMax()) * vemo::ServerParam::i().maxDashPower();
@@ -94,6 +105,7 @@ class Scene {
   explicit Scene(bool analyze_motion = false) {
     M_world.init(vemo::LEFT, 13);
     M_world.setAnalyzeMotion(analyze_motion);
+    noteParametersRead(M_world);
   }
 
   void referee(long cycle, const char* word) {
@@ -1021,6 +1033,7 @@ ReplayFigures replayRealMatch(const char* file, vemo::SideID our_side, bool anal
   GlobalWorldModel world;
   world.init(our_side, 13);
   world.setAnalyzeMotion(analyze_motion);
+  noteParametersRead(world);
   GlobalVisualSensor sensor;
   MessageFeeder feeder(world, sensor);
   const vemo::SideID their_side = world.theirSide();
@@ -1221,6 +1234,7 @@ TEST_F(PlayerTypeAnalyzer, GeneratedMotionDeterminesExactlyTheTrueType) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
       GlobalWorldModel world;
       world.init(vemo::LEFT, 13);
+      noteParametersRead(world);
       GlobalVisualSensor sensor;
       MessageFeeder feeder(world, sensor);
       MotionGenerator generator(type_id, seed);

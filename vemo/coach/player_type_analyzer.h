@@ -72,8 +72,9 @@ class PlayerTypeAnalyzer {
 
   // Runs after the world model has taken over a new global view: analyses
   // the step from the previous view when both are consecutive, in the same
-  // play mode, and that mode lets the players move freely; decides every
-  // opponent left with one candidate type (a line on std::cout).
+  // play mode, that mode lets the players move freely and the world model
+  // has read every parameter message (parameters().complete()); decides
+  // every opponent left with one candidate type (a line on std::cout).
   void update();
 
   // The opponent's conclusion: 0, -1 or the determined type id. A unum
@@ -133,6 +134,9 @@ class PlayerTypeAnalyzer {
   // Rules out for opponent unum's data the types no new substitution may
   // take: those the server has granted pt_max times.
   void excludeUsedUpTypes(Data& data, int unum);
+  // Clears what was ruled out for every opponent under analysis, but for
+  // the types no new substitution may take.
+  void restartOpenAnalyses();
 
   // Sorts places and drops the copies of each one.
   static void keepDistinct(std::vector<Place>& places);
@@ -150,6 +154,8 @@ class PlayerTypeAnalyzer {
   // pt_max of them have used it, even if their players have left it since.
   std::map<int, int> M_assigned_count;
   int M_assigned_types;
+  // Whether the last update found the parameters complete.
+  bool M_table_complete;
   // The world model's count of play-mode announcements at the previous view.
   long M_prev_playmode_count;
   int M_discarded_motion_pairs;
