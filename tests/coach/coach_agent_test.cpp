@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -738,12 +739,14 @@ TEST_F(CoachAgent, PlayerTypeChangesReachTheWorldModel) {
   EXPECT_EQ(err.str(), " ***ERROR*** parse error. (change_player_type x)\n");
 }
 
-// The real server's parameter messages, each line but those holding skip.
-std::vector<std::string> realParameters(const std::string& skip = "\n") {
+// The real server's parameter messages, but those that begin with one of
+// skipped.
+std::vector<std::string> realParameters(const std::vector<std::string>& skipped = {}) {
   std::vector<std::string> lines;
   std::istringstream in(readFile(vemo_test::testDataPath("coach/seed7-params.txt")));
   for (std::string line; std::getline(in, line);) {
-    if (line.find(skip) == std::string::npos) {
+    if (std::none_of(skipped.begin(), skipped.end(),
+                     [&line](const std::string& skip) { return line.rfind(skip, 0) == 0; })) {
       lines.push_back(line);
     }
   }
@@ -1217,6 +1220,172 @@ void writeRealMatchLog(const std::string& path) {
       vemo_test::readGzipFile(vemo_test::testDataPath("coach/seed7-left-match.ocl.gz"));
   ASSERT_FALSE(match.empty());
   out << "(init l ok)\n" << readFile(vemo_test::testDataPath("coach/seed7-params.txt")) << match;
+}
+
+// The events of a log the coach wrote, one object per line.
+std::vector<nlohmann::ordered_json> readEvents(const std::string& path) {
+  std::vector<nlohmann::ordered_json> events;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    events.push_back(nlohmann::ordered_json::parse(line, nullptr, false));
+  }
+  return events;
+}
+
+// The events of one kind, without their name and time, one line each.
+std::string eventsNamed(const std::vector<nlohmann::ordered_json>& events, const std::string& name) {
+  std::string found;
+  for (nlohmann::ordered_json e : events) {
+    if (e.is_object() && e["event"] == name) {
+      for (const char* key : {"event", "cycle", "stopped"}) {
+        e.erase(key);
+      }
+      found += e.dump() + "\n";
+    }
+  }
+  return found;
+}
+
+// The real match replayed offline by the left team's coach with parameter
+// messages params, and late (if any) put in before the view of late_cycle.
+struct ParameterLossReplay {
+  std::string out;
+  std::string err;
+  std::vector<nlohmann::ordered_json> events;
+
+  ParameterLossReplay(const std::vector<std::string>& params, const std::string& late = "",
+                      long late_cycle = -1) {
+    // Each replay starts from the parameters a fresh process has.
+    vemo_test::ParamGuard fresh;
+    TempDir dir;
+    {
+      std::ofstream log(dir.path() + "/TeamA-coach.ocl");
+      log << "(init l ok)\n";
+      for (const std::string& line : params) {
+        log << line << "\n";
+      }
+      const std::string late_view = "(see_global " + std::to_string(late_cycle) + " ";
+      std::istringstream match(
+          vemo_test::readGzipFile(vemo_test::testDataPath("coach/seed7-left-match.ocl.gz")));
+      for (std::string line; std::getline(match, line);) {
+        if (!late.empty() && line.rfind(late_view, 0) == 0) {
+          log << late << "\n";
+          late_cycle = -1;
+        }
+        log << line << "\n";
+      }
+    }
+    Agent agent({"--offline_client_mode", "--event_logging", "-t", "TeamA", "--log_dir", dir.path()});
+    EXPECT_TRUE(agent.init_ok);
+    CaptureStdout out_capture;
+    CaptureStderr err_capture;
+    agent.client.run(&agent.coach);
+    out = out_capture.str();
+    err = err_capture.str();
+    events = readEvents(dir.path() + "/TeamA-coach.jsonl");
+  }
+
+  // The determinations printed, and those that are wrong: the right team's
+  // players 2..11 have types 1..10 from kick-off, and 3 and 8 types 12 and 13
+  // from the half-time break at cycle 300.
+  int determined() const { return count(false); }
+  int wrong() const { return count(true); }
+
+ private:
+  int count(bool only_wrong) const {
+    const std::regex line(R"(\[(\d+), \d+\] TeamA Coach: determined opponent (\d+) type = (\d+))");
+    int n = 0;
+    for (std::sregex_iterator m(out.begin(), out.end(), line), last; m != last; ++m) {
+      const long cycle = std::stol((*m)[1]);
+      const int unum = std::stoi((*m)[2]);
+      const int type = std::stoi((*m)[3]);
+      int truth = unum == 1 ? 0 : unum - 1;
+      if (cycle >= 300 && (unum == 3 || unum == 8)) {
+        truth = unum == 3 ? 12 : 13;
+      }
+      n += !only_wrong || type != truth ? 1 : 0;
+    }
+    return n;
+  }
+};
+
+TEST_F(CoachAgent, RealMatchWithoutAPlayerTypeRecordDeterminesNothingWrong) {
+  for (const int id : {2, 3, 7, 11, 13, 14, 15, 16}) {
+    const std::string record = "(player_type (id " + std::to_string(id) + ")";
+    const ParameterLossReplay lost(realParameters({record}));
+    EXPECT_EQ(lost.wrong(), 0) << id << "\n" << lost.out;
+    EXPECT_EQ(lost.determined(), 0) << id;
+    // Said once.
+    EXPECT_EQ(vemo_test::occurrences(lost.err, "TeamA coach: [0, 1] ***WARNING*** no player_type "
+                                               "record of id " +
+                                                   std::to_string(id) +
+                                                   "; no opponent is determined until they come\n"),
+              1u)
+        << lost.err;
+    const std::string missing = "{\"missing\":[\"player_type " + std::to_string(id) + "\"]}\n";
+    EXPECT_EQ(eventsNamed(lost.events, "player_types_missing"),
+              "{\"ids\":[" + std::to_string(id) + "],\"count\":1}\n");
+    EXPECT_EQ(eventsNamed(lost.events, "parameters_missing"), missing);
+
+    // The record coming late, after play began: the analysis goes on from
+    // there.
+    std::string late_record;
+    for (const std::string& line : realParameters()) {
+      if (line.rfind(record, 0) == 0) {
+        late_record = line;
+      }
+    }
+    const ParameterLossReplay late(realParameters({record}), late_record, 150);
+    EXPECT_EQ(late.wrong(), 0) << id << "\n" << late.out;
+    EXPECT_GT(late.determined(), 0) << id;
+    EXPECT_EQ(eventsNamed(late.events, "parameters_missing"), missing + "{\"missing\":[]}\n");
+    EXPECT_EQ(vemo_test::occurrences(late.out, "TeamA coach: [150, 0] every parameter message has "
+                                               "come\n"),
+              1u);
+  }
+}
+
+TEST_F(CoachAgent, RealMatchWithoutAParameterMessageDecidesNothingUntilItComes) {
+  std::string burst;
+  for (const std::string& line : realParameters()) {
+    burst += (burst.empty() ? "" : "\n") + line;
+  }
+  struct Case {
+    std::vector<std::string> dropped;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {{"(server_param "}, "server_param"},
+      {{"(player_param "}, "player_param"},
+      {{"(server_param ", "(player_type (id 3)"}, "server_param, player_type 3"},
+  };
+  for (const Case& c : cases) {
+    const ParameterLossReplay lost(realParameters(c.dropped));
+    EXPECT_EQ(lost.determined(), 0) << c.missing;
+    EXPECT_EQ(vemo_test::occurrences(lost.err, std::string("TeamA coach: [0, 1] ***WARNING*** "
+                                                           "parameter messages missing: ") +
+                                                   c.missing +
+                                                   "; no substitution and no determination "
+                                                   "until they come\n"),
+              1u)
+        << lost.err;
+    std::string names = c.missing;
+    names = "\"" + std::regex_replace(names, std::regex(", "), "\",\"") + "\"";
+    const std::string missing = "{\"missing\":[" + names + "]}\n";
+    EXPECT_EQ(eventsNamed(lost.events, "parameters_missing"), missing);
+
+    // The server sends them all again after play began.
+    const ParameterLossReplay resent(realParameters(c.dropped), burst, 150);
+    EXPECT_EQ(resent.wrong(), 0) << c.missing << "\n" << resent.out;
+    EXPECT_GT(resent.determined(), 0) << c.missing;
+    EXPECT_EQ(eventsNamed(resent.events, "parameters_missing"), missing + "{\"missing\":[]}\n");
+  }
+
+  const ParameterLossReplay whole(realParameters());
+  EXPECT_EQ(whole.wrong(), 0);
+  EXPECT_EQ(whole.determined(), 12);
+  EXPECT_EQ(eventsNamed(whole.events, "parameters_missing"), "");
+  EXPECT_EQ(whole.err.find("missing"), std::string::npos) << whole.err;
 }
 
 TEST_F(CoachAgent, EventLogOfARealMatchHoldsWhatTheCoachPrinted) {

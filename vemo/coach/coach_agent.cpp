@@ -578,11 +578,11 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
   if (!analyzeCycle(msg, true)) {
     return;
   }
-  reportMissingParameters();
   GlobalVisualSensor& sensor = M_impl->M_visual_sensor;
   sensor.parse(msg, M_config.version(), M_impl->M_current_time);
   if (sensor.time() == M_impl->M_current_time) {
     M_worldmodel.updateAfterSeeGlobal(sensor, M_impl->M_current_time);
+    reportMissingParameters();
     M_impl->M_event_log.determinations(M_worldmodel);
     M_impl->M_condition.update(M_worldmodel);
     logCondition();
