@@ -1246,27 +1246,41 @@ std::string eventsNamed(const std::vector<nlohmann::ordered_json>& events, const
   return found;
 }
 
-// The real match replayed offline by the left team's coach with parameter
+// The coach of one team in the real match.
+struct RealMatchSide {
+  const char* file;
+  const char* team;
+  const char* init;
+  // The opponents that changed their type at half time, to these types.
+  std::map<int, int> second_half;
+};
+
+const RealMatchSide LEFT_COACH = {"coach/seed7-left-match.ocl.gz", "TeamA", "(init l ok)",
+                                  {{3, 12}, {8, 13}}};
+const RealMatchSide RIGHT_COACH = {"coach/seed7-right-match.ocl.gz", "TeamB", "(init r ok)", {}};
+
+// The real match replayed offline by one team's coach with parameter
 // messages params, and late (if any) put in before the view of late_cycle.
 struct ParameterLossReplay {
   std::string out;
   std::string err;
   std::vector<nlohmann::ordered_json> events;
 
-  ParameterLossReplay(const std::vector<std::string>& params, const std::string& late = "",
-                      long late_cycle = -1) {
+  ParameterLossReplay(const RealMatchSide& side, const std::vector<std::string>& params,
+                      const std::string& late = "", long late_cycle = -1)
+      : M_side(side) {
     // Each replay starts from the parameters a fresh process has.
     vemo_test::ParamGuard fresh;
     TempDir dir;
+    const std::string base = dir.path() + "/" + side.team + "-coach";
     {
-      std::ofstream log(dir.path() + "/TeamA-coach.ocl");
-      log << "(init l ok)\n";
+      std::ofstream log(base + ".ocl");
+      log << side.init << "\n";
       for (const std::string& line : params) {
         log << line << "\n";
       }
       const std::string late_view = "(see_global " + std::to_string(late_cycle) + " ";
-      std::istringstream match(
-          vemo_test::readGzipFile(vemo_test::testDataPath("coach/seed7-left-match.ocl.gz")));
+      std::istringstream match(vemo_test::readGzipFile(vemo_test::testDataPath(side.file)));
       for (std::string line; std::getline(match, line);) {
         if (!late.empty() && line.rfind(late_view, 0) == 0) {
           log << late << "\n";
@@ -1275,48 +1289,55 @@ struct ParameterLossReplay {
         log << line << "\n";
       }
     }
-    Agent agent({"--offline_client_mode", "--event_logging", "-t", "TeamA", "--log_dir", dir.path()});
+    Agent agent(
+        {"--offline_client_mode", "--event_logging", "-t", side.team, "--log_dir", dir.path()});
     EXPECT_TRUE(agent.init_ok);
     CaptureStdout out_capture;
     CaptureStderr err_capture;
     agent.client.run(&agent.coach);
     out = out_capture.str();
     err = err_capture.str();
-    events = readEvents(dir.path() + "/TeamA-coach.jsonl");
+    events = readEvents(base + ".jsonl");
   }
 
-  // The determinations printed, and those that are wrong: the right team's
-  // players 2..11 have types 1..10 from kick-off, and 3 and 8 types 12 and 13
-  // from the half-time break at cycle 300.
+  // The determinations printed, and those that are wrong: the opponents
+  // 2..11 have types 1..10 from kick-off, then those of the side's second
+  // half from the half-time break at cycle 300.
   int determined() const { return count(false); }
   int wrong() const { return count(true); }
 
  private:
   int count(bool only_wrong) const {
-    const std::regex line(R"(\[(\d+), \d+\] TeamA Coach: determined opponent (\d+) type = (\d+))");
+    const std::regex line(std::string(R"(\[(\d+), \d+\] )") + M_side.team +
+                          R"( Coach: determined opponent (\d+) type = (\d+))");
     int n = 0;
     for (std::sregex_iterator m(out.begin(), out.end(), line), last; m != last; ++m) {
       const long cycle = std::stol((*m)[1]);
       const int unum = std::stoi((*m)[2]);
       const int type = std::stoi((*m)[3]);
       int truth = unum == 1 ? 0 : unum - 1;
-      if (cycle >= 300 && (unum == 3 || unum == 8)) {
-        truth = unum == 3 ? 12 : 13;
+      const auto changed = M_side.second_half.find(unum);
+      if (cycle >= 300 && changed != M_side.second_half.end()) {
+        truth = changed->second;
       }
       n += !only_wrong || type != truth ? 1 : 0;
     }
     return n;
   }
+
+  const RealMatchSide& M_side;
 };
 
 TEST_F(CoachAgent, RealMatchWithoutAPlayerTypeRecordDeterminesNothingWrong) {
+  // The right team's coach, missing any one of these records, used to take
+  // it for an opponent's type when a noisy step ruled out the true one.
   for (const int id : {2, 3, 7, 11, 13, 14, 15, 16}) {
     const std::string record = "(player_type (id " + std::to_string(id) + ")";
-    const ParameterLossReplay lost(realParameters({record}));
+    const ParameterLossReplay lost(RIGHT_COACH, realParameters({record}));
     EXPECT_EQ(lost.wrong(), 0) << id << "\n" << lost.out;
     EXPECT_EQ(lost.determined(), 0) << id;
     // Said once.
-    EXPECT_EQ(vemo_test::occurrences(lost.err, "TeamA coach: [0, 1] ***WARNING*** no player_type "
+    EXPECT_EQ(vemo_test::occurrences(lost.err, "TeamB coach: [0, 1] ***WARNING*** no player_type "
                                                "record of id " +
                                                    std::to_string(id) +
                                                    "; no opponent is determined until they come\n"),
@@ -1335,13 +1356,16 @@ TEST_F(CoachAgent, RealMatchWithoutAPlayerTypeRecordDeterminesNothingWrong) {
         late_record = line;
       }
     }
-    const ParameterLossReplay late(realParameters({record}), late_record, 150);
-    EXPECT_EQ(late.wrong(), 0) << id << "\n" << late.out;
-    EXPECT_GT(late.determined(), 0) << id;
-    EXPECT_EQ(eventsNamed(late.events, "parameters_missing"), missing + "{\"missing\":[]}\n");
-    EXPECT_EQ(vemo_test::occurrences(late.out, "TeamA coach: [150, 0] every parameter message has "
-                                               "come\n"),
-              1u);
+    for (const RealMatchSide* side : {&LEFT_COACH, &RIGHT_COACH}) {
+      const ParameterLossReplay late(*side, realParameters({record}), late_record, 150);
+      EXPECT_EQ(late.wrong(), 0) << id << "\n" << late.out;
+      EXPECT_GT(late.determined(), 0) << id;
+      EXPECT_EQ(eventsNamed(late.events, "parameters_missing"), missing + "{\"missing\":[]}\n");
+      EXPECT_EQ(vemo_test::occurrences(late.out, std::string(side->team) +
+                                                     " coach: [150, 0] every parameter message "
+                                                     "has come\n"),
+                1u);
+    }
   }
 }
 
@@ -1360,7 +1384,7 @@ TEST_F(CoachAgent, RealMatchWithoutAParameterMessageDecidesNothingUntilItComes) 
       {{"(server_param ", "(player_type (id 3)"}, "server_param, player_type 3"},
   };
   for (const Case& c : cases) {
-    const ParameterLossReplay lost(realParameters(c.dropped));
+    const ParameterLossReplay lost(LEFT_COACH, realParameters(c.dropped));
     EXPECT_EQ(lost.determined(), 0) << c.missing;
     EXPECT_EQ(vemo_test::occurrences(lost.err, std::string("TeamA coach: [0, 1] ***WARNING*** "
                                                            "parameter messages missing: ") +
@@ -1375,13 +1399,13 @@ TEST_F(CoachAgent, RealMatchWithoutAParameterMessageDecidesNothingUntilItComes) 
     EXPECT_EQ(eventsNamed(lost.events, "parameters_missing"), missing);
 
     // The server sends them all again after play began.
-    const ParameterLossReplay resent(realParameters(c.dropped), burst, 150);
+    const ParameterLossReplay resent(LEFT_COACH, realParameters(c.dropped), burst, 150);
     EXPECT_EQ(resent.wrong(), 0) << c.missing << "\n" << resent.out;
     EXPECT_GT(resent.determined(), 0) << c.missing;
     EXPECT_EQ(eventsNamed(resent.events, "parameters_missing"), missing + "{\"missing\":[]}\n");
   }
 
-  const ParameterLossReplay whole(realParameters());
+  const ParameterLossReplay whole(LEFT_COACH, realParameters());
   EXPECT_EQ(whole.wrong(), 0);
   EXPECT_EQ(whole.determined(), 12);
   EXPECT_EQ(eventsNamed(whole.events, "parameters_missing"), "");

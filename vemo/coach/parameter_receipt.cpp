@@ -38,13 +38,6 @@ void ParameterReceipt::notePlayerType(int id) {
   }
 }
 
-void ParameterReceipt::forgetPlayerTypes() {
-  if (!M_player_types.empty()) {
-    M_player_types.clear();
-    ++M_revision;
-  }
-}
-
 long ParameterReceipt::missingPlayerTypeCount() const {
   const int n = typeCount();
   const long read = std::lower_bound(M_player_types.begin(), M_player_types.end(), n) -

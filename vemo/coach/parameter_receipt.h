@@ -24,11 +24,8 @@ class ParameterReceipt {
   // The type set now holds the type of a player_type record with this id
   // (a negative id is ignored; one noted before counts once).
   void notePlayerType(int id);
-  // Forgets the noted player_type records (their types left the set).
-  void forgetPlayerTypes();
 
   bool serverParamRead() const { return M_server_param; }
-  bool playerParamRead() const { return M_player_param; }
   // Whether any player_type record has been noted.
   bool anyPlayerTypeRead() const { return !M_player_types.empty(); }
 

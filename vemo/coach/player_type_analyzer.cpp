@@ -241,7 +241,6 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel& world)
       M_time(-1, 0),
       M_playmode(1),
       M_assigned_types(0),
-      M_table_complete(false),
       M_prev_playmode_count(0),
       M_discarded_motion_pairs(0) {}
 
@@ -277,16 +276,6 @@ void PlayerTypeAnalyzer::excludeUsedUpTypes(Data& data, int unum) {
   }
 }
 
-void PlayerTypeAnalyzer::restartOpenAnalyses() {
-  for (int unum = 1; unum <= 11; ++unum) {
-    Data& data = M_opponent_data[unum - 1];
-    if (isOpen(data)) {
-      data.setUnknownType();
-      excludeUsedUpTypes(data, unum);
-    }
-  }
-}
-
 const char* PlayerTypeAnalyzer::settledBy(int unum) const {
   return isValidUnum(unum) ? M_opponent_data[unum - 1].settled_by : "";
 }
@@ -297,17 +286,6 @@ void PlayerTypeAnalyzer::update() {
   }
 
   resizeTables();
-
-  // Only a complete type table rules out fairly: a type with no record is
-  // never ruled out, so it would be left over whenever a noisy step ruled
-  // out the true type. Nothing is analysed until the table is complete; when
-  // it stops being so (more types announced), what was ruled out against the
-  // old table is forgotten, so that all types are tried on the same views.
-  const bool table_complete = M_world.parameters().complete();
-  if (!table_complete && M_table_complete) {
-    restartOpenAnalyses();
-  }
-  M_table_complete = table_complete;
 
   // Only the step between two consecutive views shows one cycle's motion.
   const GameTime& now = M_world.time();
@@ -334,7 +312,10 @@ void PlayerTypeAnalyzer::update() {
     case GameMode::FreeKick:
     case GameMode::CornerKick:
     case GameMode::GoalKick:
-      if (M_table_complete) {
+      // Only a complete type table rules out fairly: a type with no record
+      // is never ruled out, so it would be left over whenever a noisy step
+      // ruled out the true type.
+      if (M_world.parameters().complete()) {
         analyze();
       }
       break;

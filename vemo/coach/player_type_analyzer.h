@@ -134,9 +134,6 @@ class PlayerTypeAnalyzer {
   // Rules out for opponent unum's data the types no new substitution may
   // take: those the server has granted pt_max times.
   void excludeUsedUpTypes(Data& data, int unum);
-  // Clears what was ruled out for every opponent under analysis, but for
-  // the types no new substitution may take.
-  void restartOpenAnalyses();
 
   // Sorts places and drops the copies of each one.
   static void keepDistinct(std::vector<Place>& places);
@@ -154,8 +151,6 @@ class PlayerTypeAnalyzer {
   // pt_max of them have used it, even if their players have left it since.
   std::map<int, int> M_assigned_count;
   int M_assigned_types;
-  // Whether the last update found the parameters complete.
-  bool M_table_complete;
   // The world model's count of play-mode announcements at the previous view.
   long M_prev_playmode_count;
   int M_discarded_motion_pairs;
