@@ -575,7 +575,7 @@ TEST_F(CoachAgent, LeavingStoppedModeWithAGapIsReported) {
   agent.coach.parse("(hear 1 referee play_on)");
   agent.coach.parse("(hear 3 referee offside_l)");
   agent.coach.parse(view(3).c_str());
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str().find("stopped mode"), std::string::npos) << err.str();
   agent.coach.parse(view(5).c_str());
   EXPECT_NE(err.str().find("coach: server cycle stopped mode: previous server time is incorrect?? "
                            "[3, 1] -> 5\n"),
@@ -762,9 +762,9 @@ void deliverRealParameters(TestCoach& coach) {
 TEST_F(CoachAgent, OwnTypeChangeCountsOnceWhicheverOfBroadcastAndAnswerComes) {
   // Our player 2 as the view shows it at x.
   const auto seen = [](long cycle, double x, double vx) {
-    return "(see_global " + std::to_string(cycle) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)" +
-           " ((p \"KORVAN_base\" 2) " + std::to_string(x) + " 0 " + std::to_string(vx) +
-           " 0 0 0))";
+    return "(see_global " + std::to_string(cycle) +
+           " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)" + " ((p \"KORVAN_base\" 2) " +
+           std::to_string(x) + " 0 " + std::to_string(vx) + " 0 0 0))";
   };
   const char* const told_3 = "(change_player_type 2 3)";
   const char* const answered_3 = "(ok change_player_type 2 3)";
@@ -785,7 +785,9 @@ TEST_F(CoachAgent, OwnTypeChangeCountsOnceWhicheverOfBroadcastAndAnswerComes) {
       {"answer, then broadcast", {answered_3, told_3}, 3, {{2, 3}}},
       {"each copied", {told_3, told_3, answered_3, answered_3}, 3, {{2, 3}}},
       {"two changes", {told_3, answered_3, later, told_5, answered_5}, 5, {{2, 3}, {2, 5}}},
-      {"a lost broadcast, then a change", {answered_3, later, told_5, answered_5}, 5,
+      {"a lost broadcast, then a change",
+       {answered_3, later, told_5, answered_5},
+       5,
        {{2, 3}, {2, 5}}},
       {"the same type again, later", {told_3, answered_3, later, answered_3}, 3, {{2, 3}, {2, 3}}},
       {"no such player", {"(ok change_player_type 12 3)"}, 0, {}},
@@ -1233,7 +1235,8 @@ std::vector<nlohmann::ordered_json> readEvents(const std::string& path) {
 }
 
 // The events of one kind, without their name and time, one line each.
-std::string eventsNamed(const std::vector<nlohmann::ordered_json>& events, const std::string& name) {
+std::string eventsNamed(const std::vector<nlohmann::ordered_json>& events,
+                        const std::string& name) {
   std::string found;
   for (nlohmann::ordered_json e : events) {
     if (e.is_object() && e["event"] == name) {
@@ -1255,8 +1258,8 @@ struct RealMatchSide {
   std::map<int, int> second_half;
 };
 
-const RealMatchSide LEFT_COACH = {"coach/seed7-left-match.ocl.gz", "TeamA", "(init l ok)",
-                                  {{3, 12}, {8, 13}}};
+const RealMatchSide LEFT_COACH = {
+    "coach/seed7-left-match.ocl.gz", "TeamA", "(init l ok)", {{3, 12}, {8, 13}}};
 const RealMatchSide RIGHT_COACH = {"coach/seed7-right-match.ocl.gz", "TeamB", "(init r ok)", {}};
 
 // The real match replayed offline by one team's coach with parameter
@@ -1328,6 +1331,44 @@ struct ParameterLossReplay {
   const RealMatchSide& M_side;
 };
 
+TEST_F(CoachAgent, SaysWhichParameterMessagesAreMissingOncePerChange) {
+  TempDir dir;
+  Agent agent({"--event_logging", "--log_dir", dir.path()});
+  ASSERT_TRUE(agent.coach.openEventLog());
+  CaptureStdout out;
+  CaptureStderr err;
+  agent.coach.parse("(init l ok)");
+  // None came: the default count of seven types is all the coach knows of.
+  agent.coach.parse(view(0).c_str());
+  agent.coach.parse(view(0).c_str());
+  agent.coach.parse("(server_param (stamina_max 8000))");
+  agent.coach.parse(view(0).c_str());
+  agent.coach.parse(view(0).c_str());
+  const std::string types =
+      "player_type 0, player_type 1, player_type 2, player_type 3, "
+      "player_type 4, player_type 5, player_type 6";
+  EXPECT_EQ(
+      err.str(),
+      "KORVAN_base coach: [0, 1] ***WARNING*** parameter messages missing: server_param, "
+      "player_param, " +
+          types +
+          "; no substitution and no determination until they come\n"
+          "KORVAN_base coach: [0, 1] ***WARNING*** no player_type record of id 0, 1, 2, 3, 4, "
+          "5, 6; no opponent is determined until they come\n"
+          "KORVAN_base coach: [0, 3] ***WARNING*** parameter messages missing: player_param, " +
+          types + "; no substitution and no determination until they come\n");
+  const std::vector<nlohmann::ordered_json> events =
+      readEvents(dir.path() + "/KORVAN_base-coach.jsonl");
+  EXPECT_EQ(eventsNamed(events, "player_types_missing"), "{\"ids\":[0,1,2,3,4,5,6],\"count\":7}\n");
+  EXPECT_EQ(eventsNamed(events, "parameters_missing"),
+            "{\"missing\":[\"server_param\",\"player_param\",\"player_type 0\",\"player_type 1\","
+            "\"player_type 2\",\"player_type 3\",\"player_type 4\",\"player_type 5\","
+            "\"player_type 6\"]}\n"
+            "{\"missing\":[\"player_param\",\"player_type 0\",\"player_type 1\","
+            "\"player_type 2\",\"player_type 3\",\"player_type 4\",\"player_type 5\","
+            "\"player_type 6\"]}\n");
+}
+
 TEST_F(CoachAgent, RealMatchWithoutAPlayerTypeRecordDeterminesNothingWrong) {
   // The right team's coach, missing any one of these records, used to take
   // it for an opponent's type when a noisy step ruled out the true one.
@@ -1337,10 +1378,11 @@ TEST_F(CoachAgent, RealMatchWithoutAPlayerTypeRecordDeterminesNothingWrong) {
     EXPECT_EQ(lost.wrong(), 0) << id << "\n" << lost.out;
     EXPECT_EQ(lost.determined(), 0) << id;
     // Said once.
-    EXPECT_EQ(vemo_test::occurrences(lost.err, "TeamB coach: [0, 1] ***WARNING*** no player_type "
-                                               "record of id " +
-                                                   std::to_string(id) +
-                                                   "; no opponent is determined until they come\n"),
+    EXPECT_EQ(vemo_test::occurrences(lost.err,
+                                     "TeamB coach: [0, 1] ***WARNING*** no player_type "
+                                     "record of id " +
+                                         std::to_string(id) +
+                                         "; no opponent is determined until they come\n"),
               1u)
         << lost.err;
     const std::string missing = "{\"missing\":[\"player_type " + std::to_string(id) + "\"]}\n";

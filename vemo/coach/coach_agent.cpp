@@ -138,9 +138,10 @@ class CoachAgentImpl {
   long M_condition_logged;
 
   // What was last said of the parameter messages: the receipt's revision
-  // looked at, the names missing then, and whether the missing player types
-  // were reported.
-  unsigned long M_parameters_revision = 0;
+  // looked at (none at first, so that the first view looks even when no
+  // message came), the names missing then, and whether the missing player
+  // types were reported.
+  unsigned long M_parameters_revision = ULONG_MAX;
   std::vector<std::string> M_parameters_missing;
   bool M_player_types_missing_said = false;
 

@@ -40,8 +40,8 @@ void ParameterReceipt::notePlayerType(int id) {
 
 long ParameterReceipt::missingPlayerTypeCount() const {
   const int n = typeCount();
-  const long read = std::lower_bound(M_player_types.begin(), M_player_types.end(), n) -
-                    M_player_types.begin();
+  const long read =
+      std::lower_bound(M_player_types.begin(), M_player_types.end(), n) - M_player_types.begin();
   return n - read;
 }
 
