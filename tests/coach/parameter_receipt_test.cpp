@@ -39,7 +39,7 @@ TEST_F(ParameterReceiptTest, CompleteOnlyWithEveryMessageAndEveryTypeBelowTheCou
 
   const unsigned long before = receipt.revision();
   receipt.notePlayerType(1);  // read before
-  receipt.notePlayerParam();
+  receipt.noteServerParam();
   EXPECT_EQ(receipt.revision(), before);
   receipt.notePlayerType(2);
   EXPECT_NE(receipt.revision(), before);

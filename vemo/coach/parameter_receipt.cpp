@@ -20,10 +20,9 @@ void ParameterReceipt::noteServerParam() {
 }
 
 void ParameterReceipt::notePlayerParam() {
-  if (!M_player_param) {
-    M_player_param = true;
-    ++M_revision;
-  }
+  // Each one may announce another number of types.
+  M_player_param = true;
+  ++M_revision;
 }
 
 void ParameterReceipt::notePlayerType(int id) {

@@ -19,6 +19,7 @@ class ParameterReceipt {
   // missingPlayerTypes(): the count of types comes from the network.
   static constexpr std::size_t LISTED = 32;
 
+  // The message dispatch notes each parameter message as it reads it.
   void noteServerParam();
   void notePlayerParam();
   // The type set now holds the type of a player_type record with this id
@@ -40,8 +41,9 @@ class ParameterReceipt {
   // "player_type ID" for the ids of missingPlayerTypes().
   std::vector<std::string> missing() const;
 
-  // Grows whenever a note changes what has been read, so that a reader can
-  // tell a change without comparing lists.
+  // Grows whenever a note may change what is missing (every player_param
+  // may announce another number of types), so that a reader can tell a
+  // change without comparing lists.
   unsigned long revision() const { return M_revision; }
 
  private:
