@@ -28,6 +28,7 @@
 #include "vemo/common/basic_client.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/player_param.h"
+#include "vemo/common/player_type.h"
 #include "vemo/common/say_message_parser.h"
 #include "vemo/common/server_param.h"
 #include "vemo/common/team_graphic.h"
@@ -757,6 +758,43 @@ void deliverRealParameters(TestCoach& coach) {
   for (const std::string& line : realParameters()) {
     coach.parse(line.c_str());
   }
+}
+
+// The stored types with their announced and derived figures.
+std::string typeTable() {
+  std::ostringstream os;
+  vemo::PlayerTypeSet::i().print(os);
+  for (const auto& entry : vemo::PlayerTypeSet::i().playerTypeMap()) {
+    const vemo::PlayerType& t = entry.second;
+    os << t.id() << ' ' << t.realSpeedMax() << ' ' << t.kickableArea() << ' '
+       << t.cyclesToReachMaxSpeed() << ' ' << t.cyclesToReachDistance(20.0) << '\n';
+  }
+  return os.str();
+}
+
+TEST_F(CoachAgent, TypesReadBeforeTheServerParametersAreBuiltAgainOnThem) {
+  std::string in_order;
+  {
+    vemo_test::ParamGuard fresh;
+    Agent agent;
+    agent.coach.parse("(init l ok)");
+    deliverRealParameters(agent.coach);
+    in_order = typeTable();
+  }
+  // The server parameters delayed behind the types. In a fresh process the
+  // set's first use stores the default type of the built-in parameters.
+  vemo_test::ParamGuard fresh;
+  vemo::PlayerTypeSet::instance().resetDefaultType(vemo::ServerParam::i());
+  Agent agent;
+  agent.coach.parse("(init l ok)");
+  std::vector<std::string> params = realParameters();
+  ASSERT_EQ(params.front().rfind("(server_param ", 0), 0u);
+  std::rotate(params.begin(), params.begin() + 1, params.end());
+  for (const std::string& line : params) {
+    agent.coach.parse(line.c_str());
+  }
+  EXPECT_EQ(typeTable(), in_order);
+  EXPECT_EQ(vemo::PlayerTypeSet::i().playerTypeMap().size(), 18u);
 }
 
 TEST_F(CoachAgent, OwnTypeChangeCountsOnceWhicheverOfBroadcastAndAnswerComes) {
