@@ -760,6 +760,19 @@ void deliverRealParameters(TestCoach& coach) {
   }
 }
 
+// A coach registered on the left, writing its event log in a directory of
+// its own.
+struct LoggedAgent {
+  TempDir dir;
+  Agent agent{{"--event_logging", "--log_dir", dir.path()}};
+
+  LoggedAgent() {
+    EXPECT_TRUE(agent.coach.openEventLog());
+    agent.coach.parse("(init l ok)");
+  }
+  std::string path() const { return dir.path() + "/KORVAN_base-coach.jsonl"; }
+};
+
 // The stored types with their announced and derived figures.
 std::string typeTable() {
   std::ostringstream os;
@@ -831,12 +844,10 @@ TEST_F(CoachAgent, OwnTypeChangeCountsOnceWhicheverOfBroadcastAndAnswerComes) {
       {"no such player", {"(ok change_player_type 12 3)"}, 0, {}},
   };
   for (const Case& c : cases) {
-    TempDir dir;
-    Agent agent({"--event_logging", "--log_dir", dir.path()});
-    ASSERT_TRUE(agent.coach.openEventLog());
     CaptureStdout out;
     CaptureStderr err;
-    agent.coach.parse("(init l ok)");
+    LoggedAgent logged;
+    Agent& agent = logged.agent;
     deliverRealParameters(agent.coach);
     agent.coach.parse("(hear 1 referee play_on)");
     // A full dash from rest: below full stamina.
@@ -855,8 +866,7 @@ TEST_F(CoachAgent, OwnTypeChangeCountsOnceWhicheverOfBroadcastAndAnswerComes) {
     agent.coach.parse(seen(cycle + 1, -9.4, 0.0).c_str());
     EXPECT_EQ(agent.coach.world().heteroID(vemo::LEFT, 2), c.type) << c.what;
     EXPECT_EQ(agent.coach.accepted, c.accepted) << c.what;
-    EXPECT_EQ(vemo_test::occurrences(readFile(dir.path() + "/KORVAN_base-coach.jsonl"),
-                                     "\"event\":\"substitution_ok\""),
+    EXPECT_EQ(vemo_test::occurrences(readFile(logged.path()), "\"event\":\"substitution_ok\""),
               c.accepted.size())
         << c.what;
     // A substituted player starts full.
@@ -1370,12 +1380,10 @@ struct ParameterLossReplay {
 };
 
 TEST_F(CoachAgent, SaysWhichParameterMessagesAreMissingOncePerChange) {
-  TempDir dir;
-  Agent agent({"--event_logging", "--log_dir", dir.path()});
-  ASSERT_TRUE(agent.coach.openEventLog());
   CaptureStdout out;
   CaptureStderr err;
-  agent.coach.parse("(init l ok)");
+  LoggedAgent logged;
+  Agent& agent = logged.agent;
   // None came: the default count of seven types is all the coach knows of.
   agent.coach.parse(view(0).c_str());
   agent.coach.parse(view(0).c_str());
@@ -1395,8 +1403,7 @@ TEST_F(CoachAgent, SaysWhichParameterMessagesAreMissingOncePerChange) {
           "5, 6; no opponent is determined until they come\n"
           "KORVAN_base coach: [0, 3] ***WARNING*** parameter messages missing: player_param, " +
           types + "; no substitution and no determination until they come\n");
-  const std::vector<nlohmann::ordered_json> events =
-      readEvents(dir.path() + "/KORVAN_base-coach.jsonl");
+  const std::vector<nlohmann::ordered_json> events = readEvents(logged.path());
   EXPECT_EQ(eventsNamed(events, "player_types_missing"), "{\"ids\":[0,1,2,3,4,5,6],\"count\":7}\n");
   EXPECT_EQ(eventsNamed(events, "parameters_missing"),
             "{\"missing\":[\"server_param\",\"player_param\",\"player_type 0\",\"player_type 1\","
