@@ -237,8 +237,11 @@ void DorvelCoach::sayPlayerTypes() {
 }
 
 void DorvelCoach::doSubstitute() {
+  // The types are ranked by the server's own figures only: until every
+  // parameter message has come, the substitution waits (still before
+  // kick-off when they come late).
   if (config().useHetero() && !M_first_substituted && world().time().cycle() == 0 &&
-      world().time().stopped() > 10) {
+      world().time().stopped() > 10 && world().parameters().complete()) {
     doFirstSubstitute();
     M_first_substituted = true;
   }

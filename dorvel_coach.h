@@ -44,7 +44,9 @@ class DorvelCoach : public vemo::CoachAgent {
   // server allows a message now.
   void sayPlayerTypes();
 
-  // Runs the first substitution once, at the eleventh view before kick-off.
+  // Runs the first substitution once, at the eleventh view before kick-off
+  // or, when parameter messages were missing then, as soon as all have come
+  // before kick-off.
   void doSubstitute();
   // Prints the offered types on standard error and gives the field players
   // the fastest available ones, in the substitution order (by default that

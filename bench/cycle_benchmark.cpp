@@ -23,6 +23,7 @@
 #include "vemo/coach/player_condition.h"
 #include "vemo/common/game_mode.h"
 #include "vemo/common/game_time.h"
+#include "vemo/common/player_type.h"
 #include "vemo/common/side_id.h"
 
 namespace {
@@ -44,6 +45,13 @@ class CycleSetup {
  public:
   CycleSetup() : M_now(100, 0) {
     M_world.init(vemo::LEFT, static_cast<int>(VERSION));
+    // Every parameter message read, as the coach's dispatcher notes them.
+    vemo::ParameterReceipt& read = M_world.parameters();
+    read.noteServerParam();
+    read.notePlayerParam();
+    for (const auto& entry : vemo::PlayerTypeSet::i().playerTypeMap()) {
+      read.notePlayerType(entry.first);
+    }
     vemo::GameMode mode;
     mode.update("play_on", M_now);
     M_world.updatePlayMode(mode, M_now);

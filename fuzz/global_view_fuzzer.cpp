@@ -34,6 +34,14 @@ class Match {
   Match() : M_version(13.0), M_cycle_stopped(true) {
     M_world.setAudioMemory(std::make_shared<vemo::AudioMemory>());
     M_world.init(vemo::LEFT, 13);
+    // Every parameter message read, as the coach's dispatcher notes them:
+    // the analyzer works only then.
+    vemo::ParameterReceipt& read = M_world.parameters();
+    read.noteServerParam();
+    read.notePlayerParam();
+    for (const auto& entry : vemo::PlayerTypeSet::i().playerTypeMap()) {
+      read.notePlayerType(entry.first);
+    }
   }
 
   void read(const std::string& line) {

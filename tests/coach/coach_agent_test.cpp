@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "vemo/common/basic_client.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/player_param.h"
+#include "vemo/common/player_type.h"
 #include "vemo/common/say_message_parser.h"
 #include "vemo/common/server_param.h"
 #include "vemo/common/team_graphic.h"
@@ -54,9 +56,14 @@ class TestCoach : public vemo::CoachAgent {
   using CoachAgent::parse;
 
   std::vector<GameTime> decisions;
+  // The changes of our players the strategy was told were accepted.
+  std::vector<std::pair<int, int>> accepted;
 
  protected:
   void actionImpl() override { decisions.push_back(currentTime()); }
+  void handleSubstitutionAccepted(int unum, int type) override {
+    accepted.emplace_back(unum, type);
+  }
 };
 
 // A global view with no players stamped with cycle.
@@ -863,7 +870,7 @@ TEST_F(CoachAgent, LeavingStoppedModeWithAGapIsReported) {
   agent.coach.parse("(hear 1 referee play_on)");
   agent.coach.parse("(hear 3 referee offside_l)");
   agent.coach.parse(view(3).c_str());
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str().find("stopped mode"), std::string::npos) << err.str();
   agent.coach.parse(view(5).c_str());
   EXPECT_NE(err.str().find("coach: server cycle stopped mode: previous server time is incorrect?? "
                            "[3, 1] -> 5\n"),
@@ -1045,7 +1052,6 @@ TEST_F(CoachAgent, PlayerTypeChangesReachTheWorldModel) {
   Agent agent;
   agent.coach.parse("(init r ok)");
   agent.coach.parse("(change_player_type 7 3)");
-  agent.coach.parse("(ok change_player_type 7 5)");
   agent.coach.parse("(change_player_type 4 2)");
   agent.coach.parse("(change_player_type 4)");
   EXPECT_EQ(agent.coach.world().heteroID(vemo::RIGHT, 7), 3);
@@ -1056,6 +1062,142 @@ TEST_F(CoachAgent, PlayerTypeChangesReachTheWorldModel) {
   CaptureStderr err;
   agent.coach.parse("(change_player_type x)");
   EXPECT_EQ(err.str(), " ***ERROR*** parse error. (change_player_type x)\n");
+}
+
+// The real server's parameter messages, but those that begin with one of
+// skipped.
+std::vector<std::string> realParameters(const std::vector<std::string>& skipped = {}) {
+  std::vector<std::string> lines;
+  std::istringstream in(readFile(vemo_test::testDataPath("coach/seed7-params.txt")));
+  for (std::string line; std::getline(in, line);) {
+    if (std::none_of(skipped.begin(), skipped.end(),
+                     [&line](const std::string& skip) { return line.rfind(skip, 0) == 0; })) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+void deliverRealParameters(TestCoach& coach) {
+  for (const std::string& line : realParameters()) {
+    coach.parse(line.c_str());
+  }
+}
+
+// A coach registered on the left, writing its event log in a directory of
+// its own.
+struct LoggedAgent {
+  TempDir dir;
+  Agent agent{{"--event_logging", "--log_dir", dir.path()}};
+
+  LoggedAgent() {
+    EXPECT_TRUE(agent.coach.openEventLog());
+    agent.coach.parse("(init l ok)");
+  }
+  std::string path() const { return dir.path() + "/KORVAN_base-coach.jsonl"; }
+};
+
+// The stored types with their announced and derived figures.
+std::string typeTable() {
+  std::ostringstream os;
+  vemo::PlayerTypeSet::i().print(os);
+  for (const auto& entry : vemo::PlayerTypeSet::i().playerTypeMap()) {
+    const vemo::PlayerType& t = entry.second;
+    os << t.id() << ' ' << t.realSpeedMax() << ' ' << t.kickableArea() << ' '
+       << t.cyclesToReachMaxSpeed() << ' ' << t.cyclesToReachDistance(20.0) << '\n';
+  }
+  return os.str();
+}
+
+TEST_F(CoachAgent, TypesReadBeforeTheServerParametersAreBuiltAgainOnThem) {
+  std::string in_order;
+  {
+    vemo_test::ParamGuard fresh;
+    Agent agent;
+    agent.coach.parse("(init l ok)");
+    deliverRealParameters(agent.coach);
+    in_order = typeTable();
+  }
+  // The server parameters delayed behind the types. In a fresh process the
+  // set's first use stores the default type of the built-in parameters.
+  vemo_test::ParamGuard fresh;
+  vemo::PlayerTypeSet::instance().resetDefaultType(vemo::ServerParam::i());
+  Agent agent;
+  agent.coach.parse("(init l ok)");
+  std::vector<std::string> params = realParameters();
+  ASSERT_EQ(params.front().rfind("(server_param ", 0), 0u);
+  std::rotate(params.begin(), params.begin() + 1, params.end());
+  for (const std::string& line : params) {
+    agent.coach.parse(line.c_str());
+  }
+  EXPECT_EQ(typeTable(), in_order);
+  EXPECT_EQ(vemo::PlayerTypeSet::i().playerTypeMap().size(), 18u);
+}
+
+TEST_F(CoachAgent, OwnTypeChangeCountsOnceWhicheverOfBroadcastAndAnswerComes) {
+  // Our player 2 as the view shows it at x.
+  const auto seen = [](long cycle, double x, double vx) {
+    return "(see_global " + std::to_string(cycle) +
+           " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)" + " ((p \"KORVAN_base\" 2) " +
+           std::to_string(x) + " 0 " + std::to_string(vx) + " 0 0 0))";
+  };
+  const char* const told_3 = "(change_player_type 2 3)";
+  const char* const answered_3 = "(ok change_player_type 2 3)";
+  const char* const told_5 = "(change_player_type 2 5)";
+  const char* const answered_5 = "(ok change_player_type 2 5)";
+  const char* const later = "+";  // the next message comes two cycles later
+  using Changes = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* what;
+    std::vector<const char*> messages;
+    int type;
+    Changes accepted;
+  };
+  const Case cases[] = {
+      {"broadcast, then answer", {told_3, answered_3}, 3, {{2, 3}}},
+      {"the broadcast lost", {answered_3}, 3, {{2, 3}}},
+      {"the answer lost", {told_3}, 3, {{2, 3}}},
+      {"answer, then broadcast", {answered_3, told_3}, 3, {{2, 3}}},
+      {"each copied", {told_3, told_3, answered_3, answered_3}, 3, {{2, 3}}},
+      {"two changes", {told_3, answered_3, later, told_5, answered_5}, 5, {{2, 3}, {2, 5}}},
+      {"a lost broadcast, then a change",
+       {answered_3, later, told_5, answered_5},
+       5,
+       {{2, 3}, {2, 5}}},
+      {"the same type again, later", {told_3, answered_3, later, answered_3}, 3, {{2, 3}, {2, 3}}},
+      {"no such player", {"(ok change_player_type 12 3)"}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    CaptureStdout out;
+    CaptureStderr err;
+    LoggedAgent logged;
+    Agent& agent = logged.agent;
+    deliverRealParameters(agent.coach);
+    agent.coach.parse("(hear 1 referee play_on)");
+    // A full dash from rest: below full stamina.
+    agent.coach.parse(seen(1, -10.0, 0.0).c_str());
+    agent.coach.parse(seen(2, -9.4, 0.24).c_str());
+    agent.coach.parse("(hear 3 referee kick_in_l)");
+    long cycle = 3;
+    for (const char* msg : c.messages) {
+      if (msg == later) {
+        cycle += 2;
+        agent.coach.parse(("(hear " + std::to_string(cycle) + " referee kick_in_l)").c_str());
+      } else {
+        agent.coach.parse(msg);
+      }
+    }
+    agent.coach.parse(seen(cycle + 1, -9.4, 0.0).c_str());
+    EXPECT_EQ(agent.coach.world().heteroID(vemo::LEFT, 2), c.type) << c.what;
+    EXPECT_EQ(agent.coach.accepted, c.accepted) << c.what;
+    EXPECT_EQ(vemo_test::occurrences(readFile(logged.path()), "\"event\":\"substitution_ok\""),
+              c.accepted.size())
+        << c.what;
+    // A substituted player starts full.
+    const vemo::PlayerCondition& now = agent.coach.condition().condition(vemo::LEFT, 2);
+    EXPECT_EQ(now.stamina == ServerParam::i().staminaMax(), !c.accepted.empty())
+        << c.what << " " << now.stamina;
+  }
 }
 
 TEST_F(CoachAgent, WhatOurPlayersSayOfTheirStaminaReachesTheEstimate) {
@@ -1453,6 +1595,233 @@ void writeRealMatchLog(const std::string& path) {
       vemo_test::readGzipFile(vemo_test::testDataPath("coach/seed7-left-match.ocl.gz"));
   ASSERT_FALSE(match.empty());
   out << "(init l ok)\n" << readFile(vemo_test::testDataPath("coach/seed7-params.txt")) << match;
+}
+
+// The events of a log the coach wrote, one object per line.
+std::vector<nlohmann::ordered_json> readEvents(const std::string& path) {
+  std::vector<nlohmann::ordered_json> events;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    events.push_back(nlohmann::ordered_json::parse(line, nullptr, false));
+  }
+  return events;
+}
+
+// The events of one kind, without their name and time, one line each.
+std::string eventsNamed(const std::vector<nlohmann::ordered_json>& events,
+                        const std::string& name) {
+  std::string found;
+  for (nlohmann::ordered_json e : events) {
+    if (e.is_object() && e["event"] == name) {
+      for (const char* key : {"event", "cycle", "stopped"}) {
+        e.erase(key);
+      }
+      found += e.dump() + "\n";
+    }
+  }
+  return found;
+}
+
+// The coach of one team in the real match.
+struct RealMatchSide {
+  const char* file;
+  const char* team;
+  const char* init;
+  // The opponents that changed their type at half time, to these types.
+  std::map<int, int> second_half;
+};
+
+const RealMatchSide LEFT_COACH = {
+    "coach/seed7-left-match.ocl.gz", "TeamA", "(init l ok)", {{3, 12}, {8, 13}}};
+const RealMatchSide RIGHT_COACH = {"coach/seed7-right-match.ocl.gz", "TeamB", "(init r ok)", {}};
+
+// The real match replayed offline by one team's coach with parameter
+// messages params, and late (if any) put in before the view of late_cycle.
+struct ParameterLossReplay {
+  std::string out;
+  std::string err;
+  std::vector<nlohmann::ordered_json> events;
+
+  ParameterLossReplay(const RealMatchSide& side, const std::vector<std::string>& params,
+                      const std::string& late = "", long late_cycle = -1)
+      : M_side(side) {
+    // Each replay starts from the parameters a fresh process has.
+    vemo_test::ParamGuard fresh;
+    TempDir dir;
+    const std::string base = dir.path() + "/" + side.team + "-coach";
+    {
+      std::ofstream log(base + ".ocl");
+      log << side.init << "\n";
+      for (const std::string& line : params) {
+        log << line << "\n";
+      }
+      const std::string late_view = "(see_global " + std::to_string(late_cycle) + " ";
+      std::istringstream match(vemo_test::readGzipFile(vemo_test::testDataPath(side.file)));
+      for (std::string line; std::getline(match, line);) {
+        if (!late.empty() && line.rfind(late_view, 0) == 0) {
+          log << late << "\n";
+          late_cycle = -1;
+        }
+        log << line << "\n";
+      }
+    }
+    Agent agent(
+        {"--offline_client_mode", "--event_logging", "-t", side.team, "--log_dir", dir.path()});
+    EXPECT_TRUE(agent.init_ok);
+    CaptureStdout out_capture;
+    CaptureStderr err_capture;
+    agent.client.run(&agent.coach);
+    out = out_capture.str();
+    err = err_capture.str();
+    events = readEvents(base + ".jsonl");
+  }
+
+  // The determinations printed, and those that are wrong: the opponents
+  // 2..11 have types 1..10 from kick-off, then those of the side's second
+  // half from the half-time break at cycle 300.
+  int determined() const { return count(false); }
+  int wrong() const { return count(true); }
+
+ private:
+  int count(bool only_wrong) const {
+    const std::regex line(std::string(R"(\[(\d+), \d+\] )") + M_side.team +
+                          R"( Coach: determined opponent (\d+) type = (\d+))");
+    int n = 0;
+    for (std::sregex_iterator m(out.begin(), out.end(), line), last; m != last; ++m) {
+      const long cycle = std::stol((*m)[1]);
+      const int unum = std::stoi((*m)[2]);
+      const int type = std::stoi((*m)[3]);
+      int truth = unum == 1 ? 0 : unum - 1;
+      const auto changed = M_side.second_half.find(unum);
+      if (cycle >= 300 && changed != M_side.second_half.end()) {
+        truth = changed->second;
+      }
+      n += !only_wrong || type != truth ? 1 : 0;
+    }
+    return n;
+  }
+
+  const RealMatchSide& M_side;
+};
+
+TEST_F(CoachAgent, SaysWhichParameterMessagesAreMissingOncePerChange) {
+  CaptureStdout out;
+  CaptureStderr err;
+  LoggedAgent logged;
+  Agent& agent = logged.agent;
+  // None came: the default count of seven types is all the coach knows of.
+  agent.coach.parse(view(0).c_str());
+  agent.coach.parse(view(0).c_str());
+  agent.coach.parse("(server_param (stamina_max 8000))");
+  agent.coach.parse(view(0).c_str());
+  agent.coach.parse(view(0).c_str());
+  const std::string types =
+      "player_type 0, player_type 1, player_type 2, player_type 3, "
+      "player_type 4, player_type 5, player_type 6";
+  EXPECT_EQ(
+      err.str(),
+      "KORVAN_base coach: [0, 1] ***WARNING*** parameter messages missing: server_param, "
+      "player_param, " +
+          types +
+          "; no substitution and no determination until they come\n"
+          "KORVAN_base coach: [0, 1] ***WARNING*** no player_type record of id 0, 1, 2, 3, 4, "
+          "5, 6; no opponent is determined until they come\n"
+          "KORVAN_base coach: [0, 3] ***WARNING*** parameter messages missing: player_param, " +
+          types + "; no substitution and no determination until they come\n");
+  const std::vector<nlohmann::ordered_json> events = readEvents(logged.path());
+  EXPECT_EQ(eventsNamed(events, "player_types_missing"), "{\"ids\":[0,1,2,3,4,5,6],\"count\":7}\n");
+  EXPECT_EQ(eventsNamed(events, "parameters_missing"),
+            "{\"missing\":[\"server_param\",\"player_param\",\"player_type 0\",\"player_type 1\","
+            "\"player_type 2\",\"player_type 3\",\"player_type 4\",\"player_type 5\","
+            "\"player_type 6\"]}\n"
+            "{\"missing\":[\"player_param\",\"player_type 0\",\"player_type 1\","
+            "\"player_type 2\",\"player_type 3\",\"player_type 4\",\"player_type 5\","
+            "\"player_type 6\"]}\n");
+}
+
+TEST_F(CoachAgent, RealMatchWithoutAPlayerTypeRecordDeterminesNothingWrong) {
+  // The right team's coach, missing any one of these records, used to take
+  // it for an opponent's type when a noisy step ruled out the true one.
+  for (const int id : {2, 3, 7, 11, 13, 14, 15, 16}) {
+    const std::string record = "(player_type (id " + std::to_string(id) + ")";
+    const ParameterLossReplay lost(RIGHT_COACH, realParameters({record}));
+    EXPECT_EQ(lost.wrong(), 0) << id << "\n" << lost.out;
+    EXPECT_EQ(lost.determined(), 0) << id;
+    // Said once.
+    EXPECT_EQ(vemo_test::occurrences(lost.err,
+                                     "TeamB coach: [0, 1] ***WARNING*** no player_type "
+                                     "record of id " +
+                                         std::to_string(id) +
+                                         "; no opponent is determined until they come\n"),
+              1u)
+        << lost.err;
+    const std::string missing = "{\"missing\":[\"player_type " + std::to_string(id) + "\"]}\n";
+    EXPECT_EQ(eventsNamed(lost.events, "player_types_missing"),
+              "{\"ids\":[" + std::to_string(id) + "],\"count\":1}\n");
+    EXPECT_EQ(eventsNamed(lost.events, "parameters_missing"), missing);
+
+    // The record coming late, after play began: the analysis goes on from
+    // there.
+    std::string late_record;
+    for (const std::string& line : realParameters()) {
+      if (line.rfind(record, 0) == 0) {
+        late_record = line;
+      }
+    }
+    for (const RealMatchSide* side : {&LEFT_COACH, &RIGHT_COACH}) {
+      const ParameterLossReplay late(*side, realParameters({record}), late_record, 150);
+      EXPECT_EQ(late.wrong(), 0) << id << "\n" << late.out;
+      EXPECT_GT(late.determined(), 0) << id;
+      EXPECT_EQ(eventsNamed(late.events, "parameters_missing"), missing + "{\"missing\":[]}\n");
+      EXPECT_EQ(vemo_test::occurrences(late.out, std::string(side->team) +
+                                                     " coach: [150, 0] every parameter message "
+                                                     "has come\n"),
+                1u);
+    }
+  }
+}
+
+TEST_F(CoachAgent, RealMatchWithoutAParameterMessageDecidesNothingUntilItComes) {
+  std::string burst;
+  for (const std::string& line : realParameters()) {
+    burst += (burst.empty() ? "" : "\n") + line;
+  }
+  struct Case {
+    std::vector<std::string> dropped;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {{"(server_param "}, "server_param"},
+      {{"(player_param "}, "player_param"},
+      {{"(server_param ", "(player_type (id 3)"}, "server_param, player_type 3"},
+  };
+  for (const Case& c : cases) {
+    const ParameterLossReplay lost(LEFT_COACH, realParameters(c.dropped));
+    EXPECT_EQ(lost.determined(), 0) << c.missing;
+    EXPECT_EQ(vemo_test::occurrences(lost.err, std::string("TeamA coach: [0, 1] ***WARNING*** "
+                                                           "parameter messages missing: ") +
+                                                   c.missing +
+                                                   "; no substitution and no determination "
+                                                   "until they come\n"),
+              1u)
+        << lost.err;
+    std::string names = c.missing;
+    names = "\"" + std::regex_replace(names, std::regex(", "), "\",\"") + "\"";
+    const std::string missing = "{\"missing\":[" + names + "]}\n";
+    EXPECT_EQ(eventsNamed(lost.events, "parameters_missing"), missing);
+
+    // The server sends them all again after play began.
+    const ParameterLossReplay resent(LEFT_COACH, realParameters(c.dropped), burst, 150);
+    EXPECT_EQ(resent.wrong(), 0) << c.missing << "\n" << resent.out;
+    EXPECT_GT(resent.determined(), 0) << c.missing;
+    EXPECT_EQ(eventsNamed(resent.events, "parameters_missing"), missing + "{\"missing\":[]}\n");
+  }
+
+  const ParameterLossReplay whole(LEFT_COACH, realParameters());
+  EXPECT_EQ(whole.wrong(), 0);
+  EXPECT_EQ(whole.determined(), 12);
+  EXPECT_EQ(eventsNamed(whole.events, "parameters_missing"), "");
+  EXPECT_EQ(whole.err.find("missing"), std::string::npos) << whole.err;
 }
 
 TEST_F(CoachAgent, EventLogOfARealMatchHoldsWhatTheCoachPrinted) {

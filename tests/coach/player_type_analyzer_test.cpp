@@ -47,8 +47,16 @@ using vemo::Vector2D;
 class PlayerTypeAnalyzer : public vemo_test::ParamTest {
  protected:
   void SetUp() override {
+    loadRealParameters();
+    ASSERT_EQ(vemo::PlayerTypeSet::i().playerTypeMap().size(), 18u);
+  }
+
+ public:
+  // The parameter sets of the real match, all types but skipped_type.
+  static void loadRealParameters(int skipped_type = -1) {
     std::ifstream in(vemo_test::testDataPath("coach/seed7-params.txt"));
     ASSERT_TRUE(in.is_open());
+    vemo::PlayerTypeSet::instance().clear(vemo::ServerParam::i());
     std::string line;
     while (std::getline(in, line)) {
       if (line.rfind("(server_param ", 0) == 0) {
@@ -57,15 +65,27 @@ class PlayerTypeAnalyzer : public vemo_test::ParamTest {
       } else if (line.rfind("(player_param ", 0) == 0) {
         vemo::PlayerParam::instance().parse(line.c_str(), 13.0);
       } else if (line.rfind("(player_type ", 0) == 0) {
-        vemo::PlayerTypeSet::instance().insert(
-            PlayerType(vemo::ServerParam::i(), line.c_str(), 13.0));
+        const PlayerType type(vemo::ServerParam::i(), line.c_str(), 13.0);
+        if (type.id() != skipped_type) {
+          vemo::PlayerTypeSet::instance().insert(type);
+        }
       }
     }
-    ASSERT_EQ(vemo::PlayerTypeSet::i().playerTypeMap().size(), 18u);
   }
 };
 
 const PlayerType& type(int id) { return *vemo::PlayerTypeSet::i().get(id); }
+
+// The coach's dispatcher notes each parameter message it reads; these world
+// models get the sets directly, as if every message had come.
+void noteParametersRead(GlobalWorldModel& world) {
+  vemo::ParameterReceipt& receipt = world.parameters();
+  receipt.noteServerParam();
+  receipt.notePlayerParam();
+  for (const auto& entry : vemo::PlayerTypeSet::i().playerTypeMap()) {
+    receipt.notePlayerType(entry.first);
+  }
+}
 
 // The acceleration of a full-power dash of type id.
 double fullDash(int id) {
@@ -94,6 +114,7 @@ class Scene {
   explicit Scene(bool analyze_motion = false) {
     M_world.init(vemo::LEFT, 13);
     M_world.setAnalyzeMotion(analyze_motion);
+    noteParametersRead(M_world);
   }
 
   void referee(long cycle, const char* word) {
@@ -135,6 +156,9 @@ class Scene {
     see(end, {turnEnd()});
   }
   void turn(long start, long end) { turn(GameTime(start, 0), GameTime(end, 0)); }
+
+  // What the coach's dispatcher has read, as the analyzer sees it.
+  vemo::ParameterReceipt& parameters() { return M_world.parameters(); }
 
   int heteroID(int unum) const { return M_world.heteroID(vemo::RIGHT, unum); }
   std::string settledBy(int unum) const { return M_world.analyzer().settledBy(unum); }
@@ -280,6 +304,60 @@ TEST_F(PlayerTypeAnalyzer, RealServerNoiseAndRoundingNeverRuleOutTheTrueType) {
     scene.see(1, {{5, moved, moved * decay, 0}});
     scene.see(2, {{5, moved + kicked, kicked * decay, 0, " k"}});
     EXPECT_EQ(out.str(), determined(2, 14));
+  }
+}
+
+TEST_F(PlayerTypeAnalyzer, DeterminesOnlyFromEveryParameterMessage) {
+  // Opponent 5 turns as only type 15 can: every other type with a record is
+  // ruled out.
+  struct Case {
+    const char* what;
+    bool server_param;
+    bool player_param;
+    int no_record;  // the type the set has no record of, if any
+  };
+  const Seen start = turnStart();
+  const Seen end = turnEnd();
+  const Case cases[] = {
+      {"no record of type 3, which nothing could rule out", true, true, 3},
+      {"no record of the true type", true, true, 15},
+      {"no server parameters", false, true, -1},
+      {"no player parameters", true, false, -1},
+  };
+  for (const bool analyze_motion : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (analyze_motion ? ", motion" : "");
+      loadRealParameters(c.no_record);
+      Scene scene(analyze_motion);
+      vemo::ParameterReceipt read;
+      if (c.server_param) {
+        read.noteServerParam();
+      }
+      if (c.player_param) {
+        read.notePlayerParam();
+      }
+      for (const auto& entry : vemo::PlayerTypeSet::i().playerTypeMap()) {
+        read.notePlayerType(entry.first);
+      }
+      scene.parameters() = read;
+      vemo_test::CaptureStdout out;
+      vemo_test::CaptureStderr gap;
+      scene.referee(0, "play_on");
+      scene.substituted(5);
+      scene.see(0, {start});
+      scene.see(1, {end});
+      EXPECT_EQ(scene.heteroID(5), -1) << what;
+      EXPECT_EQ(out.str().find("determined"), std::string::npos) << what << out.str();
+
+      // What was missing comes late: the next turn decides.
+      loadRealParameters();
+      scene.parameters().noteServerParam();
+      scene.parameters().notePlayerParam();
+      scene.parameters().notePlayerType(c.no_record);
+      scene.see(10, {start});
+      scene.see(11, {end});
+      EXPECT_EQ(scene.heteroID(5), 15) << what;
+    }
   }
 }
 
@@ -1021,6 +1099,7 @@ ReplayFigures replayRealMatch(const char* file, vemo::SideID our_side, bool anal
   GlobalWorldModel world;
   world.init(our_side, 13);
   world.setAnalyzeMotion(analyze_motion);
+  noteParametersRead(world);
   GlobalVisualSensor sensor;
   MessageFeeder feeder(world, sensor);
   const vemo::SideID their_side = world.theirSide();
@@ -1223,6 +1302,7 @@ TEST_F(PlayerTypeAnalyzer, GeneratedMotionDeterminesExactlyTheTrueType) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
       GlobalWorldModel world;
       world.init(vemo::LEFT, 13);
+      noteParametersRead(world);
       GlobalVisualSensor sensor;
       MessageFeeder feeder(world, sensor);
       MotionGenerator generator(type_id, seed);

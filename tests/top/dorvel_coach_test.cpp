@@ -107,6 +107,13 @@ std::string changeCommand(int unum, int type) {
   return "(change_player_type " + std::to_string(unum) + " " + std::to_string(type) + ")";
 }
 
+// The substitution of that log. Real types of one server: pt_max 1, the
+// default type not multiple, so the 17 other types are candidates once each.
+// Fastest first, within 0.01 of the best speed the quicker to reach it (type
+// 15 before 13).
+const std::vector<std::pair<int, int>> SEED7_CHANGES = {
+    {9, 8}, {10, 11}, {11, 9}, {2, 7}, {3, 4}, {6, 15}, {4, 13}, {5, 3}, {7, 6}, {8, 10}};
+
 TEST_F(DorvelCoachTest, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff) {
   CoachRun run({});
   ASSERT_TRUE(run.started);
@@ -124,14 +131,9 @@ TEST_F(DorvelCoachTest, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff
   CaptureStderr err;
   run.replayLines(SEED7, seed7ThinkLine(10) + 1, seed7ThinkLine(11));
 
-  // Real types of one server: pt_max 1, the default type not multiple, so
-  // the 17 other types are candidates once each. Fastest first, within 0.01
-  // of the best speed the quicker to reach it (type 15 before 13).
-  const std::vector<std::pair<int, int>> expected = {{9, 8},  {10, 11}, {11, 9}, {2, 7}, {3, 4},
-                                                     {6, 15}, {4, 13},  {5, 3},  {7, 6}, {8, 10}};
   std::vector<std::string> expected_lines;
   std::vector<std::string> expected_commands;
-  for (const std::pair<int, int>& change : expected) {
+  for (const std::pair<int, int>& change : SEED7_CHANGES) {
     expected_lines.push_back(changeLine(change.first, change.second));
     expected_commands.push_back(changeCommand(change.first, change.second));
   }
@@ -192,6 +194,72 @@ TEST_F(DorvelCoachTest, RefusesToStartWithABadSubstitutionOrder) {
     EXPECT_EQ(err.str(), "KORVAN_base coach: ***ERROR*** bad --substitution_order [" +
                              std::string(c.order) + "]: " + c.problem + advice + "\n")
         << c.order;
+  }
+}
+
+TEST_F(DorvelCoachTest, SubstitutionWaitsBeforeKickOffForEveryParameterMessage) {
+  std::vector<std::string> log;
+  {
+    std::ifstream in(vemo_test::testDataPath(SEED7));
+    for (std::string line; std::getline(in, line);) {
+      log.push_back(line);
+    }
+  }
+  ASSERT_GT(log.size(), static_cast<std::size_t>(SEED7_TYPES_END + 2));
+  const std::string& view = log[SEED7_TYPES_END];  // a view before kick-off
+  std::vector<std::string> expected;
+  for (const std::pair<int, int>& change : SEED7_CHANGES) {
+    expected.push_back(changeCommand(change.first, change.second));
+  }
+
+  struct Case {
+    const char* lost;  // the head of the lost message
+    const char* missing;
+    // What the server sends again: the heads of the messages.
+    std::vector<std::string> resent;
+  };
+  const Case cases[] = {
+      {"(server_param ", "server_param", {"(server_param "}},
+      // Without the player parameters the coach expects the default number
+      // of types and takes no more: the server must send them again too.
+      {"(player_param ", "player_param", {"(player_param ", "(player_type "}},
+      {"(player_type (id 3)", "player_type 3", {"(player_type (id 3)"}},
+  };
+  for (const Case& c : cases) {
+    vemo_test::ParamGuard fresh;
+    CoachRun run({});
+    std::vector<std::string> resent;
+    CaptureStdout out;
+    CaptureStderr err;
+    for (int n = 0; n < SEED7_TYPES_END; ++n) {
+      for (const std::string& head : c.resent) {
+        if (log[n].rfind(head, 0) == 0) {
+          resent.push_back(log[n]);
+        }
+      }
+      if (log[n].rfind(c.lost, 0) != 0) {
+        run.replay(log[n]);
+      }
+    }
+    for (int views = 0; views < 20; ++views) {
+      run.replay(view);
+      run.replay("(think)");
+    }
+    EXPECT_EQ(std::vector<std::string>(), run.commands()) << c.missing;
+    EXPECT_EQ(vemo_test::occurrences(err.str(), std::string("***WARNING*** parameter messages "
+                                                            "missing: ") +
+                                                    c.missing + ";"),
+              1u)
+        << err.str();
+
+    // It comes again, still before kick-off.
+    for (const std::string& msg : resent) {
+      run.replay(msg);
+    }
+    run.replay(view);
+    run.replay("(think)");
+    EXPECT_EQ(expected, run.commands()) << c.missing;
+    EXPECT_EQ(run.coach.world().time(), vemo::GameTime(0, 21)) << c.missing;
   }
 }
 

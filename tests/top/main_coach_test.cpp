@@ -421,8 +421,14 @@ TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
     coach.kill(signal);
     EXPECT_EQ(1, coach.wait()) << signal;
     EXPECT_EQ(std::vector<std::string>{"(bye)"}, server.drainTexts()) << signal;
+    // The stand-in sent no parameter messages.
     EXPECT_EQ(
         "coach: ***WARNING*** detected unsupported options: --no_such_option \n"
+        "Dorvel coach: [0, 1] ***WARNING*** parameter messages missing: server_param, "
+        "player_param, player_type 0, player_type 1, player_type 2, player_type 3, player_type 4, "
+        "player_type 5, player_type 6; no substitution and no determination until they come\n"
+        "Dorvel coach: [0, 1] ***WARNING*** no player_type record of id 0, 1, 2, 3, 4, 5, 6; no "
+        "opponent is determined until they come\n"
         "Killed. Exiting...\n",
         coach.err())
         << signal;

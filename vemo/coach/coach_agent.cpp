@@ -1,6 +1,7 @@
 #include "vemo/coach/coach_agent.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "vemo/coach/coach_command.h"
 #include "vemo/coach/event_log.h"
 #include "vemo/coach/global_visual_sensor.h"
+#include "vemo/coach/parameter_receipt.h"
 #include "vemo/coach/player_condition.h"
 #include "vemo/coach/text_scan.h"
 #include "vemo/common/audio_codec.h"
@@ -107,6 +109,23 @@ struct PendingRequest {
   bool due(int intervals) { return M_waiting && ++M_quiet_intervals >= intervals; }
 };
 
+// Writes " A, B, C", then " and N more" for the unlisted ones.
+void printNames(std::ostream& os, const std::vector<std::string>& names, long unlisted) {
+  const char* separator = " ";
+  for (const std::string& name : names) {
+    os << separator << name;
+    separator = ", ";
+  }
+  if (unlisted > 0) {
+    os << " and " << unlisted << " more";
+  }
+}
+
+// The missing player types a receipt leaves out of its lists.
+long unlistedPlayerTypes(const ParameterReceipt& receipt) {
+  return receipt.missingPlayerTypeCount() - static_cast<long>(receipt.missingPlayerTypes().size());
+}
+
 }  // namespace
 
 // The dispatcher's state: the coach's clock, the referee's play mode and the
@@ -164,6 +183,22 @@ class CoachAgentImpl {
   // The first view or play mode after the registration has been looked at
   // for a start after kick-off.
   bool M_start_checked;
+
+  // What was last said of the parameter messages: the receipt's revision
+  // looked at (none at first, so that the first view looks even when no
+  // message came), the names missing then, and whether the missing player
+  // types were reported.
+  unsigned long M_parameters_revision = ULONG_MAX;
+  std::vector<std::string> M_parameters_missing;
+  bool M_player_types_missing_said = false;
+
+  // Per own player, the last type change taken: its type and the server
+  // cycle it came in (-1 for none).
+  struct OwnChange {
+    int type = -1;
+    long cycle = -1;
+  };
+  std::array<OwnChange, 11> M_own_changes;
 
   // The per-time limit of tile uploads: attempts counted at the send time.
   GameTime M_tile_send_time;
@@ -749,6 +784,7 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
   sensor.parse(msg, M_config.version(), M_impl->M_current_time);
   if (sensor.time() == M_impl->M_current_time) {
     M_worldmodel.updateAfterSeeGlobal(sensor, M_impl->M_current_time);
+    reportMissingParameters();
     M_impl->M_event_log.determinations(M_worldmodel);
     M_impl->M_condition.update(M_worldmodel);
     logCondition();
@@ -779,6 +815,41 @@ void CoachAgent::checkLateRegistration() {
             << " ***WARNING*** registered after kick-off" << (what.empty() ? "" : ": skipped ")
             << what << std::endl;
   M_impl->M_event_log.lateRegistration(M_impl->M_current_time, skipped);
+
+void CoachAgent::reportMissingParameters() {
+  // The server sends its parameter messages in one burst before the first
+  // view: by a view, what has not come was lost.
+  const ParameterReceipt& receipt = M_worldmodel.parameters();
+  if (receipt.revision() == M_impl->M_parameters_revision) {
+    return;
+  }
+  M_impl->M_parameters_revision = receipt.revision();
+  std::vector<std::string> missing = receipt.missing();
+  if (missing == M_impl->M_parameters_missing) {
+    return;
+  }
+  M_impl->M_parameters_missing = std::move(missing);
+  const GameTime& now = M_impl->M_current_time;
+  M_impl->M_event_log.parametersMissing(now, receipt);
+  if (receipt.complete()) {
+    printHead(std::cout) << " every parameter message has come" << std::endl;
+    return;
+  }
+  std::ostream& warning = printHead(std::cerr) << " ***WARNING*** parameter messages missing:";
+  printNames(warning, M_impl->M_parameters_missing, unlistedPlayerTypes(receipt));
+  warning << "; no substitution and no determination until they come" << std::endl;
+
+  if (receipt.missingPlayerTypeCount() > 0 && !M_impl->M_player_types_missing_said) {
+    M_impl->M_player_types_missing_said = true;
+    M_impl->M_event_log.playerTypesMissing(now, receipt);
+    std::ostream& types = printHead(std::cerr) << " ***WARNING*** no player_type record of id";
+    std::vector<std::string> ids;
+    for (const int id : receipt.missingPlayerTypes()) {
+      ids.push_back(std::to_string(id));
+    }
+    printNames(types, ids, unlistedPlayerTypes(receipt));
+    types << "; no opponent is determined until they come" << std::endl;
+  }
 }
 
 void CoachAgent::logCondition() {
@@ -885,8 +956,16 @@ void CoachAgent::hearCondition() {
 }
 
 void CoachAgent::analyzeServerParam(const char* msg) {
+  ParameterReceipt& receipt = M_worldmodel.parameters();
+  // Types read before the first server parameters were built on the
+  // built-in defaults.
+  const bool types_on_defaults = !receipt.serverParamRead() && receipt.anyPlayerTypeRead();
   ServerParam::instance().parse(msg, M_config.version());
+  receipt.noteServerParam();
   M_impl->M_event_log.serverParam(M_impl->M_current_time, ServerParam::i());
+  if (types_on_defaults) {
+    PlayerTypeSet::instance().rebuild(ServerParam::i());
+  }
   PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
   M_worldmodel.initFreeformCount();
   const ServerParam& sp = ServerParam::i();
@@ -898,11 +977,19 @@ void CoachAgent::analyzeServerParam(const char* msg) {
 
 void CoachAgent::analyzePlayerParam(const char* msg) {
   PlayerParam::instance().parse(msg, M_config.version());
+  M_worldmodel.parameters().notePlayerParam();
   M_impl->M_event_log.playerParam(M_impl->M_current_time, PlayerParam::i());
 }
 
 void CoachAgent::analyzePlayerType(const char* msg) {
-  PlayerTypeSet::instance().insert(PlayerType(ServerParam::i(), msg, M_config.version()));
+  const PlayerType type(ServerParam::i(), msg, M_config.version());
+  PlayerTypeSet& types = PlayerTypeSet::instance();
+  types.insert(type);
+  // A record the set refused (its id unread, or more types than announced)
+  // leaves its id missing.
+  if (types.playerTypeMap().count(type.id()) != 0) {
+    M_worldmodel.parameters().notePlayerType(type.id());
+  }
 }
 
 void CoachAgent::analyzeOK(const char* msg) {
@@ -969,15 +1056,10 @@ void CoachAgent::analyzeTeamNames(const char* msg) {
 void CoachAgent::analyzeChangePlayerType(const char* msg) {
   int unum = -1;
   int type = -1;
-  if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2) {
-    // Our own change confirmed; the server's broadcast before it already set it.
-    M_impl->M_event_log.substitutionAccepted(M_impl->M_current_time, unum, type);
-    handleSubstitutionAccepted(unum, type);
-    return;
-  }
-  if (std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
-    M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
-    M_impl->M_condition.noteSubstitution(M_worldmodel.ourSide(), unum);
+  // Our own change: the answer to our command, or the server's broadcast.
+  if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2 ||
+      std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
+    takeOwnChange(unum, type);
   } else if (std::sscanf(msg, " ( change_player_type %d ) ", &unum) == 1) {
     M_worldmodel.setPlayerType(M_worldmodel.theirSide(), unum, -1);
     M_impl->M_condition.noteSubstitution(M_worldmodel.theirSide(), unum);
@@ -985,6 +1067,30 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
   } else {
     std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
   }
+}
+
+void CoachAgent::takeOwnChange(int unum, int type) {
+  if (unum < 1 || unum > 11 || type < 0 || type >= PlayerParam::i().playerTypes()) {
+    // No change the server could accept: reported there (a -1 is stored as
+    // a type not known), and told to nobody else.
+    M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
+    return;
+  }
+  // The server broadcasts a change and answers our command with it at once;
+  // either may be lost, and a copy of either may come soon after. A new
+  // change of the player waits for the answer to the last one, so the same
+  // type in the same cycle or the next is the same change.
+  CoachAgentImpl::OwnChange& last = M_impl->M_own_changes[unum - 1];
+  const long cycle = M_impl->M_current_time.cycle();
+  if (last.type == type && last.cycle >= 0 &&
+      (cycle == last.cycle || isNextCycle(last.cycle, cycle))) {
+    return;
+  }
+  last = {type, cycle};
+  M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
+  M_impl->M_condition.noteSubstitution(M_worldmodel.ourSide(), unum);
+  M_impl->M_event_log.substitutionAccepted(M_impl->M_current_time, unum, type);
+  handleSubstitutionAccepted(unum, type);
 }
 
 void CoachAgent::analyzeError(const char* msg) {

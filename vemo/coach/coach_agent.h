@@ -164,6 +164,9 @@ class CoachAgent : public SoccerAgent {
   // Hands what our players said of their own stamina and recovery this
   // cycle to the condition estimate.
   void hearCondition();
+  // Says once per change which parameter messages are still missing (a
+  // warning and the event log), and once which player types have no record.
+  void reportMissingParameters();
   void analyzeServerParam(const char* msg);
   void analyzePlayerParam(const char* msg);
   void analyzePlayerType(const char* msg);
@@ -171,6 +174,11 @@ class CoachAgent : public SoccerAgent {
   void analyzeOKTeamGraphic(const char* msg);
   void analyzeTeamNames(const char* msg);
   void analyzeChangePlayerType(const char* msg);
+  // Our player unum now has type, as the server's broadcast or its answer
+  // to our command tells: the first of the two sets the type and tells the
+  // condition estimate, the event log and the strategy; the other, or a
+  // copy, of the same change does nothing.
+  void takeOwnChange(int unum, int type);
   void analyzeError(const char* msg);
   void analyzeWarning(const char* msg);
   void analyzeScore(const char* msg);

@@ -6,6 +6,7 @@
 
 #include "vemo/coach/global_object.h"
 #include "vemo/coach/global_world_model.h"
+#include "vemo/coach/parameter_receipt.h"
 #include "vemo/coach/player_condition.h"
 #include "vemo/coach/player_type_analyzer.h"
 #include "vemo/common/game_time.h"
@@ -148,6 +149,21 @@ void EventLog::refresh(const GameTime& time, int unum, int type, const char* rea
   writeEvent(
       M_out, "refresh", time,
       {{"unum", unum}, {"type", type}, {"reason", reason}, {"saving", saving}, {"sent", sent}});
+}
+
+void EventLog::parametersMissing(const GameTime& time, const ParameterReceipt& receipt) {
+  if (!isOpen()) {
+    return;
+  }
+  writeEvent(M_out, "parameters_missing", time, {{"missing", receipt.missing()}});
+}
+
+void EventLog::playerTypesMissing(const GameTime& time, const ParameterReceipt& receipt) {
+  if (!isOpen()) {
+    return;
+  }
+  writeEvent(M_out, "player_types_missing", time,
+             {{"ids", receipt.missingPlayerTypes()}, {"count", receipt.missingPlayerTypeCount()}});
 }
 
 void EventLog::substitutionAccepted(const GameTime& time, int unum, int type) {

@@ -10,6 +10,7 @@ namespace vemo {
 
 class GameTime;
 class GlobalWorldModel;
+class ParameterReceipt;
 class PlayerConditionEstimator;
 class PlayerParam;
 class PlayerTypeSet;
@@ -43,6 +44,13 @@ class EventLog {
   // decisions depend on.
   void serverParam(const GameTime& time, const ServerParam& param);
   void playerParam(const GameTime& time, const PlayerParam& param);
+  // What the coach still lacks of the server's parameter messages, by name
+  // ("server_param", "player_param", "player_type ID"); an empty list once
+  // all have come.
+  void parametersMissing(const GameTime& time, const ParameterReceipt& receipt);
+  // The ids of the player types without a record (at most
+  // ParameterReceipt::LISTED of them) and how many there are.
+  void playerTypesMissing(const GameTime& time, const ParameterReceipt& receipt);
   // The types on offer with the figures the strategy rates them by.
   void playerTypesOffered(const GameTime& time, const PlayerTypeSet& types,
                           const ServerParam& param);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vemo/coach/global_object.h"
+#include "vemo/coach/parameter_receipt.h"
 #include "vemo/coach/player_type_analyzer.h"
 #include "vemo/common/game_mode.h"
 #include "vemo/common/game_time.h"
@@ -84,6 +85,12 @@ class GlobalWorldModel {
   // answers -1.
   int heteroID(SideID side, int unum) const;
 
+  // Which of the server's parameter messages have been read (noted by the
+  // message dispatch). While they are not complete the analyzer determines
+  // no opponent and the strategy substitutes nobody.
+  const ParameterReceipt& parameters() const { return M_parameters; }
+  ParameterReceipt& parameters() { return M_parameters; }
+
   // The opponent type analyzer, read for how it decided.
   const PlayerTypeAnalyzer& analyzer() const { return M_analyzer; }
 
@@ -148,6 +155,7 @@ class GlobalWorldModel {
   GlobalPlayerCont M_players;
   GlobalPlayerPtrCont M_players_left;
   GlobalPlayerPtrCont M_players_right;
+  ParameterReceipt M_parameters;
   PlayerTypeAnalyzer M_analyzer;
   // Left side's 11 entries, then the right side's, by uniform number - 1.
   std::array<int, 22> M_player_types;

@@ -312,7 +312,12 @@ void PlayerTypeAnalyzer::update() {
     case GameMode::FreeKick:
     case GameMode::CornerKick:
     case GameMode::GoalKick:
-      analyze();
+      // Only a complete type table rules out fairly: a type with no record
+      // is never ruled out, so it would be left over whenever a noisy step
+      // ruled out the true type.
+      if (M_world.parameters().complete()) {
+        analyze();
+      }
       break;
     default:
       break;

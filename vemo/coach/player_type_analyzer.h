@@ -72,8 +72,9 @@ class PlayerTypeAnalyzer {
 
   // Runs after the world model has taken over a new global view: analyses
   // the step from the previous view when both are consecutive, in the same
-  // play mode, and that mode lets the players move freely; decides every
-  // opponent left with one candidate type (a line on std::cout).
+  // play mode, that mode lets the players move freely and the world model
+  // has read every parameter message (parameters().complete()); decides
+  // every opponent left with one candidate type (a line on std::cout).
   void update();
 
   // The opponent's conclusion: 0, -1 or the determined type id. A unum

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 #include "vemo/common/player_param.h"
 #include "vemo/common/server_param.h"
@@ -423,6 +424,23 @@ void PlayerTypeSet::resetDefaultType(const ServerParam& param) {
   const PlayerType default_type(param);
   insert(default_type);
   M_dummy_type = default_type;
+}
+
+void PlayerTypeSet::rebuild(const ServerParam& param) {
+  std::vector<PlayerType> types;
+  for (const PlayerTypeMap::value_type& entry : M_player_type_map) {
+    const PlayerType& t = entry.second;
+    if (t.id() != 0) {
+      types.emplace_back(param, t.id(), t.playerSpeedMax(), t.staminaIncMax(), t.playerDecay(),
+                         t.inertiaMoment(), t.dashPowerRate(), t.playerSize(), t.kickableMargin(),
+                         t.kickRand(), t.extraStamina(), t.effortMax(), t.effortMin());
+    }
+  }
+  clear(param);
+  resetDefaultType(param);
+  for (const PlayerType& type : types) {
+    insert(type);
+  }
 }
 
 void PlayerTypeSet::insert(const PlayerType& type) {

@@ -176,6 +176,12 @@ class PlayerTypeSet {
   // already stored, and makes the dummy type a copy of the new default type.
   void resetDefaultType(const ServerParam& param);
 
+  // Builds every stored type again from its announced figures with param
+  // (id 0 as the default type of param), as if the types had been read after
+  // these server parameters: clears the set first, so pointers get gave are
+  // no longer valid.
+  void rebuild(const ServerParam& param);
+
   // Stores a copy of type under its id. Refused with a report when the set is
   // full; a type whose id is already stored, or is negative, is dropped.
   // When the set becomes full the dummy type becomes the fastest type.
