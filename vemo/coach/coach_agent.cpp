@@ -815,6 +815,7 @@ void CoachAgent::checkLateRegistration() {
             << " ***WARNING*** registered after kick-off" << (what.empty() ? "" : ": skipped ")
             << what << std::endl;
   M_impl->M_event_log.lateRegistration(M_impl->M_current_time, skipped);
+}
 
 void CoachAgent::reportMissingParameters() {
   // The server sends its parameter messages in one burst before the first
