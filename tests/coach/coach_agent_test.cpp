@@ -475,12 +475,12 @@ std::vector<std::string> eventLines(const std::string& path, const std::string& 
 // A registration lost on its way, or its reply, costs half a second: the
 // registration goes again every 500 ms of empty wait intervals (their
 // count follows interval_msec), and a second reply changes nothing.
-TEST_F(CoachAgent, UnansweredRegistrationIsSentAgainEveryHalfSecond) {
+TEST_F(CoachAgent, UnansweredRegistrationIsSentAgainEveryFifthOfASecond) {
   struct Case {
     const char* interval_msec;
     int intervals;
   };
-  const Case cases[] = {{"50", 10}, {"100", 5}, {"20", 25}, {"1000", 1}};
+  const Case cases[] = {{"50", 4}, {"100", 2}, {"20", 10}, {"1000", 1}};
   for (const Case& c : cases) {
     TempDir dir;
     Session session(
@@ -538,7 +538,7 @@ TEST_F(CoachAgent, LostRegistrationReplyIsMadeUpByTheTeamNames) {
     EXPECT_EQ(out.str(), held) << c.sign;
     EXPECT_EQ(session.sent(), std::vector<std::string>{"(team_names)"}) << c.sign;
     // A lost answer to that is asked for again, not the registration.
-    session.waitIntervals(10);
+    session.waitIntervals(4);
     EXPECT_EQ(session.sent(), std::vector<std::string>{"(team_names)"}) << c.sign;
     EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{}) << c.sign;
     // An answer that names neither side, or both, tells nothing.
@@ -576,7 +576,7 @@ TEST_F(CoachAgent, NeverRegisteredIsAFailedStartWithOneLine) {
   const std::string head = "KORVAN_base coach: ***ERROR*** never registered: ";
   const Case cases[] = {
       {"no reply", nullptr,
-       head + "no reply from 127.0.0.1:PORT within 1 seconds (registrations sent: 3); is the "
+       head + "no reply from 127.0.0.1:PORT within 1 seconds (registrations sent: 6); is the "
               "soccer server running, and is PORT its online-coach port "
               "(server::olcoach_port)?\n"},
       {"no side", "(server_param (synch_mode 1))",
@@ -604,10 +604,10 @@ TEST_F(CoachAgent, NeverRegisteredIsAFailedStartWithOneLine) {
     // Nothing but the registration, or the team names, and no check_ball
     // even with use_eye off.
     if (c.sign) {
-      EXPECT_EQ(session.sent(), std::vector<std::string>(3, "(team_names)")) << c.what;
+      EXPECT_EQ(session.sent(), std::vector<std::string>(6, "(team_names)")) << c.what;
     } else {
       EXPECT_EQ(session.registrationsAgain(),
-                std::vector<std::string>(2, "(init KORVAN_base (version 13))"));
+                std::vector<std::string>(5, "(init KORVAN_base (version 13))"));
     }
     session.coach.finalize();
     EXPECT_EQ(
@@ -653,7 +653,8 @@ TEST_F(CoachAgent, WaitsForTheTeamWhenAsked) {
   }
 }
 
-// A lost (eye on), or its views, leaves the coach blind only half a second.
+// A lost (eye on), or its views, leaves the coach blind only a fifth of a
+// second.
 TEST_F(CoachAgent, EyeIsAskedForAgainUntilAViewComes) {
   TempDir dir;
   Session session({"--event_logging", "--log_dir", dir.path()});
@@ -661,9 +662,9 @@ TEST_F(CoachAgent, EyeIsAskedForAgainUntilAViewComes) {
   EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"});
   CaptureStdout out;
   session.deliver("(ok eye on)");
-  session.waitIntervals(9);
+  session.waitIntervals(3);
   EXPECT_EQ(session.sent(), std::vector<std::string>{});
-  session.coach.handleTimeout(10, 500);
+  session.coach.handleTimeout(4, 200);
   EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"});
   session.deliver(view(0));
   session.waitIntervals(30);
