@@ -129,6 +129,13 @@ void EventLog::refresh(const GameTime& time, int unum, int type, const char* rea
       {{"unum", unum}, {"type", type}, {"reason", reason}, {"saving", saving}, {"sent", sent}});
 }
 
+void EventLog::refreshForgotten(const GameTime& time, int unum, int type) {
+  if (!isOpen()) {
+    return;
+  }
+  writeEvent(M_out, "refresh_forgotten", time, {{"unum", unum}, {"type", type}});
+}
+
 void EventLog::substitutionAccepted(const GameTime& time, int unum, int type) {
   if (!isOpen()) {
     return;
