@@ -251,8 +251,7 @@ void DorvelCoach::watchWear() {
   }
   std::array<ConditionBounds, 10> readings;
   for (int unum = 2; unum <= S_team_size; ++unum) {
-    readings[unum - 2] =
-        ConditionBounds::exactly(condition().condition(world().ourSide(), unum));
+    readings[unum - 2] = ConditionBounds::exactly(condition().condition(world().ourSide(), unum));
   }
   M_wear_watch.update(world().time(), halfCycles(), ServerParam::i().staminaCapacity(), readings);
 }
@@ -317,8 +316,7 @@ void DorvelCoach::doRefresh() {
   if (!M_refreshing) {
     startRefreshes();
   }
-  const RefreshChoice choice =
-      M_refresh_planner.choose(refreshSituation(), M_wear_watch.players());
+  const RefreshChoice choice = M_refresh_planner.choose(refreshSituation(), M_wear_watch.players());
   if (choice.unum == 0) {
     return;
   }

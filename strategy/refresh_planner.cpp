@@ -60,10 +60,9 @@ Outlook outlookOf(const PlayerWear& p, const RefreshSituation& s) {
              (s.full_capacity > 0.0 && estimate.capacity <= 0.0)) {
     o.worn_at = t;
   } else {
-    o.worn_at = std::min(
-        later(t, capacityLasts(estimate.capacity, p.capacity_use)),
-        later(t, fallsIn(p.trail_before.cycle, p.trail_before.stamina, t, estimate.stamina,
-                         s.recovery_threshold)));
+    o.worn_at = std::min(later(t, capacityLasts(estimate.capacity, p.capacity_use)),
+                         later(t, fallsIn(p.trail_before.cycle, p.trail_before.stamina, t,
+                                          estimate.stamina, s.recovery_threshold)));
     // As far into its fresh start as it wore out in the last half, unless
     // that has passed.
     if (p.last_half.lasted >= 0 && p.fresh_since + p.last_half.lasted >= t) {
@@ -78,8 +77,8 @@ Outlook outlookOf(const PlayerWear& p, const RefreshSituation& s) {
   // A fresh player uses its capacity at least as fast as this one did: a
   // fallen recovery slows the regain that uses it up.
   const double use = p.capacity_use > 0.0 ? p.capacity_use : p.last_half.capacity_use;
-  o.lasts = std::min(o.lasts,
-                     capacityLasts(s.full_capacity, use / std::max(estimate.recovery, 0.5)));
+  o.lasts =
+      std::min(o.lasts, capacityLasts(s.full_capacity, use / std::max(estimate.recovery, 0.5)));
 
   const vemo::PlayerCondition& high = p.now.high;
   if (high.recovery < RECOVERY_FALLEN) {
@@ -192,10 +191,10 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
     if (&p != chosen && this_half > best.saving) {
       ++better;
     }
-    const long fresh_half =
-        o.lasts == NEVER ? 0
-                         : refreshSaving(later(o.lasts, situation.next_stoppage), o.lasts,
-                                         o.lasts, situation.half_length);
+    const long fresh_half = o.lasts == NEVER
+                                ? 0
+                                : refreshSaving(later(o.lasts, situation.next_stoppage), o.lasts,
+                                                o.lasts, situation.half_length);
     if (fresh_half > best.saving) {
       better += situation.halves_after;
     }

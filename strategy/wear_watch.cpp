@@ -22,7 +22,8 @@ double PlayerWear::capacityUseAtLeast(double full_capacity, long cycle) const {
   if (full_capacity <= 0.0 || cycle <= fresh_since) {
     return 0.0;
   }
-  return std::max(0.0, full_capacity - now.high.capacity) / static_cast<double>(cycle - fresh_since);
+  return std::max(0.0, full_capacity - now.high.capacity) /
+         static_cast<double>(cycle - fresh_since);
 }
 
 WearWatch::WearWatch() {

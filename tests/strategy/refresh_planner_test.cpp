@@ -22,8 +22,9 @@ ConditionBounds around(double stamina, double recovery, double capacity) {
   b.estimate = vemo::PlayerCondition{true, stamina, 1.0, recovery, capacity};
   b.low = vemo::PlayerCondition{true, std::max(0.0, stamina - 300.0), 1.0,
                                 std::max(0.5, recovery - 0.004), std::max(0.0, capacity - 3000.0)};
-  b.high = vemo::PlayerCondition{true, std::min(8000.0, stamina + 300.0), 1.0,
-                                 std::min(1.0, recovery + 0.004), std::min(FULL, capacity + 3000.0)};
+  b.high =
+      vemo::PlayerCondition{true, std::min(8000.0, stamina + 300.0), 1.0,
+                            std::min(1.0, recovery + 0.004), std::min(FULL, capacity + 3000.0)};
   return b;
 }
 
@@ -198,10 +199,10 @@ TEST(RefreshPlanner, RefreshesOnlyWhatTheBoundsSayIsWorn) {
       // 20 a cycle used: the estimate's 2000 last 100 cycles, within the
       // next stoppage; the bounds' 30000 last 596 at the least use they
       // allow (50.3 a cycle since the half's kick-off).
-      {"runs out within the next stoppage by the estimate only", 1.0, 1.0, 2000.0, 30000.0,
-       6000.0, 6300.0, 0, "nobody worn out on evidence"},
-      {"runs out within the next stoppage by the bounds", 1.0, 1.0, 2000.0, 3000.0, 6000.0,
-       6300.0, 5, "capacity runs out before the next stoppage"},
+      {"runs out within the next stoppage by the estimate only", 1.0, 1.0, 2000.0, 30000.0, 6000.0,
+       6300.0, 0, "nobody worn out on evidence"},
+      {"runs out within the next stoppage by the bounds", 1.0, 1.0, 2000.0, 3000.0, 6000.0, 6300.0,
+       5, "capacity runs out before the next stoppage"},
       // The stamina fell from 4000 (4400 at most) 100 cycles ago.
       {"falls within the next stoppage by the estimate only", 1.0, 1.0, 60000.0, 63000.0, 2500.0,
        4000.0, 0, "nobody worn out on evidence"},

@@ -12,8 +12,8 @@ constexpr long HALF = 3000;
 // Every field player with the same condition, exactly known.
 std::array<ConditionBounds, 10> all(double stamina, double recovery, double capacity) {
   std::array<ConditionBounds, 10> readings;
-  readings.fill(ConditionBounds::exactly(
-      vemo::PlayerCondition{true, stamina, 1.0, recovery, capacity}));
+  readings.fill(
+      ConditionBounds::exactly(vemo::PlayerCondition{true, stamina, 1.0, recovery, capacity}));
   return readings;
 }
 
