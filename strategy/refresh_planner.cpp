@@ -86,10 +86,10 @@ Outlook outlookOf(const PlayerWear& p, const RefreshSituation& s) {
   } else if (s.full_capacity > 0.0 && high.capacity <= 0.0) {
     o.worn = "capacity ran out";
   } else if (capacityLasts(high.capacity, p.capacityUseAtLeast(s.full_capacity, t)) <=
-             s.next_stoppage) {
+             s.next_decision) {
     o.worn = "capacity runs out before the next stoppage";
   } else if (fallsIn(p.trail_before.cycle, p.trail_before.high, t, high.stamina,
-                     s.recovery_threshold) <= s.next_stoppage) {
+                     s.recovery_threshold) <= s.next_decision) {
     o.worn = "recovery falls before the next stoppage";
   }
   return o;
@@ -106,9 +106,15 @@ long refreshSaving(long refresh_at, long worn_at, long lasts, long end) {
 void PlayOnStretches::note(bool play_on, long cycle) {
   if (play_on && M_start < 0) {
     M_start = cycle;
+    if (M_stop_start >= 0) {
+      M_stopped_cycles += static_cast<double>(cycle - M_stop_start);
+      ++M_stops_ended;
+      M_stop_start = -1;
+    }
   } else if (!play_on && M_start >= 0) {
     add(cycle - M_start);
     M_start = -1;
+    M_stop_start = cycle;
     ++M_stoppages;
   }
 }
@@ -117,11 +123,20 @@ void PlayOnStretches::add(long cycles) {
   if (cycles > 0) {
     M_cycles += static_cast<double>(cycles);
     M_squares += static_cast<double>(cycles) * static_cast<double>(cycles);
+    ++M_stretches;
   }
 }
 
 long PlayOnStretches::expectedWait(long none) const {
   return M_cycles > 0.0 ? static_cast<long>(std::ceil(M_squares / (2.0 * M_cycles))) : none;
+}
+
+long PlayOnStretches::stoppageToStoppage(long none) const {
+  if (M_stretches == 0) {
+    return none;
+  }
+  const double stoppage = M_stops_ended > 0 ? M_stopped_cycles / M_stops_ended : 0.0;
+  return static_cast<long>(std::ceil(M_cycles / M_stretches + stoppage));
 }
 
 RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
@@ -174,7 +189,7 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
   // The chances the substitutions left will have later: each player at the
   // stoppage after it wears out in this half (the next one for those worn
   // out by then), and once in each later half.
-  const long next = later(situation.cycle, situation.next_stoppage);
+  const long next = later(situation.cycle, situation.next_decision);
   long better = 0;
   for (const PlayerWear& p : players) {
     if (!p.now.estimated || M_unknown_players.count(p.unum) != 0) {
@@ -183,7 +198,9 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
     const Outlook& o = outlooks[p.unum - 2];
     const long at = o.worn_at <= next ? next : later(o.worn_at, situation.next_stoppage);
     const long this_half = refreshSaving(at, o.worn_at, o.lasts, situation.half_end);
-    if (&p == chosen && this_half > best.saving) {
+    // What the bounds show now is worth more than a prediction: the same
+    // player waits only for a saving larger by what a refresh is worth.
+    if (&p == chosen && this_half >= best.saving + MIN_SAVING) {
       best.reason = "a later stoppage saves more";
       best.saving = 0;
       return best;

@@ -19,9 +19,14 @@ struct RefreshSituation {
   double full_capacity = -1.0;
   // The stamina at or below which the server lowers the recovery.
   double recovery_threshold = 0.0;
-  // The play-on cycles a player that wears out now is expected to play
-  // before the next stoppage.
+  // The play-on cycles a player that wears out at some moment of play is
+  // expected to play before the next stoppage.
   long next_stoppage = 200;
+  // The cycles from the start of this stoppage to the start of the next:
+  // a stoppage's and a stretch of play on's length, as seen so far. Only
+  // the first decision of a stoppage refreshes, so this is how long a
+  // player not refreshed now waits for the next chance.
+  long next_decision = 200;
   // Which stoppage this is: a number that changes with every stoppage.
   long stoppage = 0;
   // Decision steps (server times) since kick-off, for how long an answer
@@ -33,7 +38,7 @@ struct RefreshSituation {
 // wears out. It wears out at no moment in particular, and a long stretch
 // holds more moments than a short one: the play on left after such a moment
 // is on average sum(s^2) / (2 sum(s)) over the stretches s, longer than the
-// mean stretch. It also counts the stoppages.
+// mean stretch. It also counts the stoppages and their length.
 class PlayOnStretches {
  public:
   // Whether play is on at the cycle of this decision step.
@@ -42,14 +47,24 @@ class PlayOnStretches {
   void add(long cycles);
   // That average, rounded up; none when no stretch was seen.
   long expectedWait(long none) const;
+  // The mean stretch of play on and the mean stoppage, rounded up, from
+  // the start of one stoppage to the start of the next; none when no
+  // stretch was seen.
+  long stoppageToStoppage(long none) const;
   // The stoppages begun so far.
   long stoppages() const { return M_stoppages; }
 
  private:
   double M_cycles = 0.0;
   double M_squares = 0.0;
+  long M_stretches = 0;
+  // Cycles of the stoppages that ended, and how many.
+  double M_stopped_cycles = 0.0;
+  long M_stops_ended = 0;
   // Where the current stretch began; -1 outside play on.
   long M_start = -1;
+  // Where the current stoppage began; -1 in play on and before the first.
+  long M_stop_start = -1;
   long M_stoppages = 0;
 };
 
@@ -81,12 +96,12 @@ struct SentRefresh {
 //
 // At the first decision of each stoppage it weighs every chance left: the
 // players worn out now or, on the evidence of their bounds, before the next
-// stoppage may come (the only ones it may refresh now); the same players
-// at the next stoppage; the others at the stoppage expected after they wear
+// stoppage begins (the only ones it may refresh now); the same players at
+// the next stoppage; the others at the stoppage expected after they wear
 // out later in this half; and each player once in each later half, as it
 // wears out there. It refreshes the player whose refresh now saves most
 // when that is among the best chances for the substitutions left, and no
-// later stoppage saves more for that player. One substitution at a time:
+// later stoppage saves that player MIN_SAVING more. One substitution at a time:
 // the next waits for the server's answer to the last, or until that answer
 // is forgotten.
 class RefreshPlanner {

@@ -46,8 +46,8 @@ Team restedTeam(long cycle) {
 
 PlayerWear& player(Team& team, int unum) { return team[unum - 2]; }
 
-// A stoppage at the cycle of a two-half match, the next one expected in
-// 200 cycles.
+// A stoppage at the cycle of a two-half match, the next one expected to
+// start 200 cycles later, and 200 cycles after a player wears out.
 RefreshSituation stoppageAt(long cycle, long stoppage = 1) {
   RefreshSituation s;
   s.cycle = cycle;
@@ -242,6 +242,13 @@ TEST(RefreshPlanner, ASameOrLaterStoppageSavesMoreForThePlayerItself) {
   EXPECT_STREQ("a later stoppage saves more", choice.reason);
   EXPECT_EQ(1000, refreshSaving(4000, 4150, 1150, 6000));
   EXPECT_EQ(1150, refreshSaving(4200, 4150, 1150, 6000));
+  // Running out within 30 cycles, it gains 30 by waiting: too little.
+  player(team, 7).now = around(6000.0, 1.0, 600.0);
+  player(team, 7).now.high.capacity = 600.0;
+  const RefreshChoice now = planner.choose(stoppageAt(4000, 2), team);
+  EXPECT_EQ(7, now.unum);
+  EXPECT_EQ(1000, now.saving);
+  EXPECT_EQ(1030, refreshSaving(4200, 4030, 1030, 6000));
   // Refreshed for good, nothing is lost by waiting no longer.
   EXPECT_EQ(1850, refreshSaving(4000, 4150, 5000, 6000));
   EXPECT_EQ(1800, refreshSaving(4200, 4150, 5000, 6000));
@@ -342,6 +349,10 @@ TEST(RefreshPlanner, TheExpectedWaitForAStoppageWeighsLongStretchesMore) {
   }
   EXPECT_EQ(2, seen.stoppages());
   EXPECT_EQ(9, seen.expectedWait(200));  // stretches of 20 and 10: 500 / 60
+  // From one stoppage's start to the next: a stretch of 15 on average and
+  // the one stoppage that ended, of 20 cycles.
+  EXPECT_EQ(35, seen.stoppageToStoppage(200));
+  EXPECT_EQ(200, PlayOnStretches().stoppageToStoppage(200));
 }
 
 }  // namespace
