@@ -44,8 +44,8 @@ struct Outlook {
   // How long its fresh player lasts, here and in a later half; NEVER when
   // it lasts a whole half.
   long lasts = NEVER;
-  // Why its bounds say it is worn out, or will be before the next
-  // stoppage; nullptr when they allow it to be fresh until then.
+  // Why its bounds say it is worn out, or will be before the next stoppage
+  // begins; nullptr when they allow it to be fresh until then.
   const char* worn = nullptr;
 };
 
