@@ -284,9 +284,8 @@ RefreshSituation DorvelCoach::refreshSituation() const {
   }
   situation.full_capacity = param.staminaCapacity();
   situation.recovery_threshold = param.recoverDecThrValue();
-  // Each cycle a refresh comes early costs as much as one it comes late:
-  // it is made when the player would wear out sooner than the wait for the
-  // next stoppage is expected to last.
+  // How long a player that wears out in play waits for a stoppage, and
+  // how long one not refreshed at this stoppage waits for the next.
   situation.next_stoppage = M_play_on_stretches.expectedWait(situation.next_stoppage);
   situation.stoppage = M_play_on_stretches.stoppages();
   return situation;
