@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -86,15 +87,8 @@ DorvelCoach::DorvelCoach()
     : CoachAgent(),
       M_first_substituted(false),
       M_refreshing(false),
-      M_refresh_type(-1),
-      M_announce_again(false),
-      M_play_on_start(-1) {
-  M_fresh_since.fill(0);
-  M_fallen_at.fill(-1);
-  M_trail_cycle.fill(-1);
-  M_next_trail_cycle.fill(-1);
-  M_trail_stamina.fill(0.0);
-  M_next_trail_stamina.fill(0.0);
+      M_decision_steps(0),
+      M_announce_again(false) {
   std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
   M_worldmodel.setAudioMemory(memory);
 
@@ -174,8 +168,9 @@ void DorvelCoach::actionImpl() {
   }
 
   doSubstitute();
-  notePlayOn();
-  noteFallen();
+  ++M_decision_steps;
+  M_play_on_stretches.note(world().gameMode().type() == GameMode::PlayOn, world().time().cycle());
+  watchWear();
   doRefresh();
   sayPlayerTypes();
 }
@@ -304,39 +299,15 @@ void DorvelCoach::doFirstSubstitute() {
   substituteTo(types);
 }
 
-void DorvelCoach::notePlayOn() {
-  const bool play_on = world().gameMode().type() == GameMode::PlayOn;
-  const long cycle = world().time().cycle();
-  if (play_on && M_play_on_start < 0) {
-    M_play_on_start = cycle;
-  } else if (!play_on && M_play_on_start >= 0) {
-    M_play_on_stretches.add(cycle - M_play_on_start);
-    M_play_on_start = -1;
-  }
-}
-
-void DorvelCoach::noteFallen() {
+void DorvelCoach::watchWear() {
   if (!config().refreshSubstitutions()) {
     return;
   }
-  const long cycle = world().time().cycle();
-  const long half = halfCycles();
-  const long half_start = half > 0 ? cycle / half * half : 0;
+  std::array<ConditionBounds, 10> readings;
   for (int unum = 2; unum <= S_team_size; ++unum) {
-    long& fallen = M_fallen_at[unum - 2];
-    const long since = std::max(half_start, M_fresh_since[unum - 2]);
-    const PlayerCondition& now = condition().condition(world().ourSide(), unum);
-    if (fallen < since && now.recovery < 1.0) {
-      fallen = cycle;
-    }
-    // A sample of the stamina every TRAIL_CYCLES, the last one kept.
-    if (cycle % TRAIL_CYCLES == 0 && world().time().stopped() == 0) {
-      M_trail_stamina[unum - 2] = M_next_trail_stamina[unum - 2];
-      M_trail_cycle[unum - 2] = M_next_trail_cycle[unum - 2];
-      M_next_trail_stamina[unum - 2] = now.stamina;
-      M_next_trail_cycle[unum - 2] = cycle;
-    }
+    readings[unum - 2] = ConditionBounds::exactly(condition().condition(world().ourSide(), unum));
   }
+  M_wear_watch.update(world().time(), halfCycles(), ServerParam::i().staminaCapacity(), readings);
 }
 
 void DorvelCoach::startRefreshes() {
@@ -348,7 +319,7 @@ void DorvelCoach::startRefreshes() {
   for (int unum = 1; unum <= S_team_size; ++unum) {
     const int type = world().heteroID(world().ourSide(), unum);
     if (type >= 0 && !(mult_default && type == 0)) {
-      M_used_types.insert(type);
+      M_refresh_planner.typeUsed(type);
     }
   }
 }
@@ -360,22 +331,30 @@ RefreshSituation DorvelCoach::refreshSituation() const {
   RefreshSituation situation;
   situation.cycle = cycle;
   situation.half_end = half > 0 ? (cycle / half + 1) * half : LONG_MAX;
-  situation.full_capacity = param.staminaCapacity();
   situation.half_length = half;
   if (half > 0) {
     situation.halves_after =
         static_cast<int>(std::max(0L, param.nrNormalHalfs() - cycle / half - 1));
   }
-  // Each cycle a refresh comes early costs as much as one it comes late:
-  // it is made when the player would wear out sooner than the wait for the
-  // next stoppage is expected to last.
+  situation.full_capacity = param.staminaCapacity();
+  situation.recovery_threshold = param.recoverDecThrValue();
+  // How long a player that wears out in play waits for a stoppage, and
+  // how long one not refreshed at this stoppage waits for the next.
   situation.next_stoppage = M_play_on_stretches.expectedWait(situation.next_stoppage);
+  situation.stoppage = M_play_on_stretches.stoppages();
   return situation;
 }
 
 void DorvelCoach::doRefresh() {
   if (!config().refreshSubstitutions() || !config().useHetero()) {
     return;
+  }
+  const SentRefresh forgotten = M_refresh_planner.forgetUnanswered(M_decision_steps);
+  if (forgotten.unum != 0) {
+    eventLog().refreshForgotten(world().time(), forgotten.unum, forgotten.type);
+    printHead(std::cout) << world().time() << " refresh of player " << forgotten.unum
+                         << " with type " << forgotten.type << " unanswered: forgotten"
+                         << std::endl;
   }
   const GameMode::Type mode = world().gameMode().type();
   const long cycle = world().time().cycle();
@@ -390,32 +369,7 @@ void DorvelCoach::doRefresh() {
   if (!M_refreshing) {
     startRefreshes();
   }
-  std::array<RefreshCandidate, 10> candidates;
-  const double full = ServerParam::i().staminaCapacity();
-  const long half_start = half > 0 ? cycle / half * half : 0;
-  for (int unum = 2; unum <= S_team_size; ++unum) {
-    RefreshCandidate& c = candidates[unum - 2];
-    c.unum = unum;
-    c.condition = condition().condition(world().ourSide(), unum);
-    const long since = std::max(half_start, M_fresh_since[unum - 2]);
-    if (full >= 0.0 && cycle > since) {
-      c.capacity_use = std::max(0.0, full - c.condition.capacity) / (cycle - since);
-    }
-    if (M_fallen_at[unum - 2] >= since) {
-      c.fresh_lasts = M_fallen_at[unum - 2] - since;
-    } else if (M_trail_cycle[unum - 2] >= since && cycle > M_trail_cycle[unum - 2]) {
-      // Heading for the recovery threshold at the pace of the last hundred
-      // cycles or so: its fresh player would fall as long after its start.
-      const double pace =
-          (M_trail_stamina[unum - 2] - c.condition.stamina) / (cycle - M_trail_cycle[unum - 2]);
-      const double above = c.condition.stamina - ServerParam::i().recoverDecThrValue();
-      if (pace > 0.0 && above > 0.0) {
-        c.falls_in = static_cast<long>(above / pace);
-        c.fresh_lasts = cycle + c.falls_in - since;
-      }
-    }
-  }
-  const RefreshChoice choice = M_refresh_planner.choose(refreshSituation(), candidates);
+  const RefreshChoice choice = M_refresh_planner.choose(refreshSituation(), M_wear_watch.players());
   if (choice.unum == 0) {
     return;
   }
@@ -423,7 +377,7 @@ void DorvelCoach::doRefresh() {
   PlayerTypePtrCont fresh;
   const bool mult_default = PlayerParam::i().allowMultDefaultType();
   for (const PlayerTypeSet::PlayerTypeMap::value_type& entry : PlayerTypeSet::i().playerTypeMap()) {
-    if (M_used_types.count(entry.first) == 0 || (mult_default && entry.first == 0)) {
+    if (M_refresh_planner.usable(entry.first) || (mult_default && entry.first == 0)) {
       fresh.push_back(&entry.second);
     }
   }
@@ -437,37 +391,28 @@ void DorvelCoach::doRefresh() {
                        << type << " (" << choice.reason << ", saves " << choice.saving << " cycles)"
                        << std::endl;
   if (sent) {
-    M_refresh_planner.sent(choice.unum);
-    M_refresh_type = type;
+    M_refresh_planner.sent(choice.unum, type, M_decision_steps);
   }
 }
 
 void DorvelCoach::handleSubstitutionAccepted(int unum, int type) {
-  if (!M_refresh_planner.waiting()) {
+  // After kick-off every change of ours the server makes is a refresh, an
+  // answer forgotten included.
+  if (!M_refreshing) {
     return;
   }
-  M_refresh_planner.accepted(unum);
-  M_used_types.insert(type);
-  if (2 <= unum && unum <= S_team_size) {
-    M_fresh_since[unum - 2] = world().time().cycle();
-  }
+  M_refresh_planner.accepted(unum, type);
+  M_wear_watch.refreshed(unum, world().time().cycle());
 }
 
 void DorvelCoach::handleRefusal(const char* reason) {
-  const std::string word(reason);
   // Play resumed in the cycle the announcement left (a set play taken at
   // once): the players did not get it, so it goes again at the next chance.
-  if (word == "cannot_say_freeform_while_playon") {
+  if (std::strcmp(reason, "cannot_say_freeform_while_playon") == 0) {
     M_announce_again = true;
     return;
   }
-  if (!M_refresh_planner.refused(reason)) {
-    return;
-  }
-  // The type cannot be given again: the next refresh takes another.
-  if (word == "no_left_of_that_type" || word == "max_of_that_type_on_field") {
-    M_used_types.insert(M_refresh_type);
-  }
+  M_refresh_planner.refused(reason);
 }
 
 int DorvelCoach::getFastestType(PlayerTypePtrCont& candidates) {

@@ -2,11 +2,11 @@
 #define DORVEL_COACH_H
 
 #include <array>
-#include <set>
 #include <vector>
 
+#include "strategy/refresh_planner.h"
+#include "strategy/wear_watch.h"
 #include "vemo/coach/coach_agent.h"
-#include "vemo/coach/refresh_planner.h"
 #include "vemo/common/team_graphic.h"
 
 namespace vemo {
@@ -52,9 +52,11 @@ class DorvelCoach : public vemo::CoachAgent {
   // the fastest available ones, in the substitution order (by default that
   // of their roles: 9, 10, 11, 2, 3, 6, 4, 5, 7, 8).
   void doFirstSubstitute();
-  // With refresh_substitutions: outside play on, after kick-off and before
-  // the end, substitutes the field player the refresh planner picks with
-  // the fastest type the team has not used since kick-off, one at a time.
+  // With refresh_substitutions: at the first decision of a stoppage after
+  // kick-off and before the end of normal time, substitutes the field
+  // player the refresh planner picks with the fastest type the team has not
+  // used since kick-off, one at a time; an answer awaited too long is
+  // forgotten.
   void doRefresh();
   // Sorts candidates fastest first and removes and returns the id of the best
   // one: within 0.01 of the top speed, the fewest cycles to reach it, then the
@@ -87,42 +89,22 @@ class DorvelCoach : public vemo::CoachAgent {
   // the team held then count as used, as the server counts them.
   void startRefreshes();
   // The refresh planner's view of the match now.
-  vemo::RefreshSituation refreshSituation() const;
-  // Keeps the longest stretch of play on, for how long the next stoppage
-  // may take to come.
-  void notePlayOn();
-  // Notes the cycle an own field player's estimated recovery falls.
-  void noteFallen();
+  RefreshSituation refreshSituation() const;
+  // Gives the wear watch our field players' conditions of this step.
+  void watchWear();
 
   // Whether the substitution before kick-off was made.
   bool M_first_substituted;
   // Whether the refreshes have started (after kick-off).
   bool M_refreshing;
-  vemo::RefreshPlanner M_refresh_planner;
-  // The types the team may not be given again after kick-off.
-  std::set<int> M_used_types;
-  // The type of the refresh awaiting the server's answer.
-  int M_refresh_type;
+  // Decision steps taken, one per server time.
+  long M_decision_steps;
+  WearWatch M_wear_watch;
+  PlayOnStretches M_play_on_stretches;
+  RefreshPlanner M_refresh_planner;
   // The last announcement was refused: say the types again at the next
   // chance, even unchanged.
   bool M_announce_again;
-  // Per field player (unum - 2), the cycle its current capacity began to be
-  // used: the start of the half, or its refresh.
-  std::array<long, 10> M_fresh_since;
-  // The cycle each own field player's recovery fell since its last fresh
-  // start; earlier (or -1) while it has not.
-  std::array<long, 10> M_fallen_at;
-  // Each own field player's estimated stamina sampled every TRAIL_CYCLES:
-  // the sample before the last (for its recent pace) and the last.
-  static constexpr long TRAIL_CYCLES = 100;
-  std::array<double, 10> M_trail_stamina;
-  std::array<long, 10> M_trail_cycle;
-  std::array<double, 10> M_next_trail_stamina;
-  std::array<long, 10> M_next_trail_cycle;
-  // The stretches of play on ended so far, and where the current one began
-  // (-1 outside play on).
-  vemo::PlayOnStretches M_play_on_stretches;
-  long M_play_on_start;
   // The field players in the order they get the fastest types before
   // kick-off.
   std::vector<int> M_substitution_order;

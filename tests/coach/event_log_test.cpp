@@ -43,6 +43,11 @@ TEST_F(EventLogFile, EachEventIsOneLineStampedWithItsTime) {
        R"({"event":"substitution","cycle":12,"stopped":3,"unum":9,"type":7,"sent":false})"},
       {[&] { log.substitutionAccepted(t, 9, 7); },
        R"({"event":"substitution_ok","cycle":12,"stopped":3,"unum":9,"type":7})"},
+      {[&] { log.refresh(t, 5, 14, "recovery fallen", 1150, true); },
+       R"({"event":"refresh","cycle":12,"stopped":3,"unum":5,"type":14,)"
+       R"("reason":"recovery fallen","saving":1150,"sent":true})"},
+      {[&] { log.refreshForgotten(t, 5, 14); },
+       R"({"event":"refresh_forgotten","cycle":12,"stopped":3,"unum":5,"type":14})"},
       {[&] { log.opponentSubstitution(t, 11); },
        R"({"event":"opponent_substitution","cycle":12,"stopped":3,"unum":11})"},
       // Uniform numbers the server cannot mean are left out.

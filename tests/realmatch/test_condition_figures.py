@@ -66,12 +66,15 @@ def estimate(unum, cycle, capacity):
 
 
 # The referee's words, our coach's commands and the opponent's.  Stopped
-# cycles of the second half: 10, 11 (kick-off) and 15 (kick-in); 17's drop
-# ball is play on at once.
+# cycles of the first half after kick-off: 0 and 7 (kick-in); of the
+# second: 10, 11 (kick-off) and 15 (kick-in); 17's drop ball is play on at
+# once.
 TEXT_LOG = [
     '0,2\tRecv Dorvel_Coach: (change_player_type 2 4)',
     '0,5\t(referee kick_off_l)',
     '1,0\t(referee play_on)',
+    '7,0\t(referee kick_in_l)',
+    '8,0\t(referee play_on)',
     '10,0\t(referee half_time)',
     '10,3\t(referee kick_off_r)',
     '12,0\t(referee play_on)',
@@ -171,7 +174,8 @@ class ConditionFiguresTest(unittest.TestCase):
     def test_worn_player_cycles_of_each_half(self):
         for folder in (self.limited, self.unlimited):
             # Player 2 in 14-20 and player 3 in 19-20; the first half: 5-10.
-            self.assertEqual((6, 9), (cf.worn(folder, 1), cf.worn(folder)))
+            self.assertEqual((6, 9, 15), (cf.worn(folder, 1), cf.worn(folder),
+                                          cf.worn(folder, None)))
 
     def test_best_saving_takes_each_players_best_stoppage(self):
         # Player 2 (onset 4 cycles into the half) refreshed at 15 is worn
@@ -184,6 +188,15 @@ class ConditionFiguresTest(unittest.TestCase):
             self.assertEqual((total, chosen), cf.best_saving(self.limited, k))
         self.assertEqual([10, 11, 15],
                          cf.stoppages(cf.load(self.limited), 2))
+        # Over the whole match the halves share the refreshes: player 2 at
+        # 7 saves 3 of the first half (8-10), as much as at 15.
+        self.assertEqual((3, [(2, 7, 3)]), cf.best_saving(self.limited, 1, 1))
+        for k, total, chosen in (
+                (1, 3, [(2, 15, 3)]),  # a tie: the later half's
+                (2, 6, [(2, 7, 3), (2, 15, 3)]),
+                (3, 8, [(2, 7, 3), (2, 15, 3), (3, 15, 2)])):
+            self.assertEqual((total, chosen),
+                             cf.best_saving(self.limited, k, None), k)
 
     def test_refresh_summary(self):
         s = cf.refresh_summary(self.limited)

@@ -176,7 +176,10 @@ def wear(run, half):
 
 def worn(run_dir, half=2):
     """Player-cycles of the half (by default the second: the cycles after
-    the first half's end) in which one of our field players was worn."""
+    the first half's end) in which one of our field players was worn; None
+    for the whole match, both halves."""
+    if half is None:
+        return worn(run_dir, 1) + worn(run_dir, 2)
     return sum(len(w) for _, w in wear(load(run_dir), half).values())
 
 
@@ -220,7 +223,15 @@ def best_saving(run_dir_without, k, half=2):
     on.  A refresh changes no other player, and each player is refreshed
     once at most, so the best choice takes every player's best stoppage
     and keeps the k largest savings.  The new type's own wear is not
-    modelled."""
+    modelled.  half None: the whole match, the k shared between the two
+    halves as saves most (a player may be refreshed in each)."""
+    if half is None:
+        best = {h: [best_saving(run_dir_without, j, h) for j in range(k + 1)]
+                for h in (1, 2)}
+        first = max(range(k + 1),
+                    key=lambda j: best[1][j][0] + best[2][k - j][0])
+        one, two = best[1][first], best[2][k - first]
+        return one[0] + two[0], sorted(one[1] + two[1], key=lambda o: -o[2])
     run = load(run_dir_without)
     first, _ = run.half(half)
     stops = stoppages(run, half)
@@ -283,9 +294,10 @@ def refresh_summary(run_dir):
 
 def refresh_figures(dir_with, dir_without, half=2):
     """The refresh substitutions of a match played with them against the
-    same match without: what was sent and answered, the half's worn
-    player-cycles of each and their ratio, the best saving of as many
-    substitutions as were made, and the share of it achieved."""
+    same match without: what was sent and answered, the half's (None: the
+    whole match's) worn player-cycles of each and their ratio, the best
+    saving of as many substitutions as were made, and the share of it
+    achieved."""
     summary = refresh_summary(dir_with)
     made = sum(1 for e in summary['refreshes'] if e.get('sent'))
     with_, without = worn(dir_with, half), worn(dir_without, half)

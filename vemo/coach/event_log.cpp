@@ -166,6 +166,13 @@ void EventLog::playerTypesMissing(const GameTime& time, const ParameterReceipt& 
              {{"ids", receipt.missingPlayerTypes()}, {"count", receipt.missingPlayerTypeCount()}});
 }
 
+void EventLog::refreshForgotten(const GameTime& time, int unum, int type) {
+  if (!isOpen()) {
+    return;
+  }
+  writeEvent(M_out, "refresh_forgotten", time, {{"unum", unum}, {"type", type}});
+}
+
 void EventLog::substitutionAccepted(const GameTime& time, int unum, int type) {
   if (!isOpen()) {
     return;

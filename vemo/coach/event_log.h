@@ -61,6 +61,9 @@ class EventLog {
   // ends, and whether it could leave.
   void refresh(const GameTime& time, int unum, int type, const char* reason, long saving,
                bool sent);
+  // The substitution of our player unum to the type got no answer in time
+  // and is given up.
+  void refreshForgotten(const GameTime& time, int unum, int type);
   // The server confirmed that our player unum has the type.
   void substitutionAccepted(const GameTime& time, int unum, int type);
   // The server reported that opponent unum changed its type.
