@@ -78,9 +78,6 @@ bool readSubstitutionOrder(const std::string& text, std::vector<int>& order, std
   return true;
 }
 
-// Cycles of a half: half_time is in seconds of 100 ms cycles.
-long halfCycles() { return static_cast<long>(ServerParam::i().halfTime()) * 10; }
-
 }  // namespace
 
 DorvelCoach::DorvelCoach()
@@ -307,7 +304,8 @@ void DorvelCoach::watchWear() {
   for (int unum = 2; unum <= S_team_size; ++unum) {
     readings[unum - 2] = ConditionBounds::exactly(condition().condition(world().ourSide(), unum));
   }
-  M_wear_watch.update(world().time(), halfCycles(), ServerParam::i().staminaCapacity(), readings);
+  const ServerParam& param = ServerParam::i();
+  M_wear_watch.update(world().time(), param.halfCycles(), param.staminaCapacity(), readings);
 }
 
 void DorvelCoach::startRefreshes() {
@@ -326,7 +324,7 @@ void DorvelCoach::startRefreshes() {
 
 RefreshSituation DorvelCoach::refreshSituation() const {
   const ServerParam& param = ServerParam::i();
-  const long half = halfCycles();
+  const long half = ServerParam::i().halfCycles();
   const long cycle = world().time().cycle();
   RefreshSituation situation;
   situation.cycle = cycle;
@@ -346,7 +344,9 @@ RefreshSituation DorvelCoach::refreshSituation() const {
 }
 
 void DorvelCoach::doRefresh() {
-  if (!config().refreshSubstitutions() || !config().useHetero()) {
+  // Without every parameter message the types and the half are not known.
+  if (!config().refreshSubstitutions() || !config().useHetero() ||
+      !world().parameters().complete()) {
     return;
   }
   const SentRefresh forgotten = M_refresh_planner.forgetUnanswered(M_decision_steps);
@@ -358,7 +358,7 @@ void DorvelCoach::doRefresh() {
   }
   const GameMode::Type mode = world().gameMode().type();
   const long cycle = world().time().cycle();
-  const long half = halfCycles();
+  const long half = ServerParam::i().halfCycles();
   // After kick-off, outside play on, before the end, and not in the
   // half-time break, which gives every player a fresh start anyway.
   if (cycle <= 0 || mode == GameMode::PlayOn || mode == GameMode::BeforeKickOff ||
@@ -381,7 +381,7 @@ void DorvelCoach::doRefresh() {
       fresh.push_back(&entry.second);
     }
   }
-  const int type = getFastestType(fresh);
+  const int type = choice.type >= 0 ? choice.type : getFastestType(fresh);
   if (type < 0) {
     return;
   }

@@ -157,6 +157,13 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
     best.reason = "waiting for the answer to the last substitution";
     return best;
   }
+  // Play resumed as the last one left: no coach could have avoided that,
+  // and the player it was for needs it as much now.
+  if (M_again.unum != 0) {
+    M_chosen = M_again;
+    M_again = RefreshChoice();
+    return M_chosen;
+  }
 
   std::array<Outlook, 10> outlooks;
   const PlayerWear* chosen = nullptr;
@@ -222,6 +229,7 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
     return best;
   }
   best.unum = chosen->unum;
+  M_chosen = best;
   return best;
 }
 
@@ -229,6 +237,8 @@ void RefreshPlanner::sent(int unum, int type, long step) {
   M_pending.unum = unum;
   M_pending.type = type;
   M_sent_step = step;
+  M_chosen.unum = unum;
+  M_chosen.type = type;
 }
 
 void RefreshPlanner::accepted(int unum, int type) {
@@ -250,6 +260,9 @@ bool RefreshPlanner::refused(const char* reason) {
   } else if (std::strcmp(reason, "no_left_of_that_type") == 0 ||
              std::strcmp(reason, "max_of_that_type_on_field") == 0) {
     M_used_types.insert(M_pending.type);
+  } else if (std::strcmp(reason, "cannot_sub_while_playon") == 0) {
+    M_again = M_chosen;
+    M_again.reason = "sent again: play resumed as it left";
   }
   M_pending = SentRefresh();
   return true;

@@ -75,6 +75,9 @@ struct RefreshChoice {
   int unum = 0;
   long saving = 0;
   const char* reason = "";
+  // The type to give when it must be the one sent before (a substitution
+  // sent again as it was); -1 leaves the choice to the caller.
+  int type = -1;
 };
 
 // A refresh sent: the player and the type it was to get.
@@ -136,9 +139,10 @@ class RefreshPlanner {
   // The server refused the substitution awaited with this warning or error
   // (its word, e.g. "no_subs_left"): no substitution is left after
   // no_subs_left, a player the server does not know is not tried again, a
-  // type the server has none of is not asked for again, and every answer
-  // lets the next stoppage decide anew. Answers whether a substitution was
-  // awaited.
+  // type the server has none of is not asked for again; one refused because
+  // play resumed in the step it left (cannot_sub_while_playon) is chosen
+  // again, as it was, at the next stoppage, and every other answer lets the
+  // next stoppage decide anew. Answers whether a substitution was awaited.
   bool refused(const char* reason);
   // Forgets the substitution awaited when ANSWER_STEPS steps passed since
   // it left, and answers it (unum 0 when nothing was forgotten).
@@ -152,6 +156,9 @@ class RefreshPlanner {
  private:
   int M_subs_left;
   SentRefresh M_pending;
+  // The last choice and the type sent with it; the one to send again.
+  RefreshChoice M_chosen;
+  RefreshChoice M_again;
   long M_sent_step = 0;
   long M_decided_stoppage = -1;
   std::set<int> M_unknown_players;

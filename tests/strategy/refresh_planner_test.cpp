@@ -292,12 +292,18 @@ TEST(RefreshPlanner, AnswersAndTheirAbsence) {
   EXPECT_EQ(2, planner.subsLeft());
   EXPECT_FALSE(planner.usable(12));
 
-  // Play resumed as it left: the next stoppage decides again.
+  // Play resumed as it left: the next stoppage sends it again as it was,
+  // though another player now wears out sooner.
   planner.sent(3, 13, 200);
   EXPECT_TRUE(planner.refused("cannot_sub_while_playon"));
   EXPECT_TRUE(planner.usable(13));
-  EXPECT_EQ(3, choose().unum);
+  player(team, 2).now = around(2000.0, 0.6, 1000.0);
+  const RefreshChoice again = choose();
+  EXPECT_EQ(3, again.unum);
+  EXPECT_EQ(13, again.type);
+  EXPECT_STREQ("sent again: play resumed as it left", again.reason);
   EXPECT_EQ(2, planner.subsLeft());
+  player(team, 2).now = around(5000.0, 0.9, 50000.0);
 
   // A type the server has none of left is not asked for again.
   for (const char* reason : {"no_left_of_that_type", "max_of_that_type_on_field"}) {
