@@ -61,7 +61,6 @@ class LossyRun(runner.RealMatch):
         super().__init__(*args, **kwargs)
         self.relay = harness.Relay(rules=rules)
         self.began = None
-        self.first = {}
 
     def start_coach(self):
         real = self.ports
@@ -74,13 +73,12 @@ class LossyRun(runner.RealMatch):
             self.ports = real
         self.began = time.monotonic()
         self.relay.coach_pid = self.coach.pid
-        self.relay.on_server = self.note_first
 
-    def note_first(self, relay, text):
-        for head in ('(init ', '(see_global '):
-            if text and text.startswith(head) and head not in self.first:
-                self.first[head] = time.monotonic() - self.began
-        return True
+    def first(self, heads):
+        """Seconds from the coach's start to the first text of heads it was
+        given (-1: none)."""
+        seconds = self.relay.first_forwarded(heads, self.began)
+        return -1 if seconds is None else round(seconds, 2)
 
 
 class LossCase(unittest.TestCase):
@@ -104,13 +102,15 @@ class LossCase(unittest.TestCase):
         """What every lossy run must show; answers its figures."""
         found = cm.determinations(match.events)
         wrong = cm.wrong_determinations(match.truth, found)
-        first = match.run.first
+        # The side comes with the registration's reply, or, when that was
+        # lost, with the team names.
+        registered = match.run.first(('(init ', '(ok team_names '))
+        seeing = match.run.first(('(see_global ',))
         figures = {
             'case': name, 'lost': len(rules.lost),
             'status': match.coach.returncode,
             'determined': len(found), 'wrong': len(wrong),
-            'registered_s': round(first.get('(init ', -1), 2),
-            'seeing_s': round(first.get('(see_global ', -1), 2),
+            'registered_s': registered, 'seeing_s': seeing,
             'tiles_ok': sum(1 for t in match.truth['received']
                             if t.startswith('(ok team_graphic ')),
             'subs_ok': sum(1 for t in match.truth['received']
@@ -119,8 +119,8 @@ class LossCase(unittest.TestCase):
         print('loss figures: %s' % figures, file=sys.stderr)
         self.assertEqual([], wrong, name + match.diagnosis())
         self.assertEqual(0, match.coach.returncode, name + match.diagnosis())
-        self.assertIn('(init ', first, name)
-        self.assertIn('(see_global ', first, name)
+        self.assertGreaterEqual(registered, 0, name)
+        self.assertGreaterEqual(seeing, 0, name)
         return figures
 
 

@@ -169,6 +169,7 @@ class Relay(threading.Thread):
         self.queue_limit = receive_queue_limit()
         self.compression = 0
         self.server_texts = []   # decoded texts forwarded to the coach
+        self.server_times = []   # and when each was forwarded (monotonic)
         self.cycle = 0           # of the last view forwarded
         self.kicked_off = False  # a kick-off was announced
         self.dones = 0           # (done) commands received
@@ -184,6 +185,14 @@ class Relay(threading.Thread):
 
     def set_server_port(self, port):
         self.server_addr = ('127.0.0.1', port)
+
+    def first_forwarded(self, heads, since):
+        """Seconds from since to the first text forwarded to the coach that
+        starts with one of heads; None before there is one."""
+        for text, at in zip(self.server_texts, self.server_times):
+            if text and text.startswith(heads):
+                return at - since
+        return None
 
     def signal_coach(self, signum):
         try:
@@ -291,6 +300,7 @@ class Relay(threading.Thread):
         fates = self._fates('server', text)
         if fates:
             self.server_texts.append(text)
+            self.server_times.append(time.monotonic())
         for delay in fates:
             if delay:
                 self.held.append((time.monotonic() + delay, True, data))

@@ -58,21 +58,16 @@ class LossCase(unittest.TestCase):
                            COACH + list(coach_options), rules=rules) as match:
             began = time.monotonic()
             relay = match.relay
-            seen = {}
-
-            def delivered(kind):
-                return any(t and t.startswith(kind) for t in relay.server_texts)
-            for kind in ('(init ', '(see_global '):
-                harness.wait_for(lambda: delivered(kind) or
-                                 match.coach.proc.poll() is not None, kind)
-                seen[kind] = time.monotonic() - began
             status, _, truth = match.finish()
             err = match.coach.err()
             found = harness.SANITIZER_REPORT.search(err)
             self.assertIsNone(found, err[-3000:])
             events = coach_events.read(match.coach.event_log)
-            return (status, truth, events, relay,
-                    seen['(init '], seen['(see_global '], err)
+            # The side comes with the registration's reply, or, when that
+            # was lost, with the team names.
+            registered = relay.first_forwarded(('(init ', '(ok team_names '), began)
+            seeing = relay.first_forwarded(('(see_global ',), began)
+            return status, truth, events, relay, registered, seeing, err
 
     def assertNothingWrong(self, truth, events):
         found = coach_match.determinations(events)
@@ -125,6 +120,8 @@ class RandomLoss(LossCase):
         status, truth, events, _, registered, seeing, err = self.play(
             rules, REAL_TIME, ['--compression', '1'] if compression else [])
         self.assertEqual(0, status, err[-2000:])
+        self.assertIsNotNone(registered)
+        self.assertIsNotNone(seeing)
         self.assertLess(registered, 2.0)
         self.assertLess(seeing, 2.0)
         self.assertNothingWrong(truth, events)
