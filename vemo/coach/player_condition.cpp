@@ -49,14 +49,24 @@ bool validPlayer(SideID side, int unum) {
 
 // Server steps from one view's time to the next's: the cycle counts while
 // play runs, the stopped count while the clock stands still.
-int stepsBetween(const GameTime& from, const GameTime& to) {
+long stepsBetween(const GameTime& from, const GameTime& to) {
   if (to.cycle() > from.cycle()) {
-    return static_cast<int>(to.cycle() - from.cycle() + to.stopped());
+    return to.cycle() - from.cycle() + to.stopped();
   }
   if (to.cycle() == from.cycle() && to.stopped() > from.stopped()) {
-    return static_cast<int>(to.stopped() - from.stopped());
+    return to.stopped() - from.stopped();
   }
   return 0;
+}
+
+// A dash the motion does not bound.
+constexpr double ANY_DASH = std::numeric_limits<double>::infinity();
+
+// The most stamina one dash may cost: a full one, or a full one of negative
+// power, which the server charges twice.
+double costliestDash() {
+  const ServerParam& param = ServerParam::i();
+  return std::max(param.maxDashPower(), -2.0 * param.minDashPower());
 }
 
 // Velocity vel + accel cut to the type's top speed, as the server moves a
@@ -220,13 +230,22 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
       reading.kind = DashReading::Read;
       reading.spent = true;
       reading.power = std::min(along / power_rate, param.maxDashPower());
+      reading.dash_low =
+          std::max(0.0, along - param.playerRand() * motion.r()) / type.dashPowerRate();
+      reading.dash_high = ANY_DASH;
     }
     return reading;
   }
   // The referee's placements stop a player dead; the motion never does,
   // with its noise.
   if ((vel.x == 0.0 && vel.y == 0.0) || type.playerDecay() <= 0.0 || power_rate <= 0.0) {
+    // Unless the player stands still where it stood: then it made no dash.
+    if (vel.x == 0.0 && vel.y == 0.0 && prev_vel.r2() == 0.0 &&
+        displacement.r2() <= MOVE_TOLERANCE * MOVE_TOLERANCE) {
+      return reading;
+    }
     reading.kind = DashReading::Unreadable;
+    reading.dash_high = ANY_DASH;
     return reading;
   }
   Vector2D motion = vel / type.playerDecay();
@@ -281,12 +300,14 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
       // A placement that kept a velocity a bump could also explain, or
       // none that a step could give.
       reading.kind = DashReading::Unreadable;
+      reading.dash_high = ANY_DASH;
       return reading;
     }
   } else if (moved && !possibleStep(type, prev_vel, motion)) {
     // Too fast for a bump: a placement that kept the velocity is read,
     // unless no step could give it.
     reading.kind = DashReading::Unreadable;
+    reading.dash_high = ANY_DASH;
     return reading;
   }
 
@@ -294,7 +315,10 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   const double accel_size = accel.r();
   const double noise = param.playerRand() * motion.r();
   if (accel_size <= noise) {
-    return reading;  // the noise alone
+    // The noise alone, or a dash it hides, weakest to the side.
+    const double rate = std::min(param.dashDirRate(90.0), param.dashDirRate(180.0));
+    reading.dash_high = noise / (type.dashPowerRate() * rate);
+    return reading;
   }
   const double body_x = facing.x;
   const double body_y = facing.y;
@@ -306,8 +330,11 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   const double accel_cos = along / accel_size;
   double rate = 1.0;
   double power = 0.0;
+  const double spread = noise / type.dashPowerRate();
   if (accel_cos >= cone_cos) {
     power = along / power_rate;
+    reading.dash_low = std::max(0.0, along / type.dashPowerRate() - spread);
+    reading.dash_high = along / type.dashPowerRate() + spread;
     // Most running dashes are at full power: when one explains the motion
     // within the noise, the power is the full one rather than the noisy
     // reading. The full dash is cut to the top speed as the server cuts it.
@@ -317,6 +344,8 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
     if ((motion - full).r2() <= param.playerRand() * param.playerRand() * full.r2()) {
       reading.power = param.maxDashPower();
       reading.full = true;
+      // The top speed may have cut any stronger dash.
+      reading.dash_high = ANY_DASH;
       if (full.r2() >= ahead.r2() && noise > 0.0) {
         reading.shown = true;
         reading.shown_power = power;
@@ -330,10 +359,15 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   } else if (accel_cos <= -cone_cos) {
     rate = param.dashDirRate(180.0);
     power = -along / (power_rate * rate);
+    reading.back = true;
+    reading.dash_low = std::max(0.0, -along / type.dashPowerRate() - spread) / rate;
+    reading.dash_high = (-along / type.dashPowerRate() + spread) / rate;
   } else {
     const double across = accel.y * body_x - accel.x * body_y;
     rate = param.dashDirRate(std::atan2(across, along) * RAD_TO_DEG);
     power = accel_size / (power_rate * rate);
+    reading.dash_low = std::max(0.0, accel_size / type.dashPowerRate() - spread) / rate;
+    reading.dash_high = (accel_size / type.dashPowerRate() + spread) / rate;
   }
   // The noise may push a reading past the largest power; cutting it there
   // would charge too little on average.
@@ -350,7 +384,8 @@ PlayerConditionEstimator::PlayerConditionEstimator()
       M_started(false),
       M_mode(GameMode::BeforeKickOff),
       M_mode_count(-1),
-      M_half_starts(0) {}
+      M_half_starts(0),
+      M_jumped_from(-1, 0) {}
 
 PlayerConditionEstimator::Track& PlayerConditionEstimator::track(SideID side, int unum) {
   return M_tracks[trackIndex(side, unum)];
@@ -361,6 +396,17 @@ const PlayerCondition& PlayerConditionEstimator::condition(SideID side, int unum
     return M_none;
   }
   return M_tracks[trackIndex(side, unum)].condition;
+}
+
+const ConditionBounds& PlayerConditionEstimator::bounds(SideID side, int unum) const {
+  if (!validPlayer(side, unum)) {
+    return M_no_bounds;
+  }
+  return M_tracks[trackIndex(side, unum)].bounds;
+}
+
+bool PlayerConditionEstimator::speaksOurProtocol(int unum) const {
+  return validPlayer(M_our_side, unum) && !M_tracks[trackIndex(M_our_side, unum)].foreign;
 }
 
 bool PlayerConditionEstimator::noteSubstitution(SideID side, int unum) {
@@ -385,6 +431,8 @@ void PlayerConditionEstimator::resetHalf() {
       t.substituted = true;
     } else if (t.condition.estimated) {
       t.condition.capacity = param.staminaCapacity();
+      t.bounds.low.capacity = param.staminaCapacity();
+      t.bounds.high.capacity = param.staminaCapacity();
     }
   }
 }
@@ -404,11 +452,8 @@ void PlayerConditionEstimator::keepForReplay(int index, const Seen& seen) {
 void PlayerConditionEstimator::replay(int index, const PlayerType& type) {
   Track& t = M_tracks[index];
   const Seen* ring = &M_replay[static_cast<size_t>(index % MAX_PLAYER) * REPLAY_VIEWS];
-  t.condition = fullCondition(type);
+  restart(t, &type);
   t.seen = false;
-  t.last_power = 0.0;
-  t.spent_before = false;
-  clearHistory(t);
   for (int i = 0; i < t.replay_count; ++i) {
     follow(index, type, ring[(t.replay_begin + i) % REPLAY_VIEWS]);
   }
@@ -419,6 +464,65 @@ PlayerConditionEstimator::Step& PlayerConditionEstimator::historyStep(int index,
   const Track& t = M_tracks[index];
   return M_history[static_cast<size_t>(index % MAX_PLAYER) * HISTORY_STEPS +
                    (t.history_begin + i) % HISTORY_STEPS];
+}
+
+void PlayerConditionEstimator::restart(Track& t, const PlayerType* type) {
+  t.last_power = 0.0;
+  t.spent_before = false;
+  clearHistory(t);
+  t.condition = type != nullptr ? fullCondition(*type) : PlayerCondition();
+  t.bounds.low = t.condition;
+  t.bounds.high = t.condition;
+}
+
+void PlayerConditionEstimator::startAfterJump(Track& t, long steps) {
+  const ServerParam& param = ServerParam::i();
+  const PlayerType* type = t.type_found;
+  if (!t.condition.estimated || type == nullptr) {
+    return;
+  }
+  // The estimate goes on from where it was, but with bounds for whatever
+  // the steps not seen did: anything from exhausted to fresh, a recovery
+  // and a capacity only lower (by at most a regain a step).
+  t.seen = false;
+  t.last_power = 0.0;
+  t.spent_before = false;
+  clearHistory(t);
+  PlayerCondition& low = t.bounds.low;
+  low.stamina = 0.0;
+  low.effort = type->effortMin();
+  low.recovery = param.recoverMin();
+  if (param.staminaCapacity() >= 0.0) {
+    low.capacity =
+        std::max(0.0, low.capacity - static_cast<double>(steps) * type->staminaIncMax());
+  }
+  t.bounds.high.stamina = param.staminaMax();
+  t.bounds.high.effort = type->effortMax();
+}
+
+void PlayerConditionEstimator::stepBounds(const PlayerType& type, const DashReading& reading,
+                                          bool moving, Track& t) const {
+  const ServerParam& param = ServerParam::i();
+  PlayerCondition& low = t.bounds.low;
+  PlayerCondition& high = t.bounds.high;
+  if (moving) {
+    double most = param.staminaMax() + type.extraStamina();
+    if (!reading.spent) {
+      const double cost = reading.back && param.minDashPower() < 0.0 ? 2.0 : 1.0;
+      most = std::min(cost * reading.dash_high / low.effort, costliestDash());
+    }
+    chargeDash(type, most, &low);
+    chargeDash(type, std::min(reading.dash_low / high.effort, param.maxDashPower()), &high);
+  }
+  regainStamina(type, &low);
+  regainStamina(type, &high);
+}
+
+void PlayerConditionEstimator::keepWithinBounds(Track& t) {
+  PlayerCondition& c = t.condition;
+  const ConditionBounds& b = t.bounds;
+  c.stamina = std::min(std::max(c.stamina, b.low.stamina), b.high.stamina);
+  c.capacity = std::min(std::max(c.capacity, b.capacityLow()), b.capacityHigh());
 }
 
 void PlayerConditionEstimator::clearHistory(Track& t) {
@@ -477,9 +581,21 @@ double PlayerConditionEstimator::leastOffset(int index, const PlayerType& type, 
 }
 
 DashReading PlayerConditionEstimator::readStep(Track& t, const PlayerType& type, const Seen& seen) {
+  DashReading reading;
+  // A tackle or a foul's hold shows from the step that began it (its
+  // command, no dash) to the step before the last held one: the server
+  // counts the hold down at the start of each step and takes commands
+  // again after the step where it ends.
+  if (seen.frozen || t.last.frozen) {
+    reading.kind = DashReading::Frozen;
+    if (seen.steps != 1) {
+      reading.dash_high = ANY_DASH;
+    }
+    return reading;
+  }
   if (!seen.moving || seen.steps != 1) {
-    DashReading reading;
     reading.kind = DashReading::Unreadable;
+    reading.dash_high = ANY_DASH;
     return reading;
   }
   // The direction of the body the step began with, kept while the body
@@ -502,8 +618,12 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
   // Only our players say their stamina: the opponents' steps are not kept,
   // and their effort is corrected alone.
   const bool own = M_our_side != NEUTRAL && (index < MAX_PLAYER) == (M_our_side == LEFT);
+  t.bounds_before = t.bounds;
   if (t.seen && seen.steps > 0) {
     const DashReading reading = readStep(t, type, seen);
+    // The motion shows the effort at least: so is the least spent's.
+    t.bounds.low.effort = std::max(t.bounds.low.effort,
+                                   std::min(reading.effort_at_least, t.bounds.high.effort));
     if (reading.effort_at_least > t.condition.effort && t.effort_wait == 0) {
       correctEffort(index, type, std::min(reading.effort_at_least, type.effortMax()));
       t.effort_wait = EFFORT_CORRECTION_WAIT;
@@ -553,6 +673,7 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
         keepStep(index, s);
       }
       applyStep(type, s.dash, s.read, &t.condition);
+      stepBounds(type, reading, seen.moving, t);
     }
     t.spent_before = reading.spent;
   }
@@ -591,9 +712,9 @@ void PlayerConditionEstimator::correctEffort(int index, const PlayerType& type, 
   t.condition.effort = effort;
 }
 
-void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
+bool PlayerConditionEstimator::update(const GlobalWorldModel& world) {
   if (M_started && world.time() == M_time) {
-    return;
+    return false;
   }
   const GameMode::Type mode = world.gameMode().type();
   if (M_started && world.playModeCount() != M_mode_count && mode == GameMode::KickOff &&
@@ -611,6 +732,7 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
       mode != GameMode::BeforeKickOff && mode != GameMode::HalfTime && mode != GameMode::TimeOver;
 
   const PlayerTypeSet& types = PlayerTypeSet::i();
+  bool jumped = false;
   for (const GlobalPlayerObject& p : world.players()) {
     if (!validPlayer(p.side(), p.unum())) {
       continue;
@@ -623,7 +745,16 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
     seen.body = p.body().degree();
     seen.moving = moving;
     seen.held = mode == GameMode::KickOff;
-    seen.steps = t.seen ? stepsBetween(t.time, M_time) : 0;
+    seen.frozen = p.isTackling() || p.foulCharged();
+    long steps = t.seen ? stepsBetween(t.time, M_time) : 0;
+    if (steps > MAX_WALKED_STEPS) {
+      // An opponent waiting for its type keeps nothing from before.
+      t.replay_count = 0;
+      startAfterJump(t, steps);
+      steps = 0;
+      jumped = true;
+    }
+    seen.steps = static_cast<int>(steps);
     t.prev_time = t.seen ? t.time : previous;
     t.time = M_time;
 
@@ -643,10 +774,7 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
       // Full from this view on; an opponent of unknown type waits for it.
       t.substituted = false;
       t.replay_count = 0;
-      t.last_power = 0.0;
-      t.spent_before = false;
-      clearHistory(t);
-      t.condition = type != nullptr ? fullCondition(*type) : PlayerCondition();
+      restart(t, type);
     }
     if (type == nullptr) {
       if (p.side() != M_our_side) {
@@ -662,6 +790,10 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
     }
     follow(index, *type, seen);
   }
+  if (jumped) {
+    M_jumped_from = previous;
+  }
+  return jumped;
 }
 
 bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accuracy,
@@ -671,7 +803,7 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   }
   const int index = trackIndex(M_our_side, unum);
   Track& t = M_tracks[index];
-  if (!t.condition.estimated || !t.seen || t.type < 0) {
+  if (!t.condition.estimated || !t.seen || t.type < 0 || t.foreign) {
     return false;
   }
   // A saying older than the last one used tells nothing it did not.
@@ -687,6 +819,15 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   } else {
     return false;
   }
+  // Our players say what their sense_body tells: a value the motion rules
+  // out is another protocol's text read as ours.
+  ConditionBounds& bounds = said == t.time ? t.bounds : t.bounds_before;
+  if (stamina + accuracy < bounds.low.stamina || stamina - accuracy > bounds.high.stamina) {
+    t.foreign = true;
+    return false;
+  }
+  bounds.low.stamina = std::max(bounds.low.stamina, stamina - accuracy);
+  bounds.high.stamina = std::min(bounds.high.stamina, stamina + accuracy);
   const double then = count < t.history_count ? historyStep(index, count).before.stamina
                                               : t.condition.stamina;
   // What the estimate is off by then, as this saying bounds it and, when
@@ -712,10 +853,12 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   const ServerParam& param = ServerParam::i();
   const double target = std::min(std::max(then - off, 0.0), param.staminaMax());
   if (std::fabs(target - then) < SAID_CLOSE) {
+    keepWithinBounds(t);
     return true;
   }
   if (t.history_count == 0) {
     t.condition.stamina = target;
+    keepWithinBounds(t);
     return true;
   }
   // The stamina said was had then: the estimate of the steps kept starts
@@ -744,6 +887,7 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   t.history_begin = (t.history_begin + count) % HISTORY_STEPS;
   t.history_count -= count;
   t.view_begin = std::max(0, t.view_begin - count);
+  keepWithinBounds(t);
   return true;
 }
 
@@ -753,9 +897,17 @@ bool PlayerConditionEstimator::hearRecovery(int unum, double recovery, double ac
     return false;
   }
   Track& t = track(M_our_side, unum);
-  if (!t.condition.estimated || !t.seen || (said != t.time && said != t.prev_time)) {
+  if (!t.condition.estimated || !t.seen || t.foreign ||
+      (said != t.time && said != t.prev_time)) {
     return false;
   }
+  ConditionBounds& bounds = said == t.time ? t.bounds : t.bounds_before;
+  if (recovery + accuracy < bounds.low.recovery || recovery - accuracy > bounds.high.recovery) {
+    t.foreign = true;
+    return false;
+  }
+  bounds.low.recovery = std::max(bounds.low.recovery, recovery - accuracy);
+  bounds.high.recovery = std::min(bounds.high.recovery, recovery + accuracy);
   const ServerParam& param = ServerParam::i();
   const double told =
       std::min(std::max(t.condition.recovery, recovery - accuracy), recovery + accuracy);
@@ -766,6 +918,7 @@ bool PlayerConditionEstimator::hearRecovery(int unum, double recovery, double ac
     value = param.recoverInit() - std::max(steps, 0.0) * param.recoverDec();
   }
   t.condition.recovery = std::min(std::max(value, param.recoverMin()), param.recoverInit());
+  keepWithinBounds(t);
   return true;
 }
 
