@@ -548,7 +548,9 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
   if (sensor.time() == M_impl->M_current_time) {
     M_worldmodel.updateAfterSeeGlobal(sensor, M_impl->M_current_time);
     M_impl->M_event_log.determinations(M_worldmodel);
-    M_impl->M_condition.update(M_worldmodel);
+    if (M_impl->M_condition.update(M_worldmodel)) {
+      M_impl->M_event_log.cycleJump(M_impl->M_current_time, M_impl->M_condition.jumpedFrom());
+    }
     logCondition();
   }
 }
@@ -611,13 +613,16 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
 }
 
 void CoachAgent::analyzeHearPlayer(const char* msg) {
-  if (M_config.hearSay()) {
-    M_impl->M_audio_sensor.parsePlayerMessage(msg, M_impl->M_current_time);
-    hearCondition();
+  // Only a message that decodes whole in our say format tells a condition:
+  // another protocol's text often starts with characters that read as
+  // blocks of ours.
+  CoachAudioSensor& sensor = M_impl->M_audio_sensor;
+  if (M_config.hearSay() && sensor.parsePlayerMessage(msg, M_impl->M_current_time)) {
+    hearCondition(sensor.teammateMessages().back().unum);
   }
 }
 
-void CoachAgent::hearCondition() {
+void CoachAgent::hearCondition(int sender) {
   const std::shared_ptr<AudioMemory>& memory = M_worldmodel.audioMemory();
   const GameTime& now = M_impl->M_current_time;
   if (!memory || now.cycle() <= 0) {
@@ -632,26 +637,39 @@ void CoachAgent::hearCondition() {
   // A rate is one of CHAR_SIZE steps from 0 to 1: true within half a step.
   const double half_step = 0.5 / (AudioCodec::CHAR_SIZE - 1);
   PlayerConditionEstimator& estimator = M_impl->M_condition;
+  if (!estimator.speaksOurProtocol(sender)) {
+    return;
+  }
+  // The memory holds what every player said at this time: this message's
+  // sender's records only.
   if (memory->staminaTime() == now) {
     for (const AudioMemory::Stamina& s : memory->stamina()) {
-      estimator.hearStamina(s.sender, s.rate * param.staminaMax(), half_step * param.staminaMax(),
-                            said);
+      if (s.sender == sender) {
+        estimator.hearStamina(s.sender, s.rate * param.staminaMax(),
+                              half_step * param.staminaMax(), said);
+      }
     }
   }
   if (memory->recoveryTime() == now) {
     const double span = param.recoverInit() - param.recoverMin();
     for (const AudioMemory::Recovery& r : memory->recovery()) {
-      estimator.hearRecovery(r.sender, param.recoverMin() + r.rate * span, half_step * span, said);
+      if (r.sender == sender) {
+        estimator.hearRecovery(r.sender, param.recoverMin() + r.rate * span, half_step * span,
+                               said);
+      }
     }
   }
   if (memory->playerTime() == now) {
     // A player's report of itself carries its stamina in tenths of the
     // maximum.
     for (const AudioMemory::Player& p : memory->player()) {
-      if (p.unum == p.sender && p.stamina >= 0.0) {
+      if (p.sender == sender && p.unum == p.sender && p.stamina >= 0.0) {
         estimator.hearStamina(p.sender, p.stamina, param.staminaMax() / 10.0, said);
       }
     }
+  }
+  if (!estimator.speaksOurProtocol(sender)) {
+    M_impl->M_event_log.foreignSpeaker(now, sender);
   }
 }
 

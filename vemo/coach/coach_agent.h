@@ -154,9 +154,10 @@ class CoachAgent : public SoccerAgent {
   void analyzeHear(const char* msg);
   void analyzeHearReferee(const char* msg);
   void analyzeHearPlayer(const char* msg);
-  // Hands what our players said of their own stamina and recovery this
-  // cycle to the condition estimate.
-  void hearCondition();
+  // Hands what own player sender said of its own stamina and recovery in
+  // its message just decoded to the condition estimate, unless it speaks a
+  // protocol of its own.
+  void hearCondition(int sender);
   void analyzeServerParam(const char* msg);
   void analyzePlayerParam(const char* msg);
   void analyzePlayerType(const char* msg);

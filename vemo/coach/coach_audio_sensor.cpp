@@ -61,9 +61,9 @@ void CoachAudioSensor::removeParser(char header) {
   }
 }
 
-void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& current) {
+bool CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& current) {
   if (M_team_name.empty()) {
-    return;
+    return false;
   }
 
   // Reads "(hear <cycle> (<sender> <team> <unum>" as the scan format
@@ -78,14 +78,14 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
       sender[0] != 'p') {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
               << " heard unsupported message. [" << msg << "]" << std::endl;
-    return;
+    return false;
   }
   // Formatted input keeps the low bits of a number too long for an int.
   const int unum = static_cast<int>(number);
   if (unum < 1 || 11 < unum) {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
               << " Illegal player number = " << unum << std::endl;
-    return;
+    return false;
   }
 
   // A goalie's word after the number (as in (p "T" 1 goalie)) is left to the
@@ -102,12 +102,12 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
   if (end == nullptr) {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
               << " Illegal quated message. [" << p << "]" << std::endl;
-    return;
+    return false;
   }
 
   // Messages of the other side and empty ones carry nothing for the coach.
   if (end == p || M_team_name != team) {
-    return;
+    return false;
   }
 
   if (M_teammate_message_time != current) {
@@ -117,10 +117,10 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
                  current.cycle(), current.stopped());
   }
   M_teammate_messages.emplace_back(unum, 0.0, std::string(p, end));
-  parseTeammateMessage(M_teammate_messages.back());
+  return parseTeammateMessage(M_teammate_messages.back());
 }
 
-void CoachAudioSensor::parseTeammateMessage(const HearMessage& message) {
+bool CoachAudioSensor::parseTeammateMessage(const HearMessage& message) {
   const std::string& text = message.str;
   std::string::size_type pos = 0;
   while (pos < text.length()) {
@@ -129,16 +129,17 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage& message) {
     if (it == M_parsers.end()) {
       dlog.addText(Logger::SENSOR, "CoachAudioSensor: unsupported message [%s] in [%s]", block,
                    text.c_str());
-      return;
+      return false;
     }
     const int used = it->second->parse(message.unum, message.dir, block, M_teammate_message_time);
     // A block that cannot be read ends the message: what follows it has no
     // known start.
     if (used <= 0) {
-      return;
+      return false;
     }
     pos += static_cast<std::string::size_type>(used);
   }
+  return true;
 }
 
 void CoachAudioSensor::parseTrainerMessage(const char* msg, const GameTime& current) {

@@ -47,15 +47,18 @@ class CoachAudioSensor {
   // Handles one whole server hear message from a player (msg, NUL-terminated)
   // heard at current: keeps it when it comes from the own team and decodes
   // its blocks. Unreadable messages are reported and dropped; messages of the
-  // other team and empty ones are dropped silently.
-  void parsePlayerMessage(const char* msg, const GameTime& current);
+  // other team and empty ones are dropped silently. Answers true when the
+  // message was kept and decoded whole (parseTeammateMessage).
+  bool parsePlayerMessage(const char* msg, const GameTime& current);
   // Stores the text of a trainer's hear message (msg, NUL-terminated) heard
   // at current; an unreadable head is reported and dropped.
   void parseTrainerMessage(const char* msg, const GameTime& current);
   // Decodes the blocks of one own-team message in order; decoding stops at the
   // first block without a parser or that cannot be read, and the blocks before
-  // it stay stored.
-  void parseTeammateMessage(const HearMessage& message);
+  // it stay stored. Answers true when every block decoded and nothing was
+  // left over: the message is in our say format, not another protocol's
+  // text whose first characters happen to read as blocks of ours.
+  bool parseTeammateMessage(const HearMessage& message);
 
   // The own team's name between double quotes; empty until set.
   const std::string& teamName() const { return M_team_name; }

@@ -203,18 +203,35 @@ void EventLog::condition(const GameTime& time, const GlobalWorldModel& world,
     for (int unum = 1; unum <= 11; ++unum) {
       const PlayerCondition& c = estimator.condition(side, unum);
       if (c.estimated) {
+        const ConditionBounds& b = estimator.bounds(side, unum);
         list.push_back({{"unum", unum},
                         {"type", world.heteroID(side, unum)},
                         {"stamina", c.stamina},
                         {"effort", c.effort},
                         {"recovery", c.recovery},
-                        {"capacity", c.capacity}});
+                        {"capacity", c.capacity},
+                        {"stamina_low", b.low.stamina},
+                        {"stamina_high", b.high.stamina},
+                        {"capacity_low", b.capacityLow()},
+                        {"capacity_high", b.capacityHigh()}});
       }
     }
     return list;
   };
   writeEvent(M_out, "condition", time,
              {{"own", players(world.ourSide())}, {"opponent", players(world.theirSide())}});
+}
+
+void EventLog::cycleJump(const GameTime& time, const GameTime& from) {
+  if (isOpen()) {
+    writeEvent(M_out, "cycle_jump", time, {{"from", from.cycle()}, {"to", time.cycle()}});
+  }
+}
+
+void EventLog::foreignSpeaker(const GameTime& time, int unum) {
+  if (isOpen()) {
+    writeEvent(M_out, "foreign_speaker", time, {{"unum", unum}});
+  }
 }
 
 void EventLog::noteEnd(const char* reason, int status) {
