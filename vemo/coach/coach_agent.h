@@ -155,8 +155,8 @@ class CoachAgent : public SoccerAgent {
   void analyzeHearReferee(const char* msg);
   void analyzeHearPlayer(const char* msg);
   // Hands what own player sender said of its own stamina and recovery in
-  // its message just decoded to the condition estimate, unless it speaks a
-  // protocol of its own.
+  // its message just decoded to the condition estimate, unless the team
+  // speaks a protocol of its own.
   void hearCondition(int sender);
   void analyzeServerParam(const char* msg);
   void analyzePlayerParam(const char* msg);

@@ -385,7 +385,8 @@ PlayerConditionEstimator::PlayerConditionEstimator()
       M_mode(GameMode::BeforeKickOff),
       M_mode_count(-1),
       M_half_starts(0),
-      M_jumped_from(-1, 0) {}
+      M_jumped_from(-1, 0),
+      M_foreign_team(false) {}
 
 PlayerConditionEstimator::Track& PlayerConditionEstimator::track(SideID side, int unum) {
   return M_tracks[trackIndex(side, unum)];
@@ -406,7 +407,7 @@ const ConditionBounds& PlayerConditionEstimator::bounds(SideID side, int unum) c
 }
 
 bool PlayerConditionEstimator::speaksOurProtocol(int unum) const {
-  return validPlayer(M_our_side, unum) && !M_tracks[trackIndex(M_our_side, unum)].foreign;
+  return validPlayer(M_our_side, unum) && !M_foreign_team;
 }
 
 bool PlayerConditionEstimator::noteSubstitution(SideID side, int unum) {
@@ -803,7 +804,7 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   }
   const int index = trackIndex(M_our_side, unum);
   Track& t = M_tracks[index];
-  if (!t.condition.estimated || !t.seen || t.type < 0 || t.foreign) {
+  if (!t.condition.estimated || !t.seen || t.type < 0 || M_foreign_team) {
     return false;
   }
   // A saying older than the last one used tells nothing it did not.
@@ -823,7 +824,7 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   // out is another protocol's text read as ours.
   ConditionBounds& bounds = said == t.time ? t.bounds : t.bounds_before;
   if (stamina + accuracy < bounds.low.stamina || stamina - accuracy > bounds.high.stamina) {
-    t.foreign = true;
+    M_foreign_team = true;
     return false;
   }
   bounds.low.stamina = std::max(bounds.low.stamina, stamina - accuracy);
@@ -897,13 +898,13 @@ bool PlayerConditionEstimator::hearRecovery(int unum, double recovery, double ac
     return false;
   }
   Track& t = track(M_our_side, unum);
-  if (!t.condition.estimated || !t.seen || t.foreign ||
+  if (!t.condition.estimated || !t.seen || M_foreign_team ||
       (said != t.time && said != t.prev_time)) {
     return false;
   }
   ConditionBounds& bounds = said == t.time ? t.bounds : t.bounds_before;
   if (recovery + accuracy < bounds.low.recovery || recovery - accuracy > bounds.high.recovery) {
-    t.foreign = true;
+    M_foreign_team = true;
     return false;
   }
   bounds.low.recovery = std::max(bounds.low.recovery, recovery - accuracy);

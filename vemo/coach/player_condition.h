@@ -145,7 +145,17 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 // degrees to the side, within the noise, read as a straight one; and the
 // motion noise itself, about 10% of the speed, which makes each dash's power
 // uncertain by some units. What the own players say of their condition
-// (hearStamina, hearRecovery) corrects the estimate.
+// (hearStamina, hearRecovery) corrects the estimate where the bounds allow
+// it. The bounds (bounds()) carry what the motion leaves open.
+//
+// A tackle or a foul's hold (the view's t, and from protocol 14 on its f)
+// keeps a player from the step of the first view that shows it to the step
+// after the last: the server takes no command then, and no dash is charged.
+// A player that stands still where it stood made no dash.
+//
+// A view more than MAX_WALKED_STEPS server steps after a player's last one
+// is not walked step by step: the player's estimate goes on from that view,
+// its bounds opened to whatever the steps between may have done.
 //
 // Fixed storage: nothing is allocated after construction.
 class PlayerConditionEstimator {
@@ -189,13 +199,18 @@ class PlayerConditionEstimator {
   // is off by; the estimate moves to the middle of that, and the steps since
   // follow. said must be the time of the last view or of the one before,
   // and not before the last saying used; answers false, and changes
-  // nothing, otherwise or when the player is not estimated.
+  // nothing, otherwise or when the player is not estimated. A stamina
+  // that the bounds then exclude, beyond the accuracy, shows that the player
+  // speaks a protocol of its own: it is refused, and nothing that player
+  // says counts again, nor anything its teammates say: one program speaks
+  // for a team (speaksOurProtocol).
   bool hearStamina(int unum, double stamina, double accuracy, const GameTime& said);
   // The same for its recovery; the estimate takes the nearest value the
   // server's steps of recover_dec can reach within the range, and the
   // bounds' recovery refuses as the stamina's does.
   bool hearRecovery(int unum, double recovery, double accuracy, const GameTime& said);
-  // False once own player unum said a value the bounds excluded.
+  // False once an own player said a value the bounds excluded, or for a
+  // unum outside 1..11.
   bool speaksOurProtocol(int unum) const;
 
   // The estimate for a player; not estimated for a NEUTRAL side or a unum
@@ -234,8 +249,6 @@ class PlayerConditionEstimator {
     ConditionBounds bounds;
     // The bounds at the previous view, for what was said then.
     ConditionBounds bounds_before;
-    // Said a value the bounds excluded: speaks a protocol of its own.
-    bool foreign = false;
     // The type the estimate runs with; -1 when none.
     int type = -1;
     // The type of that id, as found at the set's count of clears.
@@ -325,6 +338,9 @@ class PlayerConditionEstimator {
   PlayerCondition M_none;
   ConditionBounds M_no_bounds;
   GameTime M_jumped_from;
+  // An own player said what the motion ruled out: the team speaks a
+  // protocol of its own.
+  bool M_foreign_team;
 };
 
 }  // namespace vemo
