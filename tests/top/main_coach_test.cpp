@@ -4,11 +4,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/capture.h"
@@ -265,6 +272,107 @@ TEST_F(MainCoach, OfflineReplayMakesTheSameSubstitution) {
       << out;
   EXPECT_EQ(10u, vemo_test::occurrences(out, "Dorvel coach: change player ")) << out;
   EXPECT_TRUE(endsWith(out, "Dorvel coach: finished.\n")) << out;
+}
+
+// What the coach of the left team received in the first 300 cycles of a
+// real-time match of WrightEagle BASE against itself on rcssserver 19 (its
+// offline client log), and the truth of the game log: per cycle and left
+// player, "cycle unum stamina effort recovery capacity". WrightEagle's
+// players speak their own say protocol: 8,377 messages, many of whose first
+// characters read as blocks of ours ("o(SXt<ZJ7t" at cycle 3 is an offside
+// line and a self block saying a stamina of 800, then a J).
+TEST_F(MainCoach, ARealTeamSpeakingItsOwnProtocolDoesNotMoveTheEstimate) {
+  struct Figures {
+    int count = 0;
+    double within1 = 0.0;
+    double within5 = 0.0;
+    double effort = 0.0;
+    double recovery = 0.0;
+    double capacity_p90 = 0.0;
+    double covered = 0.0;
+    // The estimates themselves, to compare runs.
+    std::string estimates;
+  };
+  std::map<std::pair<long, int>, std::vector<double>> truth;
+  for (const std::string& line : vemo_test::splitLines(vemo_test::readGzipFile(
+           vemo_test::testDataPath("condition/wrighteagle-hearing-truth.txt.gz")))) {
+    long cycle = 0;
+    int unum = 0;
+    std::vector<double> t(4);
+    if (std::sscanf(line.c_str(), "%ld %d %lf %lf %lf %lf", &cycle, &unum, &t[0], &t[1], &t[2],
+                    &t[3]) == 6) {
+      truth[{cycle, unum}] = t;
+    }
+  }
+  ASSERT_FALSE(truth.empty());
+  const std::string capture =
+      vemo_test::readGzipFile(vemo_test::testDataPath("condition/wrighteagle-hearing.ocl.gz"));
+  ASSERT_FALSE(capture.empty());
+  const auto replay = [&](const char* hear_say) {
+    ScratchDir dir;
+    std::ofstream(dir.file("WEL-coach.ocl")) << capture;
+    const std::string events = dir.file("WEL-coach.jsonl");
+    CoachProcess coach(dir, {"-t", "WEL", "--offline_client_mode", "--log_dir", dir.path(),
+                             "--event_logging", "--condition_log_interval", "1", "--hear_say",
+                             hear_say});
+    EXPECT_EQ(0, coach.wait());
+    Figures f;
+    std::vector<double> capacity_errors;
+    int within1 = 0, within5 = 0, effort = 0, recovery = 0, covered = 0;
+    for (const std::string& line : vemo_test::splitLines(readFile(events))) {
+      const nlohmann::json e = nlohmann::json::parse(line);
+      if (e["event"] != "condition" || e["stopped"] != 0) {
+        continue;
+      }
+      for (const nlohmann::json& p : e["own"]) {
+        const auto it = truth.find({e["cycle"].get<long>(), p["unum"].get<int>()});
+        if (p["unum"] == 1 || it == truth.end()) {
+          continue;
+        }
+        const std::vector<double>& t = it->second;
+        const double stamina = p["stamina"];
+        const double capacity = p["capacity"];
+        ++f.count;
+        within1 += std::fabs(stamina - t[0]) <= 80.0;
+        within5 += std::fabs(stamina - t[0]) <= 400.0;
+        effort += std::fabs(p["effort"].get<double>() - t[1]) <= 0.001;
+        recovery += std::fabs(p["recovery"].get<double>() - t[2]) <= 0.001;
+        capacity_errors.push_back(std::fabs(capacity - t[3]) / 130600.0);
+        // The game log shows the stamina to a hundredth, the capacity to a
+        // unit.
+        covered += p["stamina_low"].get<double>() - 0.01 <= t[0] &&
+                   t[0] <= p["stamina_high"].get<double>() + 0.01 &&
+                   p["capacity_low"].get<double>() - 0.5 <= t[3] &&
+                   t[3] <= p["capacity_high"].get<double>() + 0.5;
+        f.estimates += p.dump() + "\n";
+      }
+    }
+    if (f.count > 0) {
+      f.within1 = 100.0 * within1 / f.count;
+      f.within5 = 100.0 * within5 / f.count;
+      f.effort = 100.0 * effort / f.count;
+      f.recovery = 100.0 * recovery / f.count;
+      f.covered = 100.0 * covered / f.count;
+      std::sort(capacity_errors.begin(), capacity_errors.end());
+      f.capacity_p90 = 100.0 * capacity_errors[capacity_errors.size() * 9 / 10];
+    }
+    return f;
+  };
+  // Ten field players over 297 cycles shown. Measured: stamina within 1%
+  // of stamina_max in 95.9%, within 5% in all, effort and recovery exact in
+  // all, capacity error p90 0.32% of the initial capacity, the truth within
+  // the bounds in all (median width 2.1% of stamina_max). Read as ours, the
+  // sayings had given 17.2%, 19.9%, 57.5%, 19.9% and 2.35%.
+  const Figures heard = replay("true");
+  EXPECT_EQ(heard.count, 2970);
+  EXPECT_GE(heard.within1, 95.0);
+  EXPECT_GE(heard.within5, 99.9);
+  EXPECT_GE(heard.effort, 99.9);
+  EXPECT_GE(heard.recovery, 99.9);
+  EXPECT_LE(heard.capacity_p90, 0.35);
+  EXPECT_GE(heard.covered, 99.9);
+  // Nothing they said moved the estimate.
+  EXPECT_EQ(heard.estimates, replay("false").estimates);
 }
 
 }  // namespace
