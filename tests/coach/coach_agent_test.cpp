@@ -759,8 +759,7 @@ TEST_F(CoachAgent, WhatOurPlayersSayOfTheirStaminaReachesTheEstimate) {
   EXPECT_DOUBLE_EQ(max, before.stamina);
 
   const char said_char = vemo::AudioCodec::i().encodePercentageToChar(0.99);
-  agent.coach.parse(
-      (std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") + said_char + "\")").c_str());
+  agent.coach.parse((std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") + said_char + "\")").c_str());
   const double said = vemo::AudioCodec::i().decodeCharToPercentage(said_char) * max;
   EXPECT_NEAR(said, agent.coach.condition().condition(vemo::LEFT, 2).stamina, 1.0);
 }
@@ -794,9 +793,9 @@ TEST_F(CoachAgent, OnlyWhatDecodesWholeAndTheMotionAllowsMovesTheEstimate) {
   // full, it cannot be at a tenth. Refused, and it is no longer heard.
   const vemo::AudioCodec& codec = vemo::AudioCodec::i();
   const double before = e.condition(vemo::LEFT, 2).stamina;
-  agent.coach.parse((std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") +
-                     codec.encodePercentageToChar(0.1) + "\")")
-                        .c_str());
+  agent.coach.parse(
+      (std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") + codec.encodePercentageToChar(0.1) + "\")")
+          .c_str());
   EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 2).stamina, before);
   EXPECT_FALSE(e.speaksOurProtocol(2));
   agent.coach.parse((std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") +

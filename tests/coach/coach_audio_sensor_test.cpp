@@ -295,7 +295,7 @@ TEST(CoachAudioSensor, WalksTheBlocksInOrderUntilOneFails) {
   struct Case {
     std::string text;
     std::string heard;
-    std::string log;  // after the new-cycle line
+    std::string log;     // after the new-cycle line
     bool whole = false;  // every block decoded, nothing left over
   };
   const Case cases[] = {

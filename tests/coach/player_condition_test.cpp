@@ -287,9 +287,8 @@ TEST_F(ConditionTest, ReadsTheDashOfAPlayerPushingThroughBumps) {
   for (const Case& c : cases) {
     Step step = serverStep(Vector2D(0.0, 0.0), 0.0, polar(0.3, 0.0));
     step.vel *= c.velocity_factor;
-    const DashReading r = vemo::readDash(type, 1.0, step.prev_vel, step.prev_body,
-                                         c.displacement, step.vel, step.body,
-                                         polar(1.0, step.body), !c.held);
+    const DashReading r = vemo::readDash(type, 1.0, step.prev_vel, step.prev_body, c.displacement,
+                                         step.vel, step.body, polar(1.0, step.body), !c.held);
     EXPECT_EQ(r.kind, c.kind) << c.what;
     EXPECT_NEAR(r.power, c.power, 1e-6) << c.what;
   }

@@ -4,8 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -18,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "nlohmann/json.hpp"
 #include "tests/support/capture.h"
 #include "tests/support/udp_peer.h"
 
@@ -312,9 +311,9 @@ TEST_F(MainCoach, ARealTeamSpeakingItsOwnProtocolDoesNotMoveTheEstimate) {
     ScratchDir dir;
     std::ofstream(dir.file("WEL-coach.ocl")) << capture;
     const std::string events = dir.file("WEL-coach.jsonl");
-    CoachProcess coach(dir, {"-t", "WEL", "--offline_client_mode", "--log_dir", dir.path(),
-                             "--event_logging", "--condition_log_interval", "1", "--hear_say",
-                             hear_say});
+    CoachProcess coach(
+        dir, {"-t", "WEL", "--offline_client_mode", "--log_dir", dir.path(), "--event_logging",
+              "--condition_log_interval", "1", "--hear_say", hear_say});
     EXPECT_EQ(0, coach.wait());
     Figures f;
     std::vector<double> capacity_errors;

@@ -645,8 +645,8 @@ void CoachAgent::hearCondition(int sender) {
   if (memory->staminaTime() == now) {
     for (const AudioMemory::Stamina& s : memory->stamina()) {
       if (s.sender == sender) {
-        estimator.hearStamina(s.sender, s.rate * param.staminaMax(),
-                              half_step * param.staminaMax(), said);
+        estimator.hearStamina(s.sender, s.rate * param.staminaMax(), half_step * param.staminaMax(),
+                              said);
       }
     }
   }

@@ -494,8 +494,7 @@ void PlayerConditionEstimator::startAfterJump(Track& t, long steps) {
   low.effort = type->effortMin();
   low.recovery = param.recoverMin();
   if (param.staminaCapacity() >= 0.0) {
-    low.capacity =
-        std::max(0.0, low.capacity - static_cast<double>(steps) * type->staminaIncMax());
+    low.capacity = std::max(0.0, low.capacity - static_cast<double>(steps) * type->staminaIncMax());
   }
   t.bounds.high.stamina = param.staminaMax();
   t.bounds.high.effort = type->effortMax();
@@ -623,8 +622,8 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
   if (t.seen && seen.steps > 0) {
     const DashReading reading = readStep(t, type, seen);
     // The motion shows the effort at least: so is the least spent's.
-    t.bounds.low.effort = std::max(t.bounds.low.effort,
-                                   std::min(reading.effort_at_least, t.bounds.high.effort));
+    t.bounds.low.effort =
+        std::max(t.bounds.low.effort, std::min(reading.effort_at_least, t.bounds.high.effort));
     if (reading.effort_at_least > t.condition.effort && t.effort_wait == 0) {
       correctEffort(index, type, std::min(reading.effort_at_least, type.effortMax()));
       t.effort_wait = EFFORT_CORRECTION_WAIT;
@@ -704,8 +703,8 @@ void PlayerConditionEstimator::correctEffort(int index, const PlayerType& type, 
     const auto enough = [least](const PlayerCondition& c) { return c.effort >= least - 1.0e-9; };
     const double offset = leastOffset(index, type, 0.0, most, t.history_count, enough);
     if (enough(estimateAgain(index, type, offset, t.history_count, false))) {
-      t.condition = estimateAgain(index, type, offset + SAID_DRIFT * t.history_count,
-                                  t.history_count, true);
+      t.condition =
+          estimateAgain(index, type, offset + SAID_DRIFT * t.history_count, t.history_count, true);
       return;
     }
   }
@@ -829,8 +828,8 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   }
   bounds.low.stamina = std::max(bounds.low.stamina, stamina - accuracy);
   bounds.high.stamina = std::min(bounds.high.stamina, stamina + accuracy);
-  const double then = count < t.history_count ? historyStep(index, count).before.stamina
-                                              : t.condition.stamina;
+  const double then =
+      count < t.history_count ? historyStep(index, count).before.stamina : t.condition.stamina;
   // What the estimate is off by then, as this saying bounds it and, when
   // they agree, the earlier ones, each widened by what the estimate may
   // have drifted since: a stamina that moves across the said values'
@@ -867,8 +866,8 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   const PlayerType* type = PlayerTypeSet::i().get(t.type);
   const double most = param.staminaMax();
   const auto reaches = [target](const PlayerCondition& c) { return c.stamina >= target; };
-  double offset = leastOffset(index, *type, then < target ? 0.0 : -most,
-                              then < target ? most : 0.0, count, reaches);
+  double offset = leastOffset(index, *type, then < target ? 0.0 : -most, then < target ? most : 0.0,
+                              count, reaches);
   // Where nothing crossed a threshold, the stamina said moves by the offset
   // itself: one step of the difference left lands on it.
   const double exact = offset + target - estimateAgain(index, *type, offset, count, false).stamina;
