@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "nlohmann/json.hpp"
 #include "tests/support/capture.h"
 #include "tests/support/udp_peer.h"
 
