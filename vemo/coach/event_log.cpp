@@ -203,17 +203,20 @@ void EventLog::condition(const GameTime& time, const GlobalWorldModel& world,
     for (int unum = 1; unum <= 11; ++unum) {
       const PlayerCondition& c = estimator.condition(side, unum);
       if (c.estimated) {
-        const ConditionBounds& b = estimator.bounds(side, unum);
-        list.push_back({{"unum", unum},
+        Event player = {{"unum", unum},
                         {"type", world.heteroID(side, unum)},
                         {"stamina", c.stamina},
                         {"effort", c.effort},
                         {"recovery", c.recovery},
-                        {"capacity", c.capacity},
-                        {"stamina_low", b.low.stamina},
-                        {"stamina_high", b.high.stamina},
-                        {"capacity_low", b.capacityLow()},
-                        {"capacity_high", b.capacityHigh()}});
+                        {"capacity", c.capacity}};
+        const ConditionBounds& b = estimator.bounds(side, unum);
+        if (b.low.estimated) {
+          player["stamina_low"] = b.low.stamina;
+          player["stamina_high"] = b.high.stamina;
+          player["capacity_low"] = b.capacityLow();
+          player["capacity_high"] = b.capacityHigh();
+        }
+        list.push_back(player);
       }
     }
     return list;

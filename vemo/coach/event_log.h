@@ -62,9 +62,9 @@ class EventLog {
   void playMode(const GameTime& time, const char* mode);
   // The estimated condition of every own player ("own") and of every
   // opponent whose type is known ("opponent"): unum, type, stamina,
-  // effort, recovery and capacity of each, and the bounds of the stamina
-  // and the capacity that the motion allows (stamina_low, stamina_high,
-  // capacity_low, capacity_high).
+  // effort, recovery and capacity of each, and for our players the bounds
+  // of the stamina and the capacity that the motion allows (stamina_low,
+  // stamina_high, capacity_low, capacity_high).
   void condition(const GameTime& time, const GlobalWorldModel& world,
                  const PlayerConditionEstimator& estimator);
   // A view far ahead of the one before ("from", "to": their cycles)

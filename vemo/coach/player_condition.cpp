@@ -154,6 +154,29 @@ constexpr double LEAST_FULL_GAP = -0.2;
 // explains the dashes that follow, and each costs a search.
 constexpr int EFFORT_CORRECTION_WAIT = 50;
 
+// regainStamina with the parameters at hand, for the bounds to step both
+// paths at the cost of one call.
+inline void regain(const ServerParam& param, const PlayerType& type, PlayerCondition& c) {
+  if (c.stamina <= param.recoverDecThrValue()) {
+    c.recovery = std::max(param.recoverMin(), c.recovery - param.recoverDec());
+  }
+  if (c.stamina <= param.effortDecThrValue()) {
+    c.effort = std::max(type.effortMin(), c.effort - param.effortDec());
+  }
+  if (c.stamina >= param.effortIncThrValue()) {
+    c.effort = std::min(type.effortMax(), c.effort + param.effortInc());
+  }
+  double regain = std::min(c.recovery * type.staminaIncMax(), param.staminaMax() - c.stamina);
+  const bool limited = param.staminaCapacity() >= 0.0;
+  if (limited) {
+    regain = std::min(regain, c.capacity);
+  }
+  c.stamina = std::min(c.stamina + regain, param.staminaMax());
+  if (limited) {
+    c.capacity = std::max(0.0, c.capacity - regain);
+  }
+}
+
 }  // namespace
 
 PlayerCondition fullCondition(const PlayerType& type) {
@@ -173,26 +196,7 @@ void chargeDash(const PlayerType& type, double power, PlayerCondition* condition
 }
 
 void regainStamina(const PlayerType& type, PlayerCondition* condition) {
-  const ServerParam& param = ServerParam::i();
-  PlayerCondition& c = *condition;
-  if (c.stamina <= param.recoverDecThrValue()) {
-    c.recovery = std::max(param.recoverMin(), c.recovery - param.recoverDec());
-  }
-  if (c.stamina <= param.effortDecThrValue()) {
-    c.effort = std::max(type.effortMin(), c.effort - param.effortDec());
-  }
-  if (c.stamina >= param.effortIncThrValue()) {
-    c.effort = std::min(type.effortMax(), c.effort + param.effortInc());
-  }
-  double regain = std::min(c.recovery * type.staminaIncMax(), param.staminaMax() - c.stamina);
-  const bool limited = param.staminaCapacity() >= 0.0;
-  if (limited) {
-    regain = std::min(regain, c.capacity);
-  }
-  c.stamina = std::min(c.stamina + regain, param.staminaMax());
-  if (limited) {
-    c.capacity = std::max(0.0, c.capacity - regain);
-  }
+  regain(ServerParam::i(), type, *condition);
 }
 
 void applyStep(const PlayerType& type, double dash, bool read, PlayerCondition* condition) {
@@ -400,7 +404,7 @@ const PlayerCondition& PlayerConditionEstimator::condition(SideID side, int unum
 }
 
 const ConditionBounds& PlayerConditionEstimator::bounds(SideID side, int unum) const {
-  if (!validPlayer(side, unum)) {
+  if (!validPlayer(side, unum) || side != M_our_side) {
     return M_no_bounds;
   }
   return M_tracks[trackIndex(side, unum)].bounds;
@@ -514,8 +518,8 @@ void PlayerConditionEstimator::stepBounds(const PlayerType& type, const DashRead
     chargeDash(type, most, &low);
     chargeDash(type, std::min(reading.dash_low / high.effort, param.maxDashPower()), &high);
   }
-  regainStamina(type, &low);
-  regainStamina(type, &high);
+  regain(param, type, low);
+  regain(param, type, high);
 }
 
 void PlayerConditionEstimator::keepWithinBounds(Track& t) {
@@ -618,12 +622,12 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
   // Only our players say their stamina: the opponents' steps are not kept,
   // and their effort is corrected alone.
   const bool own = M_our_side != NEUTRAL && (index < MAX_PLAYER) == (M_our_side == LEFT);
-  t.bounds_before = t.bounds;
   if (t.seen && seen.steps > 0) {
     const DashReading reading = readStep(t, type, seen);
     // The motion shows the effort at least: so is the least spent's.
-    t.bounds.low.effort =
-        std::max(t.bounds.low.effort, std::min(reading.effort_at_least, t.bounds.high.effort));
+    if (reading.effort_at_least > t.bounds.low.effort) {
+      t.bounds.low.effort = std::min(reading.effort_at_least, t.bounds.high.effort);
+    }
     if (reading.effort_at_least > t.condition.effort && t.effort_wait == 0) {
       correctEffort(index, type, std::min(reading.effort_at_least, type.effortMax()));
       t.effort_wait = EFFORT_CORRECTION_WAIT;
@@ -673,7 +677,9 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
         keepStep(index, s);
       }
       applyStep(type, s.dash, s.read, &t.condition);
-      stepBounds(type, reading, seen.moving, t);
+      if (own) {
+        stepBounds(type, reading, seen.moving, t);
+      }
     }
     t.spent_before = reading.spent;
   }
@@ -820,14 +826,23 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
     return false;
   }
   // Our players say what their sense_body tells: a value the motion rules
-  // out is another protocol's text read as ours.
-  ConditionBounds& bounds = said == t.time ? t.bounds : t.bounds_before;
-  if (stamina + accuracy < bounds.low.stamina || stamina - accuracy > bounds.high.stamina) {
+  // out is another protocol's text read as ours. Said a view ago, the
+  // bounds then lay within a step of these.
+  const bool now = said == t.time;
+  ConditionBounds& bounds = t.bounds;
+  const double reach = now || t.type_found == nullptr
+                           ? 0.0
+                           : costliestDash() + t.type_found->extraStamina() +
+                                 t.type_found->staminaIncMax();
+  if (stamina + accuracy < bounds.low.stamina - reach ||
+      stamina - accuracy > bounds.high.stamina + reach) {
     M_foreign_team = true;
     return false;
   }
-  bounds.low.stamina = std::max(bounds.low.stamina, stamina - accuracy);
-  bounds.high.stamina = std::min(bounds.high.stamina, stamina + accuracy);
+  if (now) {
+    bounds.low.stamina = std::max(bounds.low.stamina, stamina - accuracy);
+    bounds.high.stamina = std::min(bounds.high.stamina, stamina + accuracy);
+  }
   const double then =
       count < t.history_count ? historyStep(index, count).before.stamina : t.condition.stamina;
   // What the estimate is off by then, as this saying bounds it and, when
@@ -901,13 +916,19 @@ bool PlayerConditionEstimator::hearRecovery(int unum, double recovery, double ac
       (said != t.time && said != t.prev_time)) {
     return false;
   }
-  ConditionBounds& bounds = said == t.time ? t.bounds : t.bounds_before;
-  if (recovery + accuracy < bounds.low.recovery || recovery - accuracy > bounds.high.recovery) {
+  // Said a view ago, the bounds then lay within a step of these.
+  const bool now = said == t.time;
+  ConditionBounds& bounds = t.bounds;
+  const double reach = now ? 0.0 : ServerParam::i().recoverDec();
+  if (recovery + accuracy < bounds.low.recovery - reach ||
+      recovery - accuracy > bounds.high.recovery + reach) {
     M_foreign_team = true;
     return false;
   }
-  bounds.low.recovery = std::max(bounds.low.recovery, recovery - accuracy);
-  bounds.high.recovery = std::min(bounds.high.recovery, recovery + accuracy);
+  if (now) {
+    bounds.low.recovery = std::max(bounds.low.recovery, recovery - accuracy);
+    bounds.high.recovery = std::min(bounds.high.recovery, recovery + accuracy);
+  }
   const ServerParam& param = ServerParam::i();
   const double told =
       std::min(std::max(t.condition.recovery, recovery - accuracy), recovery + accuracy);

@@ -216,7 +216,8 @@ class PlayerConditionEstimator {
   // The estimate for a player; not estimated for a NEUTRAL side or a unum
   // outside 1..11.
   const PlayerCondition& condition(SideID side, int unum) const;
-  // Its bounds; both not estimated where the condition is not.
+  // An own player's bounds; both not estimated where the condition is not,
+  // and for an opponent (nothing of ours reads them: they are not kept).
   const ConditionBounds& bounds(SideID side, int unum) const;
 
  private:
@@ -247,8 +248,6 @@ class PlayerConditionEstimator {
   struct Track {
     PlayerCondition condition;
     ConditionBounds bounds;
-    // The bounds at the previous view, for what was said then.
-    ConditionBounds bounds_before;
     // The type the estimate runs with; -1 when none.
     int type = -1;
     // The type of that id, as found at the set's count of clears.
