@@ -203,12 +203,9 @@ void EventLog::condition(const GameTime& time, const GlobalWorldModel& world,
     for (int unum = 1; unum <= 11; ++unum) {
       const PlayerCondition& c = estimator.condition(side, unum);
       if (c.estimated) {
-        Event player = {{"unum", unum},
-                        {"type", world.heteroID(side, unum)},
-                        {"stamina", c.stamina},
-                        {"effort", c.effort},
-                        {"recovery", c.recovery},
-                        {"capacity", c.capacity}};
+        Event player = {{"unum", unum},           {"type", world.heteroID(side, unum)},
+                        {"stamina", c.stamina},   {"effort", c.effort},
+                        {"recovery", c.recovery}, {"capacity", c.capacity}};
         const ConditionBounds& b = estimator.bounds(side, unum);
         if (b.low.estimated) {
           player["stamina_low"] = b.low.stamina;

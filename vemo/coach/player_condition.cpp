@@ -830,10 +830,10 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   // bounds then lay within a step of these.
   const bool now = said == t.time;
   ConditionBounds& bounds = t.bounds;
-  const double reach = now || t.type_found == nullptr
-                           ? 0.0
-                           : costliestDash() + t.type_found->extraStamina() +
-                                 t.type_found->staminaIncMax();
+  const double reach =
+      now || t.type_found == nullptr
+          ? 0.0
+          : costliestDash() + t.type_found->extraStamina() + t.type_found->staminaIncMax();
   if (stamina + accuracy < bounds.low.stamina - reach ||
       stamina - accuracy > bounds.high.stamina + reach) {
     M_foreign_team = true;
