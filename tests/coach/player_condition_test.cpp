@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/capture.h"
+#include "tests/support/condition_score.h"
 #include "tests/support/param_guard.h"
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/global_world_model.h"
@@ -743,30 +744,14 @@ constexpr const char* TRUTH = "condition/work-capacity5000-truth.txt.gz";
 constexpr const char* HOLD_CAPTURE = "condition/work-kick-off-hold.ocl.gz";
 constexpr const char* HOLD_TRUTH = "condition/work-kick-off-hold-truth.txt.gz";
 
-struct Truth {
-  double stamina;
-  double effort;
-  double recovery;
-  double capacity;
-};
-
-// Accuracy over the own field players' shown cycles.
-struct Accuracy {
-  int count = 0;
-  double within1 = 0.0;  // share with stamina within 1% of stamina_max
-  double within5 = 0.0;
-  double effort = 0.0;  // share with effort within 0.001
-  double recovery = 0.0;
-  double capacity_p90 = 0.0;  // 90th percentile of |capacity error|, share of the initial one
-  double covered = 0.0;       // share with stamina and capacity within the bounds
-  double width_median = 0.0;  // median stamina bounds' width, share of stamina_max
-};
-
 // Feeds the coach's received messages to the parameters, the sensor, the
 // play mode, the world model and the estimator as the coach's dispatcher
-// does (each view of a stopped cycle is a new time), and compares each
-// view of a running cycle with the truth.
-Accuracy replayCapture(const std::string& log, const std::map<std::pair<long, int>, Truth>& truth) {
+// does (each view of a stopped cycle is a new time), and scores each view
+// of a running cycle against the truth: the figures of the own field
+// players.
+vemo_test::ConditionScore::Figures replayCapture(
+    const std::string& log,
+    const std::map<std::pair<long, int>, vemo_test::ConditionValues>& truth) {
   vemo::GlobalWorldModel world;
   world.init(vemo::LEFT, 13);
   vemo::GlobalVisualSensor sensor;
@@ -774,14 +759,7 @@ Accuracy replayCapture(const std::string& log, const std::map<std::pair<long, in
   PlayerConditionEstimator estimator;
   GameTime now(-1, 0);
   bool stopped = true;
-  std::vector<double> capacity_errors;
-  std::vector<double> widths;
-  int covered = 0;
-  Accuracy a;
-  int within1 = 0;
-  int within5 = 0;
-  int effort = 0;
-  int recovery = 0;
+  vemo_test::ConditionScore score;
   for (const std::string& msg : vemo_test::splitLines(log)) {
     long cycle = 0;
     char word[64];
@@ -802,28 +780,15 @@ Accuracy replayCapture(const std::string& log, const std::map<std::pair<long, in
       sensor.parse(msg.c_str(), 13.0, now);
       world.updateAfterSeeGlobal(sensor, now);
       estimator.update(world);
-      const double stamina_max = ServerParam::i().staminaMax();
       for (unum = 2; unum <= 11 && now.stopped() == 0; ++unum) {
         const auto it = truth.find({cycle, unum});
         if (it == truth.end()) {
           continue;
         }
         const PlayerCondition& c = estimator.condition(vemo::LEFT, unum);
-        const Truth& t = it->second;
-        ++a.count;
-        within1 += std::fabs(c.stamina - t.stamina) <= 0.01 * stamina_max;
-        within5 += std::fabs(c.stamina - t.stamina) <= 0.05 * stamina_max;
-        effort += std::fabs(c.effort - t.effort) <= 0.001;
-        recovery += std::fabs(c.recovery - t.recovery) <= 0.001;
-        capacity_errors.push_back(std::fabs(c.capacity - t.capacity) /
-                                  ServerParam::i().staminaCapacity());
         const vemo::ConditionBounds& b = estimator.bounds(vemo::LEFT, unum);
-        // The truth shows the stamina to a hundredth of a unit, the
-        // capacity to a tenth.
-        const bool in = b.low.stamina - 0.01 <= t.stamina && t.stamina <= b.high.stamina + 0.01 &&
-                        b.capacityLow() - 0.5 <= t.capacity && t.capacity <= b.capacityHigh() + 0.5;
-        covered += in;
-        widths.push_back((b.high.stamina - b.low.stamina) / stamina_max);
+        score.add({c.stamina, c.effort, c.recovery, c.capacity}, b.low.stamina, b.high.stamina,
+                  b.capacityLow(), b.capacityHigh(), it->second);
       }
     } else if (std::sscanf(msg.c_str(), "(hear %ld referee %63[^)]", &cycle, word) == 2) {
       if (!(stopped && cycle == now.cycle())) {
@@ -841,38 +806,13 @@ Accuracy replayCapture(const std::string& log, const std::map<std::pair<long, in
       estimator.noteSubstitution(vemo::RIGHT, unum);
     }
   }
-  if (a.count > 0) {
-    a.within1 = 100.0 * within1 / a.count;
-    a.within5 = 100.0 * within5 / a.count;
-    a.effort = 100.0 * effort / a.count;
-    a.recovery = 100.0 * recovery / a.count;
-    std::sort(capacity_errors.begin(), capacity_errors.end());
-    a.capacity_p90 = 100.0 * capacity_errors[capacity_errors.size() * 9 / 10];
-    a.covered = 100.0 * covered / a.count;
-    std::sort(widths.begin(), widths.end());
-    a.width_median = 100.0 * widths[widths.size() / 2];
-  }
-  return a;
+  return score.figures(ServerParam::i().staminaMax(), ServerParam::i().staminaCapacity());
 }
 
-std::map<std::pair<long, int>, Truth> readTruth(const std::string& text) {
-  std::map<std::pair<long, int>, Truth> truth;
-  for (const std::string& line : vemo_test::splitLines(text)) {
-    long cycle = 0;
-    int unum = 0;
-    Truth t{};
-    if (std::sscanf(line.c_str(), "%ld %d %lf %lf %lf %lf", &cycle, &unum, &t.stamina, &t.effort,
-                    &t.recovery, &t.capacity) == 6) {
-      truth[{cycle, unum}] = t;
-    }
-  }
-  return truth;
-}
-
-// The accuracy over a capture in the test data, against its truth.
-Accuracy replayCaptureFile(const char* capture, const char* truth_file) {
+// The figures over a capture in the test data, against its truth.
+vemo_test::ConditionScore::Figures replayCaptureFile(const char* capture, const char* truth_file) {
   const std::string log = vemo_test::readGzipFile(vemo_test::testDataPath(capture));
-  const auto truth = readTruth(vemo_test::readGzipFile(vemo_test::testDataPath(truth_file)));
+  const auto truth = vemo_test::readConditionTruth(truth_file);
   EXPECT_FALSE(log.empty()) << capture;
   EXPECT_FALSE(truth.empty()) << truth_file;
   // The world model reports the opponents' types it determines.
@@ -911,7 +851,7 @@ TEST_F(ConditionTest, RealMatchesAreFollowed) {
       {HOLD_CAPTURE, HOLD_TRUTH, 2000, 85.0, 99.0, 98.0, 98.0, 0.01, 97.5},
   };
   for (const Case& c : cases) {
-    const Accuracy a = replayCaptureFile(c.capture, c.truth);
+    const vemo_test::ConditionScore::Figures a = replayCaptureFile(c.capture, c.truth);
     EXPECT_EQ(a.count, c.count) << c.capture;
     EXPECT_GE(a.within1, c.within1) << c.capture;
     EXPECT_GE(a.within5, c.within5) << c.capture;

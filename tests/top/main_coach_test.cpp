@@ -4,20 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/capture.h"
+#include "tests/support/condition_score.h"
 #include "tests/support/udp_peer.h"
 
 namespace {
@@ -281,32 +277,16 @@ TEST_F(MainCoach, OfflineReplayMakesTheSameSubstitution) {
 // characters read as blocks of ours ("o(SXt<ZJ7t" at cycle 3 is an offside
 // line and a self block saying a stamina of 800, then a J).
 TEST_F(MainCoach, ARealTeamSpeakingItsOwnProtocolDoesNotMoveTheEstimate) {
-  struct Figures {
-    int count = 0;
-    double within1 = 0.0;
-    double within5 = 0.0;
-    double effort = 0.0;
-    double recovery = 0.0;
-    double capacity_p90 = 0.0;
-    double covered = 0.0;
-    // The estimates themselves, to compare runs.
-    std::string estimates;
-  };
-  std::map<std::pair<long, int>, std::vector<double>> truth;
-  for (const std::string& line : vemo_test::splitLines(vemo_test::readGzipFile(
-           vemo_test::testDataPath("condition/wrighteagle-hearing-truth.txt.gz")))) {
-    long cycle = 0;
-    int unum = 0;
-    std::vector<double> t(4);
-    if (std::sscanf(line.c_str(), "%ld %d %lf %lf %lf %lf", &cycle, &unum, &t[0], &t[1], &t[2],
-                    &t[3]) == 6) {
-      truth[{cycle, unum}] = t;
-    }
-  }
+  const auto truth = vemo_test::readConditionTruth("condition/wrighteagle-hearing-truth.txt.gz");
   ASSERT_FALSE(truth.empty());
   const std::string capture =
       vemo_test::readGzipFile(vemo_test::testDataPath("condition/wrighteagle-hearing.ocl.gz"));
   ASSERT_FALSE(capture.empty());
+  // The figures of the own field players, and the estimates themselves.
+  struct Replay {
+    vemo_test::ConditionScore::Figures figures;
+    std::string estimates;
+  };
   const auto replay = [&](const char* hear_say) {
     ScratchDir dir;
     std::ofstream(dir.file("WEL-coach.ocl")) << capture;
@@ -315,9 +295,8 @@ TEST_F(MainCoach, ARealTeamSpeakingItsOwnProtocolDoesNotMoveTheEstimate) {
         dir, {"-t", "WEL", "--offline_client_mode", "--log_dir", dir.path(), "--event_logging",
               "--condition_log_interval", "1", "--hear_say", hear_say});
     EXPECT_EQ(0, coach.wait());
-    Figures f;
-    std::vector<double> capacity_errors;
-    int within1 = 0, within5 = 0, effort = 0, recovery = 0, covered = 0;
+    vemo_test::ConditionScore score;
+    Replay r;
     for (const std::string& line : vemo_test::splitLines(readFile(events))) {
       const nlohmann::json e = nlohmann::json::parse(line);
       if (e["event"] != "condition" || e["stopped"] != 0) {
@@ -328,48 +307,28 @@ TEST_F(MainCoach, ARealTeamSpeakingItsOwnProtocolDoesNotMoveTheEstimate) {
         if (p["unum"] == 1 || it == truth.end()) {
           continue;
         }
-        const std::vector<double>& t = it->second;
-        const double stamina = p["stamina"];
-        const double capacity = p["capacity"];
-        ++f.count;
-        within1 += std::fabs(stamina - t[0]) <= 80.0;
-        within5 += std::fabs(stamina - t[0]) <= 400.0;
-        effort += std::fabs(p["effort"].get<double>() - t[1]) <= 0.001;
-        recovery += std::fabs(p["recovery"].get<double>() - t[2]) <= 0.001;
-        capacity_errors.push_back(std::fabs(capacity - t[3]) / 130600.0);
-        // The game log shows the stamina to a hundredth, the capacity to a
-        // unit.
-        covered += p["stamina_low"].get<double>() - 0.01 <= t[0] &&
-                   t[0] <= p["stamina_high"].get<double>() + 0.01 &&
-                   p["capacity_low"].get<double>() - 0.5 <= t[3] &&
-                   t[3] <= p["capacity_high"].get<double>() + 0.5;
-        f.estimates += p.dump() + "\n";
+        score.add({p["stamina"], p["effort"], p["recovery"], p["capacity"]}, p["stamina_low"],
+                  p["stamina_high"], p["capacity_low"], p["capacity_high"], it->second);
+        r.estimates += p.dump() + "\n";
       }
     }
-    if (f.count > 0) {
-      f.within1 = 100.0 * within1 / f.count;
-      f.within5 = 100.0 * within5 / f.count;
-      f.effort = 100.0 * effort / f.count;
-      f.recovery = 100.0 * recovery / f.count;
-      f.covered = 100.0 * covered / f.count;
-      std::sort(capacity_errors.begin(), capacity_errors.end());
-      f.capacity_p90 = 100.0 * capacity_errors[capacity_errors.size() * 9 / 10];
-    }
-    return f;
+    r.figures = score.figures(8000.0, 130600.0);
+    return r;
   };
   // Ten field players over 297 cycles shown. Measured: stamina within 1%
   // of stamina_max in 95.9%, within 5% in all, effort and recovery exact in
   // all, capacity error p90 0.32% of the initial capacity, the truth within
   // the bounds in all (median width 2.1% of stamina_max). Read as ours, the
   // sayings had given 17.2%, 19.9%, 57.5%, 19.9% and 2.35%.
-  const Figures heard = replay("true");
-  EXPECT_EQ(heard.count, 2970);
-  EXPECT_GE(heard.within1, 95.0);
-  EXPECT_GE(heard.within5, 99.9);
-  EXPECT_GE(heard.effort, 99.9);
-  EXPECT_GE(heard.recovery, 99.9);
-  EXPECT_LE(heard.capacity_p90, 0.35);
-  EXPECT_GE(heard.covered, 99.9);
+  const Replay heard = replay("true");
+  const vemo_test::ConditionScore::Figures& f = heard.figures;
+  EXPECT_EQ(f.count, 2970);
+  EXPECT_GE(f.within1, 95.0);
+  EXPECT_GE(f.within5, 99.9);
+  EXPECT_GE(f.effort, 99.9);
+  EXPECT_GE(f.recovery, 99.9);
+  EXPECT_LE(f.capacity_p90, 0.35);
+  EXPECT_GE(f.covered, 99.9);
   // Nothing they said moved the estimate.
   EXPECT_EQ(heard.estimates, replay("false").estimates);
 }

@@ -177,6 +177,21 @@ inline void regain(const ServerParam& param, const PlayerType& type, PlayerCondi
   }
 }
 
+// Whether a value said within +-accuracy fits low..high, widened by reach
+// (what a step may move them since it was said); when narrow, low..high
+// become what it leaves of them.
+bool admitSaid(double value, double accuracy, double reach, bool narrow, double& low,
+               double& high) {
+  if (value + accuracy < low - reach || value - accuracy > high + reach) {
+    return false;
+  }
+  if (narrow) {
+    low = std::max(low, value - accuracy);
+    high = std::min(high, value + accuracy);
+  }
+  return true;
+}
+
 }  // namespace
 
 PlayerCondition fullCondition(const PlayerType& type) {
@@ -829,19 +844,13 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   // out is another protocol's text read as ours. Said a view ago, the
   // bounds then lay within a step of these.
   const bool now = said == t.time;
-  ConditionBounds& bounds = t.bounds;
   const double reach =
       now || t.type_found == nullptr
           ? 0.0
           : costliestDash() + t.type_found->extraStamina() + t.type_found->staminaIncMax();
-  if (stamina + accuracy < bounds.low.stamina - reach ||
-      stamina - accuracy > bounds.high.stamina + reach) {
+  if (!admitSaid(stamina, accuracy, reach, now, t.bounds.low.stamina, t.bounds.high.stamina)) {
     M_foreign_team = true;
     return false;
-  }
-  if (now) {
-    bounds.low.stamina = std::max(bounds.low.stamina, stamina - accuracy);
-    bounds.high.stamina = std::min(bounds.high.stamina, stamina + accuracy);
   }
   const double then =
       count < t.history_count ? historyStep(index, count).before.stamina : t.condition.stamina;
@@ -918,16 +927,10 @@ bool PlayerConditionEstimator::hearRecovery(int unum, double recovery, double ac
   }
   // Said a view ago, the bounds then lay within a step of these.
   const bool now = said == t.time;
-  ConditionBounds& bounds = t.bounds;
   const double reach = now ? 0.0 : ServerParam::i().recoverDec();
-  if (recovery + accuracy < bounds.low.recovery - reach ||
-      recovery - accuracy > bounds.high.recovery + reach) {
+  if (!admitSaid(recovery, accuracy, reach, now, t.bounds.low.recovery, t.bounds.high.recovery)) {
     M_foreign_team = true;
     return false;
-  }
-  if (now) {
-    bounds.low.recovery = std::max(bounds.low.recovery, recovery - accuracy);
-    bounds.high.recovery = std::min(bounds.high.recovery, recovery + accuracy);
   }
   const ServerParam& param = ServerParam::i();
   const double told =
