@@ -783,25 +783,22 @@ TEST_F(CoachAgent, OnlyWhatDecodesWholeAndTheMotionAllowsMovesTheEstimate) {
   const vemo::PlayerConditionEstimator& e = agent.coach.condition();
   const double fresh = 8000.0;
   ASSERT_DOUBLE_EQ(e.condition(vemo::LEFT, 9).stamina, fresh);
-  // Another team's protocol: an offside line and a self block of ours,
-  // then a character no block of ours starts with. Read as ours, the self
-  // block gave a stamina of 800.
-  agent.coach.parse("(hear 2 (p \"KORVAN_base\" 9) \"o(SXt<ZJ7t\")");
-  EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 9).stamina, fresh);
-  EXPECT_TRUE(e.speaksOurProtocol(9));
   // Whole, but a stamina the motion rules out: player 2 ran one step from
-  // full, it cannot be at a tenth. Refused, and it is no longer heard.
+  // full, it cannot be at a tenth. Refused.
   const vemo::AudioCodec& codec = vemo::AudioCodec::i();
   const double before = e.condition(vemo::LEFT, 2).stamina;
   agent.coach.parse(
       (std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") + codec.encodePercentageToChar(0.1) + "\")")
           .c_str());
   EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 2).stamina, before);
+  EXPECT_TRUE(e.speaksOurProtocol(2));
+  // Another team's protocol: an offside line and a self block of ours,
+  // then a character no block of ours starts with. Read as ours, the self
+  // block gave a stamina of 800. A condition block in a message that is
+  // not whole: the team speaks its own protocol, and is heard no more.
+  agent.coach.parse("(hear 2 (p \"KORVAN_base\" 9) \"o(SXt<ZJ7t\")");
+  EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 9).stamina, fresh);
   EXPECT_FALSE(e.speaksOurProtocol(2));
-  agent.coach.parse((std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") +
-                     codec.encodePercentageToChar(0.99) + "\")")
-                        .c_str());
-  EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 2).stamina, before);
 }
 
 TEST_F(CoachAgent, RealServerRepliesAreAcceptedQuietly) {

@@ -563,25 +563,19 @@ TEST_F(ConditionTest, WhatAPlayerSaysCorrectsTheEstimate) {
   EXPECT_FALSE(e.hearRecovery(7, 0.9, 0.01, GameTime(20, 0)));
   EXPECT_TRUE(e.speaksOurProtocol(7));
 
-  // A stamina the motion rules out is another protocol's text: refused,
-  // and nothing the team says counts any more.
+  // A stamina the motion rules out is refused; so is a recovery of 0.9
+  // while the stamina never came near its threshold.
   EXPECT_FALSE(e.hearStamina(7, seen - 500.0, 80.0, GameTime(40, 0)));
+  EXPECT_FALSE(e.hearRecovery(7, 0.9, 0.0051, GameTime(40, 0)));
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen + 300.0 - 25.25, 1e-6);
+  EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 7).recovery, 1.0);
+
+  // A team that speaks a protocol of its own is heard no more.
+  EXPECT_TRUE(e.speaksOurProtocol(7));
+  e.noteForeignProtocol();
   EXPECT_FALSE(e.speaksOurProtocol(7));
   EXPECT_FALSE(e.hearStamina(7, seen + 250.0, 80.0, GameTime(40, 0)));
-  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen + 300.0 - 25.25, 1e-6);
-  runFullPower(scene, "TeamA", 8, 41, 50);
-  EXPECT_FALSE(e.speaksOurProtocol(8));
-  EXPECT_FALSE(e.hearStamina(8, 8000.0 - 10 * 55.0, 80.0, GameTime(50, 0)));
-
-  // A recovery likewise: 0.9 while the stamina never came near its
-  // threshold.
-  Scene other;
-  other.referee(GameTime(0, 0), "kick_off_l");
-  runFullPower(other, "TeamA", 8, 1, 10);
-  EXPECT_TRUE(other.estimator().speaksOurProtocol(8));
-  EXPECT_FALSE(other.estimator().hearRecovery(8, 0.9, 0.0051, GameTime(10, 0)));
-  EXPECT_FALSE(other.estimator().speaksOurProtocol(3));
-  EXPECT_DOUBLE_EQ(other.estimator().condition(vemo::LEFT, 8).recovery, 1.0);
+  EXPECT_FALSE(e.speaksOurProtocol(12));
 }
 
 TEST_F(ConditionTest, StepsWhereTheServerTakesNoCommandAreNotCharged) {

@@ -616,13 +616,19 @@ void CoachAgent::analyzeHearPlayer(const char* msg) {
   // Only a message that decodes whole in our say format tells a condition:
   // another protocol's text often starts with characters that read as
   // blocks of ours.
+  if (!M_config.hearSay()) {
+    return;
+  }
   CoachAudioSensor& sensor = M_impl->M_audio_sensor;
-  if (M_config.hearSay() && sensor.parsePlayerMessage(msg, M_impl->M_current_time)) {
-    hearCondition(sensor.teammateMessages().back().unum);
+  const GameTime kept_time = sensor.teammateMessageTime();
+  const std::size_t kept = sensor.teammateMessages().size();
+  const bool whole = sensor.parsePlayerMessage(msg, M_impl->M_current_time);
+  if (sensor.teammateMessageTime() != kept_time || sensor.teammateMessages().size() != kept) {
+    hearCondition(sensor.teammateMessages().back().unum, whole);
   }
 }
 
-void CoachAgent::hearCondition(int sender) {
+void CoachAgent::hearCondition(int sender, bool whole) {
   const std::shared_ptr<AudioMemory>& memory = M_worldmodel.audioMemory();
   const GameTime& now = M_impl->M_current_time;
   if (!memory || now.cycle() <= 0) {
@@ -642,11 +648,15 @@ void CoachAgent::hearCondition(int sender) {
   }
   // The memory holds what every player said at this time: this message's
   // sender's records only.
+  bool told = false;
   if (memory->staminaTime() == now) {
     for (const AudioMemory::Stamina& s : memory->stamina()) {
       if (s.sender == sender) {
-        estimator.hearStamina(s.sender, s.rate * param.staminaMax(), half_step * param.staminaMax(),
-                              said);
+        told = true;
+        if (whole) {
+          estimator.hearStamina(s.sender, s.rate * param.staminaMax(),
+                                half_step * param.staminaMax(), said);
+        }
       }
     }
   }
@@ -654,8 +664,11 @@ void CoachAgent::hearCondition(int sender) {
     const double span = param.recoverInit() - param.recoverMin();
     for (const AudioMemory::Recovery& r : memory->recovery()) {
       if (r.sender == sender) {
-        estimator.hearRecovery(r.sender, param.recoverMin() + r.rate * span, half_step * span,
-                               said);
+        told = true;
+        if (whole) {
+          estimator.hearRecovery(r.sender, param.recoverMin() + r.rate * span, half_step * span,
+                                 said);
+        }
       }
     }
   }
@@ -664,11 +677,18 @@ void CoachAgent::hearCondition(int sender) {
     // maximum.
     for (const AudioMemory::Player& p : memory->player()) {
       if (p.sender == sender && p.unum == p.sender && p.stamina >= 0.0) {
-        estimator.hearStamina(p.sender, p.stamina, param.staminaMax() / 10.0, said);
+        told = true;
+        if (whole) {
+          estimator.hearStamina(p.sender, p.stamina, param.staminaMax() / 10.0, said);
+        }
       }
     }
   }
-  if (!estimator.speaksOurProtocol(sender)) {
+  // Our format tells a condition only in a message that decodes whole: a
+  // condition block in one that does not is another protocol's text, and
+  // that team speaks it.
+  if (told && !whole) {
+    estimator.noteForeignProtocol();
     M_impl->M_event_log.foreignSpeaker(now, sender);
   }
 }

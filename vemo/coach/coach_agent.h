@@ -155,9 +155,10 @@ class CoachAgent : public SoccerAgent {
   void analyzeHearReferee(const char* msg);
   void analyzeHearPlayer(const char* msg);
   // Hands what own player sender said of its own stamina and recovery in
-  // its message just decoded to the condition estimate, unless the team
-  // speaks a protocol of its own.
-  void hearCondition(int sender);
+  // its message just decoded (whole: every block read, nothing left over)
+  // to the condition estimate, unless the team speaks a protocol of its
+  // own, as a condition block in a message that is not whole shows.
+  void hearCondition(int sender, bool whole);
   void analyzeServerParam(const char* msg);
   void analyzePlayerParam(const char* msg);
   void analyzePlayerType(const char* msg);

@@ -70,8 +70,9 @@ class EventLog {
   // A view far ahead of the one before ("from", "to": their cycles)
   // started the condition estimate again.
   void cycleJump(const GameTime& time, const GameTime& from);
-  // Own player unum said a condition its motion rules out: its team speaks
-  // a protocol of its own, and nothing it says counts any more.
+  // Own player unum said a message with a condition block of ours that does
+  // not decode whole: its team speaks a protocol of its own, and nothing it
+  // says counts any more.
   void foreignSpeaker(const GameTime& time, int unum);
 
   // Notes why the run is ending and the exit status that goes with it; the

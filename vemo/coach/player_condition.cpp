@@ -425,6 +425,8 @@ const ConditionBounds& PlayerConditionEstimator::bounds(SideID side, int unum) c
   return M_tracks[trackIndex(side, unum)].bounds;
 }
 
+void PlayerConditionEstimator::noteForeignProtocol() { M_foreign_team = true; }
+
 bool PlayerConditionEstimator::speaksOurProtocol(int unum) const {
   return validPlayer(M_our_side, unum) && !M_foreign_team;
 }
@@ -527,8 +529,10 @@ void PlayerConditionEstimator::stepBounds(const PlayerType& type, const DashRead
   if (moving) {
     double most = param.staminaMax() + type.extraStamina();
     if (!reading.spent) {
+      // A dash read ahead is no dash of negative power.
       const double cost = reading.back && param.minDashPower() < 0.0 ? 2.0 : 1.0;
-      most = std::min(cost * reading.dash_high / low.effort, costliestDash());
+      most = std::min(cost * reading.dash_high / low.effort,
+                      reading.full ? param.maxDashPower() : costliestDash());
     }
     chargeDash(type, most, &low);
     chargeDash(type, std::min(reading.dash_low / high.effort, param.maxDashPower()), &high);
@@ -849,7 +853,6 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
           ? 0.0
           : costliestDash() + t.type_found->extraStamina() + t.type_found->staminaIncMax();
   if (!admitSaid(stamina, accuracy, reach, now, t.bounds.low.stamina, t.bounds.high.stamina)) {
-    M_foreign_team = true;
     return false;
   }
   const double then =
@@ -929,7 +932,6 @@ bool PlayerConditionEstimator::hearRecovery(int unum, double recovery, double ac
   const bool now = said == t.time;
   const double reach = now ? 0.0 : ServerParam::i().recoverDec();
   if (!admitSaid(recovery, accuracy, reach, now, t.bounds.low.recovery, t.bounds.high.recovery)) {
-    M_foreign_team = true;
     return false;
   }
   const ServerParam& param = ServerParam::i();

@@ -199,18 +199,18 @@ class PlayerConditionEstimator {
   // is off by; the estimate moves to the middle of that, and the steps since
   // follow. said must be the time of the last view or of the one before,
   // and not before the last saying used; answers false, and changes
-  // nothing, otherwise or when the player is not estimated. A stamina
-  // that the bounds then exclude, beyond the accuracy, shows that the player
-  // speaks a protocol of its own: it is refused, and nothing that player
-  // says counts again, nor anything its teammates say: one program speaks
-  // for a team (speaksOurProtocol).
+  // nothing, otherwise or when the player is not estimated, when its team
+  // speaks a protocol of its own (noteForeignProtocol), and for a stamina
+  // that the bounds then exclude, beyond the accuracy.
   bool hearStamina(int unum, double stamina, double accuracy, const GameTime& said);
   // The same for its recovery; the estimate takes the nearest value the
   // server's steps of recover_dec can reach within the range, and the
   // bounds' recovery refuses as the stamina's does.
   bool hearRecovery(int unum, double recovery, double accuracy, const GameTime& said);
-  // False once an own player said a value the bounds excluded, or for a
-  // unum outside 1..11.
+  // Our team speaks a say protocol of its own: nothing it says counts any
+  // more (one program speaks for a team).
+  void noteForeignProtocol();
+  // False once noted so, or for a unum outside 1..11.
   bool speaksOurProtocol(int unum) const;
 
   // The estimate for a player; not estimated for a NEUTRAL side or a unum
@@ -337,8 +337,7 @@ class PlayerConditionEstimator {
   PlayerCondition M_none;
   ConditionBounds M_no_bounds;
   GameTime M_jumped_from;
-  // An own player said what the motion ruled out: the team speaks a
-  // protocol of its own.
+  // The team speaks a protocol of its own.
   bool M_foreign_team;
 };
 
