@@ -584,18 +584,14 @@ TEST_F(ConditionTest, StepsWhereTheServerTakesNoCommandAreNotCharged) {
   struct Case {
     const char* what;
     const char* flag;  // shown from cycle 11 to 19
-    bool still;        // standing still where it stopped
     double stamina;
   };
   const double rested = 8000.0 - 10 * 55.0 + 10 * 45.0;
   const Case cases[] = {
       // The tackle freezes the player: the server ignores its dashes
       // while the view shows t, and one step more; only the regain.
-      {"tackle", "t", false, rested},
-      {"foul", "f", false, rested},
-      // A player that stands still made no dash: not the last one seen
-      // (but the referee's placement to where it stands hides its step).
-      {"idle", "", true, rested - 100.0},
+      {"tackle", "t", rested},
+      {"foul", "f", rested},
   };
   for (const Case& c : cases) {
     Scene scene;
@@ -603,14 +599,10 @@ TEST_F(ConditionTest, StepsWhereTheServerTakesNoCommandAreNotCharged) {
     runFullPower(scene, "TeamA", 3, 1, 10);
     const Vector2D stop(-5.0, 15.0);
     for (long cycle = 11; cycle <= 20; ++cycle) {
-      if (c.still) {
-        scene.seeMarked(GameTime(cycle, 0), 3, stop, Vector2D(0, 0), "");
-      } else {
-        // Moved by the referee, then sliding, the velocity decaying.
-        const double speed = 0.4 * std::pow(0.4, static_cast<double>(cycle - 11));
-        scene.seeMarked(GameTime(cycle, 0), 3, stop + Vector2D(0.1 * (cycle - 10), 0.0),
-                        Vector2D(speed, 0.0), cycle < 20 ? c.flag : "");
-      }
+      // Moved by the referee, then sliding, the velocity decaying.
+      const double speed = 0.4 * std::pow(0.4, static_cast<double>(cycle - 11));
+      scene.seeMarked(GameTime(cycle, 0), 3, stop + Vector2D(0.1 * (cycle - 10), 0.0),
+                      Vector2D(speed, 0.0), cycle < 20 ? c.flag : "");
     }
     const PlayerConditionEstimator& e = scene.estimator();
     EXPECT_NEAR(e.condition(vemo::LEFT, 3).stamina, c.stamina, 1.0) << c.what;

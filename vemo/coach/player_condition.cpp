@@ -258,11 +258,8 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   // The referee's placements stop a player dead; the motion never does,
   // with its noise.
   if ((vel.x == 0.0 && vel.y == 0.0) || type.playerDecay() <= 0.0 || power_rate <= 0.0) {
-    // Unless the player stands still where it stood: then it made no dash.
-    if (vel.x == 0.0 && vel.y == 0.0 && prev_vel.r2() == 0.0 &&
-        displacement.r2() <= MOVE_TOLERANCE * MOVE_TOLERANCE) {
-      return reading;
-    }
+    // A player standing still where it stood may be held there by the
+    // referee, dashing on: that the motion cannot tell.
     reading.kind = DashReading::Unreadable;
     reading.dash_high = ANY_DASH;
     return reading;

@@ -151,7 +151,6 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 // A tackle or a foul's hold (the view's t, and from protocol 14 on its f)
 // keeps a player from the step of the first view that shows it to the step
 // after the last: the server takes no command then, and no dash is charged.
-// A player that stands still where it stood made no dash.
 //
 // A view more than MAX_WALKED_STEPS server steps after a player's last one
 // is not walked step by step: the player's estimate goes on from that view,
