@@ -538,13 +538,6 @@ void PlayerConditionEstimator::stepBounds(const PlayerType& type, const DashRead
   regain(param, type, high);
 }
 
-void PlayerConditionEstimator::keepWithinBounds(Track& t) {
-  PlayerCondition& c = t.condition;
-  const ConditionBounds& b = t.bounds;
-  c.stamina = std::min(std::max(c.stamina, b.low.stamina), b.high.stamina);
-  c.capacity = std::min(std::max(c.capacity, b.capacityLow()), b.capacityHigh());
-}
-
 void PlayerConditionEstimator::clearHistory(Track& t) {
   t.said_known = false;
   t.history_begin = 0;
@@ -877,12 +870,10 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   const ServerParam& param = ServerParam::i();
   const double target = std::min(std::max(then - off, 0.0), param.staminaMax());
   if (std::fabs(target - then) < SAID_CLOSE) {
-    keepWithinBounds(t);
     return true;
   }
   if (t.history_count == 0) {
     t.condition.stamina = target;
-    keepWithinBounds(t);
     return true;
   }
   // The stamina said was had then: the estimate of the steps kept starts
@@ -911,7 +902,6 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   t.history_begin = (t.history_begin + count) % HISTORY_STEPS;
   t.history_count -= count;
   t.view_begin = std::max(0, t.view_begin - count);
-  keepWithinBounds(t);
   return true;
 }
 
@@ -941,7 +931,6 @@ bool PlayerConditionEstimator::hearRecovery(int unum, double recovery, double ac
     value = param.recoverInit() - std::max(steps, 0.0) * param.recoverDec();
   }
   t.condition.recovery = std::min(std::max(value, param.recoverMin()), param.recoverInit());
-  keepWithinBounds(t);
   return true;
 }
 

@@ -303,10 +303,6 @@ class PlayerConditionEstimator {
   // One step's charge to the bounds.
   void stepBounds(const PlayerType& type, const DashReading& reading, bool moving,
                   Track& track) const;
-  // The stamina and capacity kept within the bounds, after what was heard.
-  // Not after each step: a full dasher's truth lies on the lower bound, and
-  // rounding would lift the estimate over its thresholds.
-  static void keepWithinBounds(Track& track);
   void keepStep(int index, const Step& step);
   // The condition after the first count kept steps, estimated again with
   // the stamina of the oldest moved by offset; write keeps that estimate.
