@@ -1208,9 +1208,10 @@ TEST_F(CoachAgent, WhatOurPlayersSayOfTheirStaminaReachesTheEstimate) {
   agent.coach.parse("(init l ok)");
   // The parameters give the default type, which our players have.
   agent.coach.parse("(server_param (stamina_max 8000)(stamina_inc_max 45))");
-  // Our player 2 standing, then a full dash from rest (100 spent, 45
-  // regained), then saying, in the cycle of that view, that its stamina is
-  // half the maximum: said with the sense_body of that very cycle.
+  // Our player 2 standing, then placed by the referee: its step is hidden,
+  // anything from no dash (the estimate, full) to the costliest one. Then
+  // it says, in the cycle of that view, that its stamina is 99% of the
+  // maximum: said with the sense_body of that very cycle.
   CaptureStderr first_view_gap;
   agent.coach.parse("(hear 1 referee play_on)");
   agent.coach.parse(
@@ -1218,17 +1219,53 @@ TEST_F(CoachAgent, WhatOurPlayersSayOfTheirStaminaReachesTheEstimate) {
       " ((p \"KORVAN_base\" 2) -10 0 0 0 0 0))");
   agent.coach.parse(
       "(see_global 2 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)"
-      " ((p \"KORVAN_base\" 2) -9.4 0 0.24 0 0 0))");
+      " ((p \"KORVAN_base\" 2) 5 0 0 0 0 0))");
   const vemo::PlayerCondition& before = agent.coach.condition().condition(vemo::LEFT, 2);
   ASSERT_TRUE(before.estimated);
   const double max = vemo::ServerParam::i().staminaMax();
-  EXPECT_NEAR(max - 100.0 + 45.0, before.stamina, 1e-6);
+  EXPECT_DOUBLE_EQ(max, before.stamina);
 
-  const char half = vemo::AudioCodec::i().encodePercentageToChar(0.5);
-  agent.coach.parse((std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") + half + "\")").c_str());
-  // Dated a cycle early, the estimate would be a dash's net cost below.
-  const double said = vemo::AudioCodec::i().decodeCharToPercentage(half) * max;
+  const char said_char = vemo::AudioCodec::i().encodePercentageToChar(0.99);
+  agent.coach.parse((std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") + said_char + "\")").c_str());
+  const double said = vemo::AudioCodec::i().decodeCharToPercentage(said_char) * max;
   EXPECT_NEAR(said, agent.coach.condition().condition(vemo::LEFT, 2).stamina, 1.0);
+}
+
+TEST_F(CoachAgent, OnlyWhatDecodesWholeAndTheMotionAllowsMovesTheEstimate) {
+  Agent agent;
+  const auto& memory = agent.coach.world().audioMemory();
+  agent.coach.addSayMessageParser(std::make_shared<vemo::StaminaMessageParser>(memory));
+  agent.coach.addSayMessageParser(std::make_shared<vemo::OffsideLineMessageParser>(memory));
+  agent.coach.addSayMessageParser(std::make_shared<vemo::SelfMessageParser>(memory));
+  agent.coach.parse("(init l ok)");
+  agent.coach.parse("(server_param (stamina_max 8000)(stamina_inc_max 45))");
+  CaptureStderr quiet;
+  agent.coach.parse("(hear 1 referee play_on)");
+  agent.coach.parse(
+      "(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)"
+      " ((p \"KORVAN_base\" 2) -10 0 0 0 0 0) ((p \"KORVAN_base\" 9) 10 0 0 0 0 0))");
+  agent.coach.parse(
+      "(see_global 2 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)"
+      " ((p \"KORVAN_base\" 2) -9.4 0 0.24 0 0 0) ((p \"KORVAN_base\" 9) 10 0 0 0 0 0))");
+  const vemo::PlayerConditionEstimator& e = agent.coach.condition();
+  const double fresh = 8000.0;
+  ASSERT_DOUBLE_EQ(e.condition(vemo::LEFT, 9).stamina, fresh);
+  // Whole, but a stamina the motion rules out: player 2 ran one step from
+  // full, it cannot be at a tenth. Refused.
+  const vemo::AudioCodec& codec = vemo::AudioCodec::i();
+  const double before = e.condition(vemo::LEFT, 2).stamina;
+  agent.coach.parse(
+      (std::string("(hear 2 (p \"KORVAN_base\" 2) \"s") + codec.encodePercentageToChar(0.1) + "\")")
+          .c_str());
+  EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 2).stamina, before);
+  EXPECT_TRUE(e.speaksOurProtocol(2));
+  // Another team's protocol: an offside line and a self block of ours,
+  // then a character no block of ours starts with. Read as ours, the self
+  // block gave a stamina of 800. A condition block in a message that is
+  // not whole: the team speaks its own protocol, and is heard no more.
+  agent.coach.parse("(hear 2 (p \"KORVAN_base\" 9) \"o(SXt<ZJ7t\")");
+  EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 9).stamina, fresh);
+  EXPECT_FALSE(e.speaksOurProtocol(2));
 }
 
 TEST_F(CoachAgent, RealServerRepliesAreAcceptedQuietly) {

@@ -383,13 +383,15 @@ TEST(CoachAudioSensor, WalksTheBlocksInOrderUntilOneFails) {
   struct Case {
     std::string text;
     std::string heard;
-    std::string log;  // after the new-cycle line
+    std::string log;     // after the new-cycle line
+    bool whole = false;  // every block decoded, nothing left over
   };
   const Case cases[] = {
       {"wb" + ball, "(7 \"Ball\")(7 \"Wait\")",
        "7 4 M audio_memory: set heard wait request. sender=7\n"
        "7 2 M BallMessageParser::parse() success! pos(-52.5 -34.0) vel(-2.7 -2.7)\n"
-       "7 4 M audio_memory: set heard ball: sender=7 pos=(-52.500, -34.000) vel=(-2.70, -2.70)\n"},
+       "7 4 M audio_memory: set heard ball: sender=7 pos=(-52.500, -34.000) vel=(-2.70, -2.70)\n",
+       true},
       {"xyz", "", "7 2 M CoachAudioSensor: unsupported message [xyz] in [xyz]\n"},
       {"wxyz", "(7 \"Wait\")",
        "7 4 M audio_memory: set heard wait request. sender=7\n"
@@ -405,7 +407,7 @@ TEST(CoachAudioSensor, WalksTheBlocksInOrderUntilOneFails) {
     vemo_test::DebugLogCapture log(Logger::SENSOR | Logger::WORLD);
     vemo_test::CaptureStderr err;
     const std::string msg = "(hear 5 (p \"TeamA\" 7) \"" + c.text + "\")";
-    listener.sensor.parsePlayerMessage(msg.c_str(), GameTime(5, 0));
+    EXPECT_EQ(listener.sensor.parsePlayerMessage(msg.c_str(), GameTime(5, 0)), c.whole) << c.text;
     EXPECT_EQ(listener.heard(), c.heard) << c.text;
     EXPECT_EQ(log.take(), "7 2 M CoachAudioSensor: new cycle teammate audio [5,0]\n" + c.log)
         << c.text;

@@ -187,9 +187,14 @@ TEST(GlobalVisualSensor, ReadsMarksAfterTheNumbers) {
     bool kicked;
     bool tackling;
     double face;
+    bool foul = false;  // held after its foul
   };
   const Case cases[] = {
       {"((p \"A\" 3) 1 2 0.1 0.2 30 10 45 k t)", false, 1, 45, true, true, 40},
+      // From protocol 14: f, a foul's hold; y and r, the cards, which
+      // point nowhere.
+      {"((p \"A\" 3) 1 2 0.1 0.2 30 10 f y)", false, 0, 0, false, false, 40, true},
+      {"((p \"A\" 3) 1 2 0.1 0.2 30 10 t r)", false, 0, 0, false, true, 40},
       {"((p \"A\" 3) 1 2 0.1 0.2 30 10 t)", false, 0, 0, false, true, 40},
       {"((p \"A\" 3) 1 2 0.1 0.2 30 10 k)", false, 0, 0, true, false, 40},
       {"((p \"A\" 3) 1 2 0.1 0.2 30 10 -12.5)", false, 1, -12.5, false, false, 40},
@@ -212,6 +217,7 @@ TEST(GlobalVisualSensor, ReadsMarksAfterTheNumbers) {
     EXPECT_DOUBLE_EQ(p.pointtoAngle().degree(), c.pointto) << c.entry;
     EXPECT_EQ(p.kicked(), c.kicked) << c.entry;
     EXPECT_EQ(p.isTackling(), c.tackling) << c.entry;
+    EXPECT_EQ(p.foulCharged(), c.foul) << c.entry;
     EXPECT_DOUBLE_EQ(p.face().degree(), c.face) << c.entry;
   }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/capture.h"
+#include "tests/support/condition_score.h"
 #include "tests/support/param_guard.h"
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/global_world_model.h"
@@ -287,9 +288,8 @@ TEST_F(ConditionTest, ReadsTheDashOfAPlayerPushingThroughBumps) {
   for (const Case& c : cases) {
     Step step = serverStep(Vector2D(0.0, 0.0), 0.0, polar(0.3, 0.0));
     step.vel *= c.velocity_factor;
-    const DashReading r = vemo::readDash(type, 1.0, step.prev_vel, step.prev_body,
-                                         c.displacement, step.vel, step.body,
-                                         polar(1.0, step.body), !c.held);
+    const DashReading r = vemo::readDash(type, 1.0, step.prev_vel, step.prev_body, c.displacement,
+                                         step.vel, step.body, polar(1.0, step.body), !c.held);
     EXPECT_EQ(r.kind, c.kind) << c.what;
     EXPECT_NEAR(r.power, c.power, 1e-6) << c.what;
   }
@@ -332,16 +332,34 @@ class Scene {
                     p.pos.x, p.pos.y, p.vel.x, p.vel.y, p.body);
       msg += buf;
     }
-    msg += ")";
-    M_sensor.parse(msg.c_str(), 13.0, time);
-    M_world.updateAfterSeeGlobal(M_sensor, time);
-    M_estimator.update(M_world);
+    take(msg + ")", time);
   }
+
+  // Own player unum alone, with a marker after its numbers ("t" a tackle,
+  // "f" a foul's hold, "" none).
+  void seeMarked(const GameTime& time, int unum, const Vector2D& pos, const Vector2D& vel,
+                 const char* marker) {
+    char buf[200];
+    std::snprintf(buf, sizeof(buf),
+                  "(see_global %ld ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 30 0 0)"
+                  " ((p \"TeamA\" %d) %.6g %.6g %.6g %.6g 0 0%s%s))",
+                  time.cycle(), unum, pos.x, pos.y, vel.x, vel.y, *marker ? " " : "", marker);
+    take(buf, time);
+  }
+
+  bool jumped() const { return M_jumped; }
 
   vemo::GlobalWorldModel& world() { return M_world; }
   PlayerConditionEstimator& estimator() { return M_estimator; }
 
  private:
+  void take(const std::string& msg, const GameTime& time) {
+    M_sensor.parse(msg.c_str(), 13.0, time);
+    M_world.updateAfterSeeGlobal(M_sensor, time);
+    M_jumped = M_estimator.update(M_world);
+  }
+
+  bool M_jumped = false;
   vemo::GlobalWorldModel M_world;
   vemo::GlobalVisualSensor M_sensor;
   GameMode M_mode;
@@ -418,13 +436,15 @@ TEST_F(ConditionTest, FollowsAFullPowerRunAndRestartsEachHalf) {
   EXPECT_DOUBLE_EQ(c.effort, 1.0);
 
   // The second half's kick-off restores it, as the server does.
-  scene.referee(GameTime(300, 0), "half_time");
-  scene.see(GameTime(300, 1), {{"TeamA", 2, Vector2D(-10.0, 10.0), Vector2D(0, 0), 0.0}});
+  scene.referee(GameTime(140, 0), "half_time");
+  for (long stopped = 1; stopped <= 130; ++stopped) {
+    scene.see(GameTime(140, stopped), {{"TeamA", 2, Vector2D(-10.0, 10.0), Vector2D(0, 0), 0.0}});
+  }
   // Rested to full stamina in the break, but not to full capacity.
   EXPECT_DOUBLE_EQ(scene.estimator().condition(vemo::LEFT, 2).stamina, 8000.0);
   EXPECT_LT(scene.estimator().condition(vemo::LEFT, 2).capacity, 130600.0 - 100 * 45.0);
-  scene.referee(GameTime(300, 1), "kick_off_r");
-  runFullPower(scene, "TeamA", 2, 301, 301);
+  scene.referee(GameTime(140, 130), "kick_off_r");
+  runFullPower(scene, "TeamA", 2, 141, 141);
   EXPECT_NEAR(scene.estimator().condition(vemo::LEFT, 2).stamina, 8000.0 - 55.0, 1e-6);
   EXPECT_NEAR(scene.estimator().condition(vemo::LEFT, 2).capacity, 130600.0 - 45.0, 1e-6);
 }
@@ -514,14 +534,22 @@ TEST_F(ConditionTest, WhatAPlayerSaysCorrectsTheEstimate) {
   PlayerConditionEstimator& e = scene.estimator();
   ASSERT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen, 1e-6);
 
+  // The motion allows from seen (every dash a full one) to about 670
+  // more (each 16.7 weaker, as the noise allows).
+  ASSERT_NEAR(e.bounds(vemo::LEFT, 7).low.stamina, seen, 1e-6);
+  ASSERT_GT(e.bounds(vemo::LEFT, 7).high.stamina, seen + 600.0);
+
   // Said a view ago: the estimate takes what was said, and the
   // correction carries over to now.
-  EXPECT_TRUE(e.hearStamina(7, seen + 55.0 - 300.0, 80.0, GameTime(39, 0)));
-  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 300.0, 1e-6);
+  EXPECT_TRUE(e.hearStamina(7, seen + 55.0 + 300.0, 80.0, GameTime(39, 0)));
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen + 300.0, 1e-6);
   // A second saying narrows what the first left open: off by -80..80 then
-  // (0.5 more a step since), by -130..30 now, so by -80.5..30.
-  EXPECT_TRUE(e.hearStamina(7, seen - 250.0, 80.0, GameTime(40, 0)));
-  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 300.0 + 25.25, 1e-6);
+  // (0.5 more a step since), by -30..130 now, so by -30..80.5; the bounds
+  // narrow to what it says.
+  EXPECT_TRUE(e.hearStamina(7, seen + 250.0, 80.0, GameTime(40, 0)));
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen + 300.0 - 25.25, 1e-6);
+  EXPECT_NEAR(e.bounds(vemo::LEFT, 7).low.stamina, seen + 170.0, 1e-6);
+  EXPECT_NEAR(e.bounds(vemo::LEFT, 7).high.stamina, seen + 330.0, 1e-6);
   // Older than the last saying, too old, unknown player, not estimated,
   // nonsense accuracy.
   EXPECT_FALSE(e.hearStamina(7, 1000.0, 80.0, GameTime(39, 0)));
@@ -529,12 +557,79 @@ TEST_F(ConditionTest, WhatAPlayerSaysCorrectsTheEstimate) {
   EXPECT_FALSE(e.hearStamina(12, 1000.0, 80.0, GameTime(40, 0)));
   EXPECT_FALSE(e.hearStamina(3, 1000.0, 80.0, GameTime(40, 0)));
   EXPECT_FALSE(e.hearStamina(7, 1000.0, -1.0, GameTime(40, 0)));
-  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen - 300.0 + 25.25, 1e-6);
-
-  // Recovery lands on a value the server's steps reach.
-  EXPECT_TRUE(e.hearRecovery(7, 0.9, 0.0051, GameTime(40, 0)));
-  EXPECT_NEAR(e.condition(vemo::LEFT, 7).recovery, 0.906, 1e-9);
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen + 300.0 - 25.25, 1e-6);
+  EXPECT_TRUE(e.hearRecovery(7, 0.998, 0.0051, GameTime(40, 0)));
+  EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 7).recovery, 1.0);
   EXPECT_FALSE(e.hearRecovery(7, 0.9, 0.01, GameTime(20, 0)));
+  EXPECT_TRUE(e.speaksOurProtocol(7));
+
+  // A stamina the motion rules out is refused; so is a recovery of 0.9
+  // while the stamina never came near its threshold.
+  EXPECT_FALSE(e.hearStamina(7, seen - 500.0, 80.0, GameTime(40, 0)));
+  EXPECT_FALSE(e.hearRecovery(7, 0.9, 0.0051, GameTime(40, 0)));
+  EXPECT_NEAR(e.condition(vemo::LEFT, 7).stamina, seen + 300.0 - 25.25, 1e-6);
+  EXPECT_DOUBLE_EQ(e.condition(vemo::LEFT, 7).recovery, 1.0);
+
+  // A team that speaks a protocol of its own is heard no more.
+  EXPECT_TRUE(e.speaksOurProtocol(7));
+  e.noteForeignProtocol();
+  EXPECT_FALSE(e.speaksOurProtocol(7));
+  EXPECT_FALSE(e.hearStamina(7, seen + 250.0, 80.0, GameTime(40, 0)));
+  EXPECT_FALSE(e.speaksOurProtocol(12));
+}
+
+TEST_F(ConditionTest, StepsWhereTheServerTakesNoCommandAreNotCharged) {
+  // Player 3 at full power until cycle 10, then as each case says; the
+  // estimate after cycle 20, which a full dash charges 55 a step.
+  struct Case {
+    const char* what;
+    const char* flag;  // shown from cycle 11 to 19
+    double stamina;
+  };
+  const double rested = 8000.0 - 10 * 55.0 + 10 * 45.0;
+  const Case cases[] = {
+      // The tackle freezes the player: the server ignores its dashes
+      // while the view shows t, and one step more; only the regain.
+      {"tackle", "t", rested},
+      {"foul", "f", rested},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    scene.referee(GameTime(0, 0), "kick_off_l");
+    runFullPower(scene, "TeamA", 3, 1, 10);
+    const Vector2D stop(-5.0, 15.0);
+    for (long cycle = 11; cycle <= 20; ++cycle) {
+      // Moved by the referee, then sliding, the velocity decaying.
+      const double speed = 0.4 * std::pow(0.4, static_cast<double>(cycle - 11));
+      scene.seeMarked(GameTime(cycle, 0), 3, stop + Vector2D(0.1 * (cycle - 10), 0.0),
+                      Vector2D(speed, 0.0), cycle < 20 ? c.flag : "");
+    }
+    const PlayerConditionEstimator& e = scene.estimator();
+    EXPECT_NEAR(e.condition(vemo::LEFT, 3).stamina, c.stamina, 1.0) << c.what;
+    EXPECT_LE(e.bounds(vemo::LEFT, 3).low.stamina, c.stamina + 1.0) << c.what;
+    EXPECT_GE(e.bounds(vemo::LEFT, 3).high.stamina, c.stamina - 1.0) << c.what;
+  }
+}
+
+TEST_F(ConditionTest, AViewFarAheadStartsTheEstimateAgainWithoutWalkingTheSteps) {
+  Scene scene;
+  scene.referee(GameTime(0, 0), "kick_off_l");
+  runFullPower(scene, "TeamA", 5, 1, 40);
+  PlayerConditionEstimator& e = scene.estimator();
+  ASSERT_NEAR(e.condition(vemo::LEFT, 5).stamina, 8000.0 - 40 * 55.0, 1e-6);
+  // Fifty steps are walked...
+  scene.seeMarked(GameTime(90, 0), 5, Vector2D(20.0, 25.0), Vector2D(0, 0), "");
+  EXPECT_FALSE(scene.jumped());
+  // ... one more is a jump: the estimate goes on from where it was, its
+  // bounds opened to anything the steps may have done.
+  scene.seeMarked(GameTime(2147483647L, 0), 5, Vector2D(20.0, 25.0), Vector2D(0, 0), "");
+  EXPECT_TRUE(scene.jumped());
+  EXPECT_EQ(e.jumpedFrom(), GameTime(90, 0));
+  const vemo::ConditionBounds& b = e.bounds(vemo::LEFT, 5);
+  EXPECT_DOUBLE_EQ(b.low.stamina, 0.0);
+  EXPECT_DOUBLE_EQ(b.high.stamina, 8000.0);
+  EXPECT_DOUBLE_EQ(b.capacityLow(), 0.0);
+  EXPECT_TRUE(e.condition(vemo::LEFT, 5).estimated);
 }
 
 // Player unum of TeamA runs along x from where runAtPower left it, dashing
@@ -600,9 +695,9 @@ TEST_F(ConditionTest, AStrongerDashThanTheEffortAllowsLiftsTheEstimateOverTheThr
   runner.run(scene, 4, 60.0, 1, 300);
   PlayerConditionEstimator& e = scene.estimator();
   // The estimate left 1,200 low, under the thresholds (stamina 2400), by a
-  // wrong saying; the player runs on at 40, below the regain, with its
+  // vague saying; the player runs on at 40, below the regain, with its
   // effort whole, while the estimated effort and recovery fall.
-  ASSERT_TRUE(e.hearStamina(4, 2300.0, 0.0, GameTime(300, 0)));
+  ASSERT_TRUE(e.hearStamina(4, 2300.0, 1500.0, GameTime(300, 0)));
   const PlayerCondition said = e.condition(vemo::LEFT, 4);
   runner.run(scene, 4, 40.0, 301, 340);
   ASSERT_LT(e.condition(vemo::LEFT, 4).effort, 0.85);
@@ -635,28 +730,14 @@ constexpr const char* TRUTH = "condition/work-capacity5000-truth.txt.gz";
 constexpr const char* HOLD_CAPTURE = "condition/work-kick-off-hold.ocl.gz";
 constexpr const char* HOLD_TRUTH = "condition/work-kick-off-hold-truth.txt.gz";
 
-struct Truth {
-  double stamina;
-  double effort;
-  double recovery;
-  double capacity;
-};
-
-// Accuracy over the own field players' shown cycles.
-struct Accuracy {
-  int count = 0;
-  double within1 = 0.0;  // share with stamina within 1% of stamina_max
-  double within5 = 0.0;
-  double effort = 0.0;  // share with effort within 0.001
-  double recovery = 0.0;
-  double capacity_p90 = 0.0;  // 90th percentile of |capacity error|, share of the initial one
-};
-
 // Feeds the coach's received messages to the parameters, the sensor, the
 // play mode, the world model and the estimator as the coach's dispatcher
-// does (each view of a stopped cycle is a new time), and compares each
-// view of a running cycle with the truth.
-Accuracy replayCapture(const std::string& log, const std::map<std::pair<long, int>, Truth>& truth) {
+// does (each view of a stopped cycle is a new time), and scores each view
+// of a running cycle against the truth: the figures of the own field
+// players.
+vemo_test::ConditionScore::Figures replayCapture(
+    const std::string& log,
+    const std::map<std::pair<long, int>, vemo_test::ConditionValues>& truth) {
   vemo::GlobalWorldModel world;
   world.init(vemo::LEFT, 13);
   vemo::GlobalVisualSensor sensor;
@@ -664,12 +745,7 @@ Accuracy replayCapture(const std::string& log, const std::map<std::pair<long, in
   PlayerConditionEstimator estimator;
   GameTime now(-1, 0);
   bool stopped = true;
-  std::vector<double> capacity_errors;
-  Accuracy a;
-  int within1 = 0;
-  int within5 = 0;
-  int effort = 0;
-  int recovery = 0;
+  vemo_test::ConditionScore score;
   for (const std::string& msg : vemo_test::splitLines(log)) {
     long cycle = 0;
     char word[64];
@@ -690,21 +766,15 @@ Accuracy replayCapture(const std::string& log, const std::map<std::pair<long, in
       sensor.parse(msg.c_str(), 13.0, now);
       world.updateAfterSeeGlobal(sensor, now);
       estimator.update(world);
-      const double stamina_max = ServerParam::i().staminaMax();
       for (unum = 2; unum <= 11 && now.stopped() == 0; ++unum) {
         const auto it = truth.find({cycle, unum});
         if (it == truth.end()) {
           continue;
         }
         const PlayerCondition& c = estimator.condition(vemo::LEFT, unum);
-        const Truth& t = it->second;
-        ++a.count;
-        within1 += std::fabs(c.stamina - t.stamina) <= 0.01 * stamina_max;
-        within5 += std::fabs(c.stamina - t.stamina) <= 0.05 * stamina_max;
-        effort += std::fabs(c.effort - t.effort) <= 0.001;
-        recovery += std::fabs(c.recovery - t.recovery) <= 0.001;
-        capacity_errors.push_back(std::fabs(c.capacity - t.capacity) /
-                                  ServerParam::i().staminaCapacity());
+        const vemo::ConditionBounds& b = estimator.bounds(vemo::LEFT, unum);
+        score.add({c.stamina, c.effort, c.recovery, c.capacity}, b.low.stamina, b.high.stamina,
+                  b.capacityLow(), b.capacityHigh(), it->second);
       }
     } else if (std::sscanf(msg.c_str(), "(hear %ld referee %63[^)]", &cycle, word) == 2) {
       if (!(stopped && cycle == now.cycle())) {
@@ -722,35 +792,13 @@ Accuracy replayCapture(const std::string& log, const std::map<std::pair<long, in
       estimator.noteSubstitution(vemo::RIGHT, unum);
     }
   }
-  if (a.count > 0) {
-    a.within1 = 100.0 * within1 / a.count;
-    a.within5 = 100.0 * within5 / a.count;
-    a.effort = 100.0 * effort / a.count;
-    a.recovery = 100.0 * recovery / a.count;
-    std::sort(capacity_errors.begin(), capacity_errors.end());
-    a.capacity_p90 = 100.0 * capacity_errors[capacity_errors.size() * 9 / 10];
-  }
-  return a;
+  return score.figures(ServerParam::i().staminaMax(), ServerParam::i().staminaCapacity());
 }
 
-std::map<std::pair<long, int>, Truth> readTruth(const std::string& text) {
-  std::map<std::pair<long, int>, Truth> truth;
-  for (const std::string& line : vemo_test::splitLines(text)) {
-    long cycle = 0;
-    int unum = 0;
-    Truth t{};
-    if (std::sscanf(line.c_str(), "%ld %d %lf %lf %lf %lf", &cycle, &unum, &t.stamina, &t.effort,
-                    &t.recovery, &t.capacity) == 6) {
-      truth[{cycle, unum}] = t;
-    }
-  }
-  return truth;
-}
-
-// The accuracy over a capture in the test data, against its truth.
-Accuracy replayCaptureFile(const char* capture, const char* truth_file) {
+// The figures over a capture in the test data, against its truth.
+vemo_test::ConditionScore::Figures replayCaptureFile(const char* capture, const char* truth_file) {
   const std::string log = vemo_test::readGzipFile(vemo_test::testDataPath(capture));
-  const auto truth = readTruth(vemo_test::readGzipFile(vemo_test::testDataPath(truth_file)));
+  const auto truth = vemo_test::readConditionTruth(truth_file);
   EXPECT_FALSE(log.empty()) << capture;
   EXPECT_FALSE(truth.empty()) << truth_file;
   // The world model reports the opponents' types it determines.
@@ -769,6 +817,7 @@ TEST_F(ConditionTest, RealMatchesAreFollowed) {
     double effort;
     double recovery;
     double capacity_p90;
+    double covered;
   };
   const Case cases[] = {
       // Ten field players over the 398 cycles shown after kick-off.
@@ -776,22 +825,26 @@ TEST_F(ConditionTest, RealMatchesAreFollowed) {
       // and recovery exact in 96.3% (a recovery step lost at the first
       // cycles below the threshold, where the stamina estimate is a few
       // units off), capacity error p90 0.0008% of the initial capacity.
-      {CAPTURE, TRUTH, 3980, 98.0, 99.5, 96.0, 96.0, 0.01},
+      // The truth lies within the bounds in 99.85% (median width 18.5%
+      // of stamina_max: the noise's reach, charged at its worst each step).
+      {CAPTURE, TRUTH, 3980, 98.0, 99.5, 96.0, 96.0, 0.01, 99.5},
       // Ten field players over 200 cycles. Measured: stamina within 1% in
       // 90.6% of them and within 5% in all, effort and recovery exact in
       // all. Read as unreadable, the bumped steps had been charged the last
       // power read, often a bump's trickle: 62.2% and 80.7%, effort and
       // recovery 90.9%.
-      {HOLD_CAPTURE, HOLD_TRUTH, 2000, 85.0, 99.0, 98.0, 98.0, 0.01},
+      // Within the bounds in 97.85% (the bumps at the centre line).
+      {HOLD_CAPTURE, HOLD_TRUTH, 2000, 85.0, 99.0, 98.0, 98.0, 0.01, 97.5},
   };
   for (const Case& c : cases) {
-    const Accuracy a = replayCaptureFile(c.capture, c.truth);
+    const vemo_test::ConditionScore::Figures a = replayCaptureFile(c.capture, c.truth);
     EXPECT_EQ(a.count, c.count) << c.capture;
     EXPECT_GE(a.within1, c.within1) << c.capture;
     EXPECT_GE(a.within5, c.within5) << c.capture;
     EXPECT_GE(a.effort, c.effort) << c.capture;
     EXPECT_GE(a.recovery, c.recovery) << c.capture;
     EXPECT_LE(a.capacity_p90, c.capacity_p90) << c.capture;
+    EXPECT_GE(a.covered, c.covered) << c.capture;
   }
 }
 

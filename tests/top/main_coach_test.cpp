@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/capture.h"
+#include "tests/support/condition_score.h"
 #include "tests/support/udp_peer.h"
 
 namespace {
@@ -458,6 +460,70 @@ TEST_F(MainCoach, OfflineReplayMakesTheSameSubstitution) {
       << out;
   EXPECT_EQ(10u, vemo_test::occurrences(out, "Dorvel coach: change player ")) << out;
   EXPECT_TRUE(endsWith(out, "Dorvel coach: finished.\n")) << out;
+}
+
+// What the coach of the left team received in the first 300 cycles of a
+// real-time match of WrightEagle BASE against itself on rcssserver 19 (its
+// offline client log), and the truth of the game log: per cycle and left
+// player, "cycle unum stamina effort recovery capacity". WrightEagle's
+// players speak their own say protocol: 8,377 messages, many of whose first
+// characters read as blocks of ours ("o(SXt<ZJ7t" at cycle 3 is an offside
+// line and a self block saying a stamina of 800, then a J).
+TEST_F(MainCoach, ARealTeamSpeakingItsOwnProtocolDoesNotMoveTheEstimate) {
+  const auto truth = vemo_test::readConditionTruth("condition/wrighteagle-hearing-truth.txt.gz");
+  ASSERT_FALSE(truth.empty());
+  const std::string capture =
+      vemo_test::readGzipFile(vemo_test::testDataPath("condition/wrighteagle-hearing.ocl.gz"));
+  ASSERT_FALSE(capture.empty());
+  // The figures of the own field players, and the estimates themselves.
+  struct Replay {
+    vemo_test::ConditionScore::Figures figures;
+    std::string estimates;
+  };
+  const auto replay = [&](const char* hear_say) {
+    ScratchDir dir;
+    std::ofstream(dir.file("WEL-coach.ocl")) << capture;
+    const std::string events = dir.file("WEL-coach.jsonl");
+    CoachProcess coach(
+        dir, {"-t", "WEL", "--offline_client_mode", "--log_dir", dir.path(), "--event_logging",
+              "--condition_log_interval", "1", "--hear_say", hear_say});
+    EXPECT_EQ(0, coach.wait());
+    vemo_test::ConditionScore score;
+    Replay r;
+    for (const std::string& line : vemo_test::splitLines(readFile(events))) {
+      const nlohmann::json e = nlohmann::json::parse(line);
+      if (e["event"] != "condition" || e["stopped"] != 0) {
+        continue;
+      }
+      for (const nlohmann::json& p : e["own"]) {
+        const auto it = truth.find({e["cycle"].get<long>(), p["unum"].get<int>()});
+        if (p["unum"] == 1 || it == truth.end()) {
+          continue;
+        }
+        score.add({p["stamina"], p["effort"], p["recovery"], p["capacity"]}, p["stamina_low"],
+                  p["stamina_high"], p["capacity_low"], p["capacity_high"], it->second);
+        r.estimates += p.dump() + "\n";
+      }
+    }
+    r.figures = score.figures(8000.0, 130600.0);
+    return r;
+  };
+  // Ten field players over 297 cycles shown. Measured: stamina within 1%
+  // of stamina_max in 95.9%, within 5% in all, effort and recovery exact in
+  // all, capacity error p90 0.32% of the initial capacity, the truth within
+  // the bounds in all (median width 2.1% of stamina_max). Read as ours, the
+  // sayings had given 17.2%, 19.9%, 57.5%, 19.9% and 2.35%.
+  const Replay heard = replay("true");
+  const vemo_test::ConditionScore::Figures& f = heard.figures;
+  EXPECT_EQ(f.count, 2970);
+  EXPECT_GE(f.within1, 95.0);
+  EXPECT_GE(f.within5, 99.9);
+  EXPECT_GE(f.effort, 99.9);
+  EXPECT_GE(f.recovery, 99.9);
+  EXPECT_LE(f.capacity_p90, 0.35);
+  EXPECT_GE(f.covered, 99.9);
+  // Nothing they said moved the estimate.
+  EXPECT_EQ(heard.estimates, replay("false").estimates);
 }
 
 }  // namespace

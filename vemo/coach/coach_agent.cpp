@@ -786,7 +786,9 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
     M_worldmodel.updateAfterSeeGlobal(sensor, M_impl->M_current_time);
     reportMissingParameters();
     M_impl->M_event_log.determinations(M_worldmodel);
-    M_impl->M_condition.update(M_worldmodel);
+    if (M_impl->M_condition.update(M_worldmodel)) {
+      M_impl->M_event_log.cycleJump(M_impl->M_current_time, M_impl->M_condition.jumpedFrom());
+    }
     logCondition();
   }
 }
@@ -912,13 +914,22 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
 }
 
 void CoachAgent::analyzeHearPlayer(const char* msg) {
-  if (M_config.hearSay()) {
-    M_impl->M_audio_sensor.parsePlayerMessage(msg, M_impl->M_current_time);
-    hearCondition();
+  // Only a message that decodes whole in our say format tells a condition:
+  // another protocol's text often starts with characters that read as
+  // blocks of ours.
+  if (!M_config.hearSay()) {
+    return;
+  }
+  CoachAudioSensor& sensor = M_impl->M_audio_sensor;
+  const GameTime kept_time = sensor.teammateMessageTime();
+  const std::size_t kept = sensor.teammateMessages().size();
+  const bool whole = sensor.parsePlayerMessage(msg, M_impl->M_current_time);
+  if (sensor.teammateMessageTime() != kept_time || sensor.teammateMessages().size() != kept) {
+    hearCondition(sensor.teammateMessages().back().unum, whole);
   }
 }
 
-void CoachAgent::hearCondition() {
+void CoachAgent::hearCondition(int sender, bool whole) {
   const std::shared_ptr<AudioMemory>& memory = M_worldmodel.audioMemory();
   const GameTime& now = M_impl->M_current_time;
   if (!memory || now.cycle() <= 0) {
@@ -933,26 +944,53 @@ void CoachAgent::hearCondition() {
   // A rate is one of CHAR_SIZE steps from 0 to 1: true within half a step.
   const double half_step = 0.5 / (AudioCodec::CHAR_SIZE - 1);
   PlayerConditionEstimator& estimator = M_impl->M_condition;
+  if (!estimator.speaksOurProtocol(sender)) {
+    return;
+  }
+  // The memory holds what every player said at this time: this message's
+  // sender's records only.
+  bool told = false;
   if (memory->staminaTime() == now) {
     for (const AudioMemory::Stamina& s : memory->stamina()) {
-      estimator.hearStamina(s.sender, s.rate * param.staminaMax(), half_step * param.staminaMax(),
-                            said);
+      if (s.sender == sender) {
+        told = true;
+        if (whole) {
+          estimator.hearStamina(s.sender, s.rate * param.staminaMax(),
+                                half_step * param.staminaMax(), said);
+        }
+      }
     }
   }
   if (memory->recoveryTime() == now) {
     const double span = param.recoverInit() - param.recoverMin();
     for (const AudioMemory::Recovery& r : memory->recovery()) {
-      estimator.hearRecovery(r.sender, param.recoverMin() + r.rate * span, half_step * span, said);
+      if (r.sender == sender) {
+        told = true;
+        if (whole) {
+          estimator.hearRecovery(r.sender, param.recoverMin() + r.rate * span, half_step * span,
+                                 said);
+        }
+      }
     }
   }
   if (memory->playerTime() == now) {
     // A player's report of itself carries its stamina in tenths of the
     // maximum.
     for (const AudioMemory::Player& p : memory->player()) {
-      if (p.unum == p.sender && p.stamina >= 0.0) {
-        estimator.hearStamina(p.sender, p.stamina, param.staminaMax() / 10.0, said);
+      if (p.sender == sender && p.unum == p.sender && p.stamina >= 0.0) {
+        told = true;
+        if (whole) {
+          estimator.hearStamina(p.sender, p.stamina, param.staminaMax() / 10.0, said);
+        }
       }
     }
+  }
+  // Our format tells a condition only in a message that decodes whole: a
+  // condition block in one that does not is another protocol's text, and
+  // that team speaks it.
+  if (told && !whole) {
+    estimator.noteForeignProtocol();
+    M_impl->M_event_log.foreignSpeaker(now, sender);
   }
 }
 

@@ -161,9 +161,11 @@ class CoachAgent : public SoccerAgent {
   void analyzeHear(const char* msg);
   void analyzeHearReferee(const char* msg);
   void analyzeHearPlayer(const char* msg);
-  // Hands what our players said of their own stamina and recovery this
-  // cycle to the condition estimate.
-  void hearCondition();
+  // Hands what own player sender said of its own stamina and recovery in
+  // its message just decoded (whole: every block read, nothing left over)
+  // to the condition estimate, unless the team speaks a protocol of its
+  // own, as a condition block in a message that is not whole shows.
+  void hearCondition(int sender, bool whole);
   // Says once per change which parameter messages are still missing (a
   // warning and the event log), and once which player types have no record.
   void reportMissingParameters();

@@ -92,9 +92,9 @@ void CoachAudioSensor::removeParser(char header) {
   }
 }
 
-void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& current) {
+bool CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& current) {
   if (M_team_name.empty()) {
-    return;
+    return false;
   }
 
   // Reads "(hear <cycle> (<sender> <team> <unum>" as the scan format
@@ -109,14 +109,14 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
       sender[0] != 'p') {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
               << " heard unsupported message. [" << msg << "]" << std::endl;
-    return;
+    return false;
   }
   // Formatted input keeps the low bits of a number too long for an int.
   const int unum = static_cast<int>(number);
   if (unum < 1 || 11 < unum) {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
               << " Illegal player number = " << unum << std::endl;
-    return;
+    return false;
   }
 
   // A goalie's word after the number (as in (p "T" 1 goalie)) is left to the
@@ -133,12 +133,12 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
   if (end == nullptr) {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
               << " Illegal quated message. [" << p << "]" << std::endl;
-    return;
+    return false;
   }
 
   // Messages of the other side and empty ones carry nothing for the coach.
   if (end == p || M_team_name != team) {
-    return;
+    return false;
   }
 
   if (M_teammate_message_time != current) {
@@ -148,10 +148,10 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
                  current.cycle(), current.stopped());
   }
   M_teammate_messages.emplace_back(unum, 0.0, std::string(p, end));
-  parseTeammateMessage(M_teammate_messages.back());
+  return parseTeammateMessage(M_teammate_messages.back());
 }
 
-void CoachAudioSensor::parseTeammateMessage(const HearMessage& message) {
+bool CoachAudioSensor::parseTeammateMessage(const HearMessage& message) {
   // The decoders (parsers and codec) report on standard error themselves.
   bool read = false;
   {
@@ -161,6 +161,7 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage& message) {
   if (!read && 1 <= message.unum && message.unum <= 11) {
     ++M_unread_counts[message.unum - 1];
   }
+  return read;
 }
 
 bool CoachAudioSensor::decodeBlocks(const HearMessage& message) {

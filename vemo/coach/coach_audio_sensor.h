@@ -49,8 +49,9 @@ class CoachAudioSensor {
   // Handles one whole server hear message from a player (msg, NUL-terminated)
   // heard at current: keeps it when it comes from the own team and decodes
   // its blocks. Unreadable messages are reported and dropped; messages of the
-  // other team and empty ones are dropped silently.
-  void parsePlayerMessage(const char* msg, const GameTime& current);
+  // other team and empty ones are dropped silently. Answers true when the
+  // message was kept and decoded whole (parseTeammateMessage).
+  bool parsePlayerMessage(const char* msg, const GameTime& current);
   // Stores the text of a trainer's hear message (msg, NUL-terminated) heard
   // at current; an unreadable head is reported and dropped.
   void parseTrainerMessage(const char* msg, const GameTime& current);
@@ -58,8 +59,10 @@ class CoachAudioSensor {
   // first block without a parser or that cannot be read, and the blocks before
   // it stay stored. Such a message is counted for its sender (1..11); the
   // decoders' reports of the block reach standard error only with say
-  // reports on.
-  void parseTeammateMessage(const HearMessage& message);
+  // reports on. Answers true when every block decoded and nothing was left
+  // over: the message is in our say format, not another protocol's text
+  // whose first characters happen to read as blocks of ours.
+  bool parseTeammateMessage(const HearMessage& message);
 
   // Whether the decoders report every block they cannot read on standard
   // error (on), or the sensor only counts the messages (off, the default):

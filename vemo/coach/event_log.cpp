@@ -247,18 +247,35 @@ void EventLog::condition(const GameTime& time, const GlobalWorldModel& world,
     for (int unum = 1; unum <= 11; ++unum) {
       const PlayerCondition& c = estimator.condition(side, unum);
       if (c.estimated) {
-        list.push_back({{"unum", unum},
-                        {"type", world.heteroID(side, unum)},
-                        {"stamina", c.stamina},
-                        {"effort", c.effort},
-                        {"recovery", c.recovery},
-                        {"capacity", c.capacity}});
+        Event player = {{"unum", unum},           {"type", world.heteroID(side, unum)},
+                        {"stamina", c.stamina},   {"effort", c.effort},
+                        {"recovery", c.recovery}, {"capacity", c.capacity}};
+        const ConditionBounds& b = estimator.bounds(side, unum);
+        if (b.low.estimated) {
+          player["stamina_low"] = b.low.stamina;
+          player["stamina_high"] = b.high.stamina;
+          player["capacity_low"] = b.capacityLow();
+          player["capacity_high"] = b.capacityHigh();
+        }
+        list.push_back(player);
       }
     }
     return list;
   };
   writeEvent(M_out, "condition", time,
              {{"own", players(world.ourSide())}, {"opponent", players(world.theirSide())}});
+}
+
+void EventLog::cycleJump(const GameTime& time, const GameTime& from) {
+  if (isOpen()) {
+    writeEvent(M_out, "cycle_jump", time, {{"from", from.cycle()}, {"to", time.cycle()}});
+  }
+}
+
+void EventLog::foreignSpeaker(const GameTime& time, int unum) {
+  if (isOpen()) {
+    writeEvent(M_out, "foreign_speaker", time, {{"unum", unum}});
+  }
 }
 
 void EventLog::noteEnd(const char* reason, int status) {

@@ -83,9 +83,18 @@ class EventLog {
   void playMode(const GameTime& time, const char* mode);
   // The estimated condition of every own player ("own") and of every
   // opponent whose type is known ("opponent"): unum, type, stamina,
-  // effort, recovery and capacity of each.
+  // effort, recovery and capacity of each, and for our players the bounds
+  // of the stamina and the capacity that the motion allows (stamina_low,
+  // stamina_high, capacity_low, capacity_high).
   void condition(const GameTime& time, const GlobalWorldModel& world,
                  const PlayerConditionEstimator& estimator);
+  // A view far ahead of the one before ("from", "to": their cycles)
+  // started the condition estimate again.
+  void cycleJump(const GameTime& time, const GameTime& from);
+  // Own player unum said a message with a condition block of ours that does
+  // not decode whole: its team speaks a protocol of its own, and nothing it
+  // says counts any more.
+  void foreignSpeaker(const GameTime& time, int unum);
 
   // Notes why the run is ending and the exit status that goes with it; the
   // first note stands.

@@ -13,7 +13,8 @@ GlobalPlayerObject::GlobalPlayerObject()
       M_pointto_count(0),
       M_pointto_angle(0.0),
       M_kicked(false),
-      M_tackle_count(0) {}
+      M_tackle_count(0),
+      M_foul_charged(false) {}
 
 void GlobalPlayerObject::setTeam(SideID side, int unum, bool goalie) {
   M_side = side;
@@ -46,6 +47,7 @@ void GlobalPlayerObject::update(const GlobalPlayerObject& seen) {
     M_pointto_count = 0;
   }
   M_kicked = seen.M_kicked;
+  M_foul_charged = seen.M_foul_charged;
   if (seen.isTackling()) {
     ++M_tackle_count;
   } else {

@@ -47,6 +47,8 @@ class GlobalPlayerObject {
   void setKick(bool kicked) { M_kicked = kicked; }
   // Seen tackling: the tackle count becomes 1.
   void setTackle() { M_tackle_count = 1; }
+  // Seen held after a foul it committed (the server ignores its commands).
+  void setFoulCharged() { M_foul_charged = true; }
 
   // Takes over what one new view shows of this player: identity and motion;
   // the pointing and tackle counts grow while the view shows the action and
@@ -67,6 +69,7 @@ class GlobalPlayerObject {
   bool kicked() const { return M_kicked; }
   int tackleCycle() const { return M_tackle_count; }
   bool isTackling() const { return M_tackle_count > 0; }
+  bool foulCharged() const { return M_foul_charged; }
 
   // One-line description without a line end, e.g.
   // "Player (l 7) (1, 2) (0, 0) 90 90".
@@ -84,6 +87,7 @@ class GlobalPlayerObject {
   AngleDeg M_pointto_angle;
   bool M_kicked;
   int M_tackle_count;
+  bool M_foul_charged;
 };
 
 // The world model's players; elements keep their addresses while it changes.

@@ -331,6 +331,10 @@ void GlobalVisualSensor::parse(const char* message, const double& version, const
           player.setKick(true);
         } else if (*p == 't') {
           player.setTackle();
+        } else if (*p == 'f') {
+          player.setFoulCharged();
+        } else if (*p == 'y' || *p == 'r') {
+          // A card: nothing the coach follows.
         } else {
           player.setArm(markerNumber(p));
         }

@@ -49,14 +49,24 @@ bool validPlayer(SideID side, int unum) {
 
 // Server steps from one view's time to the next's: the cycle counts while
 // play runs, the stopped count while the clock stands still.
-int stepsBetween(const GameTime& from, const GameTime& to) {
+long stepsBetween(const GameTime& from, const GameTime& to) {
   if (to.cycle() > from.cycle()) {
-    return static_cast<int>(to.cycle() - from.cycle() + to.stopped());
+    return to.cycle() - from.cycle() + to.stopped();
   }
   if (to.cycle() == from.cycle() && to.stopped() > from.stopped()) {
-    return static_cast<int>(to.stopped() - from.stopped());
+    return to.stopped() - from.stopped();
   }
   return 0;
+}
+
+// A dash the motion does not bound.
+constexpr double ANY_DASH = std::numeric_limits<double>::infinity();
+
+// The most stamina one dash may cost: a full one, or a full one of negative
+// power, which the server charges twice.
+double costliestDash() {
+  const ServerParam& param = ServerParam::i();
+  return std::max(param.maxDashPower(), -2.0 * param.minDashPower());
 }
 
 // Velocity vel + accel cut to the type's top speed, as the server moves a
@@ -144,6 +154,44 @@ constexpr double LEAST_FULL_GAP = -0.2;
 // explains the dashes that follow, and each costs a search.
 constexpr int EFFORT_CORRECTION_WAIT = 50;
 
+// regainStamina with the parameters at hand, for the bounds to step both
+// paths at the cost of one call.
+inline void regain(const ServerParam& param, const PlayerType& type, PlayerCondition& c) {
+  if (c.stamina <= param.recoverDecThrValue()) {
+    c.recovery = std::max(param.recoverMin(), c.recovery - param.recoverDec());
+  }
+  if (c.stamina <= param.effortDecThrValue()) {
+    c.effort = std::max(type.effortMin(), c.effort - param.effortDec());
+  }
+  if (c.stamina >= param.effortIncThrValue()) {
+    c.effort = std::min(type.effortMax(), c.effort + param.effortInc());
+  }
+  double regain = std::min(c.recovery * type.staminaIncMax(), param.staminaMax() - c.stamina);
+  const bool limited = param.staminaCapacity() >= 0.0;
+  if (limited) {
+    regain = std::min(regain, c.capacity);
+  }
+  c.stamina = std::min(c.stamina + regain, param.staminaMax());
+  if (limited) {
+    c.capacity = std::max(0.0, c.capacity - regain);
+  }
+}
+
+// Whether a value said within +-accuracy fits low..high, widened by reach
+// (what a step may move them since it was said); when narrow, low..high
+// become what it leaves of them.
+bool admitSaid(double value, double accuracy, double reach, bool narrow, double& low,
+               double& high) {
+  if (value + accuracy < low - reach || value - accuracy > high + reach) {
+    return false;
+  }
+  if (narrow) {
+    low = std::max(low, value - accuracy);
+    high = std::min(high, value + accuracy);
+  }
+  return true;
+}
+
 }  // namespace
 
 PlayerCondition fullCondition(const PlayerType& type) {
@@ -163,26 +211,7 @@ void chargeDash(const PlayerType& type, double power, PlayerCondition* condition
 }
 
 void regainStamina(const PlayerType& type, PlayerCondition* condition) {
-  const ServerParam& param = ServerParam::i();
-  PlayerCondition& c = *condition;
-  if (c.stamina <= param.recoverDecThrValue()) {
-    c.recovery = std::max(param.recoverMin(), c.recovery - param.recoverDec());
-  }
-  if (c.stamina <= param.effortDecThrValue()) {
-    c.effort = std::max(type.effortMin(), c.effort - param.effortDec());
-  }
-  if (c.stamina >= param.effortIncThrValue()) {
-    c.effort = std::min(type.effortMax(), c.effort + param.effortInc());
-  }
-  double regain = std::min(c.recovery * type.staminaIncMax(), param.staminaMax() - c.stamina);
-  const bool limited = param.staminaCapacity() >= 0.0;
-  if (limited) {
-    regain = std::min(regain, c.capacity);
-  }
-  c.stamina = std::min(c.stamina + regain, param.staminaMax());
-  if (limited) {
-    c.capacity = std::max(0.0, c.capacity - regain);
-  }
+  regain(ServerParam::i(), type, *condition);
 }
 
 void applyStep(const PlayerType& type, double dash, bool read, PlayerCondition* condition) {
@@ -220,13 +249,19 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
       reading.kind = DashReading::Read;
       reading.spent = true;
       reading.power = std::min(along / power_rate, param.maxDashPower());
+      reading.dash_low =
+          std::max(0.0, along - param.playerRand() * motion.r()) / type.dashPowerRate();
+      reading.dash_high = ANY_DASH;
     }
     return reading;
   }
   // The referee's placements stop a player dead; the motion never does,
   // with its noise.
   if ((vel.x == 0.0 && vel.y == 0.0) || type.playerDecay() <= 0.0 || power_rate <= 0.0) {
+    // A player standing still where it stood may be held there by the
+    // referee, dashing on: that the motion cannot tell.
     reading.kind = DashReading::Unreadable;
+    reading.dash_high = ANY_DASH;
     return reading;
   }
   Vector2D motion = vel / type.playerDecay();
@@ -281,12 +316,14 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
       // A placement that kept a velocity a bump could also explain, or
       // none that a step could give.
       reading.kind = DashReading::Unreadable;
+      reading.dash_high = ANY_DASH;
       return reading;
     }
   } else if (moved && !possibleStep(type, prev_vel, motion)) {
     // Too fast for a bump: a placement that kept the velocity is read,
     // unless no step could give it.
     reading.kind = DashReading::Unreadable;
+    reading.dash_high = ANY_DASH;
     return reading;
   }
 
@@ -294,7 +331,10 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   const double accel_size = accel.r();
   const double noise = param.playerRand() * motion.r();
   if (accel_size <= noise) {
-    return reading;  // the noise alone
+    // The noise alone, or a dash it hides, weakest to the side.
+    const double rate = std::min(param.dashDirRate(90.0), param.dashDirRate(180.0));
+    reading.dash_high = noise / (type.dashPowerRate() * rate);
+    return reading;
   }
   const double body_x = facing.x;
   const double body_y = facing.y;
@@ -306,8 +346,11 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   const double accel_cos = along / accel_size;
   double rate = 1.0;
   double power = 0.0;
+  const double spread = noise / type.dashPowerRate();
   if (accel_cos >= cone_cos) {
     power = along / power_rate;
+    reading.dash_low = std::max(0.0, along / type.dashPowerRate() - spread);
+    reading.dash_high = along / type.dashPowerRate() + spread;
     // Most running dashes are at full power: when one explains the motion
     // within the noise, the power is the full one rather than the noisy
     // reading. The full dash is cut to the top speed as the server cuts it.
@@ -317,6 +360,8 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
     if ((motion - full).r2() <= param.playerRand() * param.playerRand() * full.r2()) {
       reading.power = param.maxDashPower();
       reading.full = true;
+      // The top speed may have cut any stronger dash.
+      reading.dash_high = ANY_DASH;
       if (full.r2() >= ahead.r2() && noise > 0.0) {
         reading.shown = true;
         reading.shown_power = power;
@@ -330,10 +375,15 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   } else if (accel_cos <= -cone_cos) {
     rate = param.dashDirRate(180.0);
     power = -along / (power_rate * rate);
+    reading.back = true;
+    reading.dash_low = std::max(0.0, -along / type.dashPowerRate() - spread) / rate;
+    reading.dash_high = (-along / type.dashPowerRate() + spread) / rate;
   } else {
     const double across = accel.y * body_x - accel.x * body_y;
     rate = param.dashDirRate(std::atan2(across, along) * RAD_TO_DEG);
     power = accel_size / (power_rate * rate);
+    reading.dash_low = std::max(0.0, accel_size / type.dashPowerRate() - spread) / rate;
+    reading.dash_high = (accel_size / type.dashPowerRate() + spread) / rate;
   }
   // The noise may push a reading past the largest power; cutting it there
   // would charge too little on average.
@@ -350,7 +400,9 @@ PlayerConditionEstimator::PlayerConditionEstimator()
       M_started(false),
       M_mode(GameMode::BeforeKickOff),
       M_mode_count(-1),
-      M_half_starts(0) {}
+      M_half_starts(0),
+      M_jumped_from(-1, 0),
+      M_foreign_team(false) {}
 
 PlayerConditionEstimator::Track& PlayerConditionEstimator::track(SideID side, int unum) {
   return M_tracks[trackIndex(side, unum)];
@@ -361,6 +413,19 @@ const PlayerCondition& PlayerConditionEstimator::condition(SideID side, int unum
     return M_none;
   }
   return M_tracks[trackIndex(side, unum)].condition;
+}
+
+const ConditionBounds& PlayerConditionEstimator::bounds(SideID side, int unum) const {
+  if (!validPlayer(side, unum) || side != M_our_side) {
+    return M_no_bounds;
+  }
+  return M_tracks[trackIndex(side, unum)].bounds;
+}
+
+void PlayerConditionEstimator::noteForeignProtocol() { M_foreign_team = true; }
+
+bool PlayerConditionEstimator::speaksOurProtocol(int unum) const {
+  return validPlayer(M_our_side, unum) && !M_foreign_team;
 }
 
 bool PlayerConditionEstimator::noteSubstitution(SideID side, int unum) {
@@ -385,6 +450,8 @@ void PlayerConditionEstimator::resetHalf() {
       t.substituted = true;
     } else if (t.condition.estimated) {
       t.condition.capacity = param.staminaCapacity();
+      t.bounds.low.capacity = param.staminaCapacity();
+      t.bounds.high.capacity = param.staminaCapacity();
     }
   }
 }
@@ -404,11 +471,8 @@ void PlayerConditionEstimator::keepForReplay(int index, const Seen& seen) {
 void PlayerConditionEstimator::replay(int index, const PlayerType& type) {
   Track& t = M_tracks[index];
   const Seen* ring = &M_replay[static_cast<size_t>(index % MAX_PLAYER) * REPLAY_VIEWS];
-  t.condition = fullCondition(type);
+  restart(t, &type);
   t.seen = false;
-  t.last_power = 0.0;
-  t.spent_before = false;
-  clearHistory(t);
   for (int i = 0; i < t.replay_count; ++i) {
     follow(index, type, ring[(t.replay_begin + i) % REPLAY_VIEWS]);
   }
@@ -419,6 +483,59 @@ PlayerConditionEstimator::Step& PlayerConditionEstimator::historyStep(int index,
   const Track& t = M_tracks[index];
   return M_history[static_cast<size_t>(index % MAX_PLAYER) * HISTORY_STEPS +
                    (t.history_begin + i) % HISTORY_STEPS];
+}
+
+void PlayerConditionEstimator::restart(Track& t, const PlayerType* type) {
+  t.last_power = 0.0;
+  t.spent_before = false;
+  clearHistory(t);
+  t.condition = type != nullptr ? fullCondition(*type) : PlayerCondition();
+  t.bounds.low = t.condition;
+  t.bounds.high = t.condition;
+}
+
+void PlayerConditionEstimator::startAfterJump(Track& t, long steps) {
+  const ServerParam& param = ServerParam::i();
+  const PlayerType* type = t.type_found;
+  if (!t.condition.estimated || type == nullptr) {
+    return;
+  }
+  // The estimate goes on from where it was, but with bounds for whatever
+  // the steps not seen did: anything from exhausted to fresh, a recovery
+  // and a capacity only lower (by at most a regain a step).
+  t.seen = false;
+  t.last_power = 0.0;
+  t.spent_before = false;
+  clearHistory(t);
+  PlayerCondition& low = t.bounds.low;
+  low.stamina = 0.0;
+  low.effort = type->effortMin();
+  low.recovery = param.recoverMin();
+  if (param.staminaCapacity() >= 0.0) {
+    low.capacity = std::max(0.0, low.capacity - static_cast<double>(steps) * type->staminaIncMax());
+  }
+  t.bounds.high.stamina = param.staminaMax();
+  t.bounds.high.effort = type->effortMax();
+}
+
+void PlayerConditionEstimator::stepBounds(const PlayerType& type, const DashReading& reading,
+                                          bool moving, Track& t) const {
+  const ServerParam& param = ServerParam::i();
+  PlayerCondition& low = t.bounds.low;
+  PlayerCondition& high = t.bounds.high;
+  if (moving) {
+    double most = param.staminaMax() + type.extraStamina();
+    if (!reading.spent) {
+      // A dash read ahead is no dash of negative power.
+      const double cost = reading.back && param.minDashPower() < 0.0 ? 2.0 : 1.0;
+      most = std::min(cost * reading.dash_high / low.effort,
+                      reading.full ? param.maxDashPower() : costliestDash());
+    }
+    chargeDash(type, most, &low);
+    chargeDash(type, std::min(reading.dash_low / high.effort, param.maxDashPower()), &high);
+  }
+  regain(param, type, low);
+  regain(param, type, high);
 }
 
 void PlayerConditionEstimator::clearHistory(Track& t) {
@@ -477,9 +594,21 @@ double PlayerConditionEstimator::leastOffset(int index, const PlayerType& type, 
 }
 
 DashReading PlayerConditionEstimator::readStep(Track& t, const PlayerType& type, const Seen& seen) {
+  DashReading reading;
+  // A tackle or a foul's hold shows from the step that began it (its
+  // command, no dash) to the step before the last held one: the server
+  // counts the hold down at the start of each step and takes commands
+  // again after the step where it ends.
+  if (seen.frozen || t.last.frozen) {
+    reading.kind = DashReading::Frozen;
+    if (seen.steps != 1) {
+      reading.dash_high = ANY_DASH;
+    }
+    return reading;
+  }
   if (!seen.moving || seen.steps != 1) {
-    DashReading reading;
     reading.kind = DashReading::Unreadable;
+    reading.dash_high = ANY_DASH;
     return reading;
   }
   // The direction of the body the step began with, kept while the body
@@ -504,6 +633,10 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
   const bool own = M_our_side != NEUTRAL && (index < MAX_PLAYER) == (M_our_side == LEFT);
   if (t.seen && seen.steps > 0) {
     const DashReading reading = readStep(t, type, seen);
+    // The motion shows the effort at least: so is the least spent's.
+    if (reading.effort_at_least > t.bounds.low.effort) {
+      t.bounds.low.effort = std::min(reading.effort_at_least, t.bounds.high.effort);
+    }
     if (reading.effort_at_least > t.condition.effort && t.effort_wait == 0) {
       correctEffort(index, type, std::min(reading.effort_at_least, type.effortMax()));
       t.effort_wait = EFFORT_CORRECTION_WAIT;
@@ -553,6 +686,9 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
         keepStep(index, s);
       }
       applyStep(type, s.dash, s.read, &t.condition);
+      if (own) {
+        stepBounds(type, reading, seen.moving, t);
+      }
     }
     t.spent_before = reading.spent;
   }
@@ -582,8 +718,8 @@ void PlayerConditionEstimator::correctEffort(int index, const PlayerType& type, 
     const auto enough = [least](const PlayerCondition& c) { return c.effort >= least - 1.0e-9; };
     const double offset = leastOffset(index, type, 0.0, most, t.history_count, enough);
     if (enough(estimateAgain(index, type, offset, t.history_count, false))) {
-      t.condition = estimateAgain(index, type, offset + SAID_DRIFT * t.history_count,
-                                  t.history_count, true);
+      t.condition =
+          estimateAgain(index, type, offset + SAID_DRIFT * t.history_count, t.history_count, true);
       return;
     }
   }
@@ -591,9 +727,9 @@ void PlayerConditionEstimator::correctEffort(int index, const PlayerType& type, 
   t.condition.effort = effort;
 }
 
-void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
+bool PlayerConditionEstimator::update(const GlobalWorldModel& world) {
   if (M_started && world.time() == M_time) {
-    return;
+    return false;
   }
   const GameMode::Type mode = world.gameMode().type();
   if (M_started && world.playModeCount() != M_mode_count && mode == GameMode::KickOff &&
@@ -611,6 +747,7 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
       mode != GameMode::BeforeKickOff && mode != GameMode::HalfTime && mode != GameMode::TimeOver;
 
   const PlayerTypeSet& types = PlayerTypeSet::i();
+  bool jumped = false;
   for (const GlobalPlayerObject& p : world.players()) {
     if (!validPlayer(p.side(), p.unum())) {
       continue;
@@ -623,7 +760,16 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
     seen.body = p.body().degree();
     seen.moving = moving;
     seen.held = mode == GameMode::KickOff;
-    seen.steps = t.seen ? stepsBetween(t.time, M_time) : 0;
+    seen.frozen = p.isTackling() || p.foulCharged();
+    long steps = t.seen ? stepsBetween(t.time, M_time) : 0;
+    if (steps > MAX_WALKED_STEPS) {
+      // An opponent waiting for its type keeps nothing from before.
+      t.replay_count = 0;
+      startAfterJump(t, steps);
+      steps = 0;
+      jumped = true;
+    }
+    seen.steps = static_cast<int>(steps);
     t.prev_time = t.seen ? t.time : previous;
     t.time = M_time;
 
@@ -643,10 +789,7 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
       // Full from this view on; an opponent of unknown type waits for it.
       t.substituted = false;
       t.replay_count = 0;
-      t.last_power = 0.0;
-      t.spent_before = false;
-      clearHistory(t);
-      t.condition = type != nullptr ? fullCondition(*type) : PlayerCondition();
+      restart(t, type);
     }
     if (type == nullptr) {
       if (p.side() != M_our_side) {
@@ -662,6 +805,10 @@ void PlayerConditionEstimator::update(const GlobalWorldModel& world) {
     }
     follow(index, *type, seen);
   }
+  if (jumped) {
+    M_jumped_from = previous;
+  }
+  return jumped;
 }
 
 bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accuracy,
@@ -671,7 +818,7 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   }
   const int index = trackIndex(M_our_side, unum);
   Track& t = M_tracks[index];
-  if (!t.condition.estimated || !t.seen || t.type < 0) {
+  if (!t.condition.estimated || !t.seen || t.type < 0 || M_foreign_team) {
     return false;
   }
   // A saying older than the last one used tells nothing it did not.
@@ -687,8 +834,19 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   } else {
     return false;
   }
-  const double then = count < t.history_count ? historyStep(index, count).before.stamina
-                                              : t.condition.stamina;
+  // Our players say what their sense_body tells: a value the motion rules
+  // out is another protocol's text read as ours. Said a view ago, the
+  // bounds then lay within a step of these.
+  const bool now = said == t.time;
+  const double reach =
+      now || t.type_found == nullptr
+          ? 0.0
+          : costliestDash() + t.type_found->extraStamina() + t.type_found->staminaIncMax();
+  if (!admitSaid(stamina, accuracy, reach, now, t.bounds.low.stamina, t.bounds.high.stamina)) {
+    return false;
+  }
+  const double then =
+      count < t.history_count ? historyStep(index, count).before.stamina : t.condition.stamina;
   // What the estimate is off by then, as this saying bounds it and, when
   // they agree, the earlier ones, each widened by what the estimate may
   // have drifted since: a stamina that moves across the said values'
@@ -723,8 +881,8 @@ bool PlayerConditionEstimator::hearStamina(int unum, double stamina, double accu
   const PlayerType* type = PlayerTypeSet::i().get(t.type);
   const double most = param.staminaMax();
   const auto reaches = [target](const PlayerCondition& c) { return c.stamina >= target; };
-  double offset = leastOffset(index, *type, then < target ? 0.0 : -most,
-                              then < target ? most : 0.0, count, reaches);
+  double offset = leastOffset(index, *type, then < target ? 0.0 : -most, then < target ? most : 0.0,
+                              count, reaches);
   // Where nothing crossed a threshold, the stamina said moves by the offset
   // itself: one step of the difference left lands on it.
   const double exact = offset + target - estimateAgain(index, *type, offset, count, false).stamina;
@@ -753,7 +911,14 @@ bool PlayerConditionEstimator::hearRecovery(int unum, double recovery, double ac
     return false;
   }
   Track& t = track(M_our_side, unum);
-  if (!t.condition.estimated || !t.seen || (said != t.time && said != t.prev_time)) {
+  if (!t.condition.estimated || !t.seen || M_foreign_team ||
+      (said != t.time && said != t.prev_time)) {
+    return false;
+  }
+  // Said a view ago, the bounds then lay within a step of these.
+  const bool now = said == t.time;
+  const double reach = now ? 0.0 : ServerParam::i().recoverDec();
+  if (!admitSaid(recovery, accuracy, reach, now, t.bounds.low.recovery, t.bounds.high.recovery)) {
     return false;
   }
   const ServerParam& param = ServerParam::i();

@@ -29,6 +29,26 @@ struct PlayerCondition {
   double capacity = 0.0;
 };
 
+// What the motion allows of a player's condition: low is the player had it
+// spent, each step, the most its motion allows, high the least; both are
+// stepped as the server steps a player. Spending more never leaves more
+// stamina, effort or recovery, so the true values lie between them. Not so
+// the capacity: spending more regains more from it, but a fallen recovery
+// regains less; it is taken between the two's. Narrowed only by what pins
+// the state: rest (the least spent regains to full), a dash the server cut
+// to the stamina left (the most spent is exhausted; never the least, since
+// a two-leg dash turns the body too), a dash stronger than an effort allows
+// (the least effort rises) and a heard stamina that the estimate trusts.
+struct ConditionBounds {
+  PlayerCondition low;
+  PlayerCondition high;
+
+  double capacityLow() const { return low.capacity < high.capacity ? low.capacity : high.capacity; }
+  double capacityHigh() const {
+    return low.capacity < high.capacity ? high.capacity : low.capacity;
+  }
+};
+
 // The condition of a fresh player of the type, as the server gives it at the
 // start of each half and to a substituted player, with the current server
 // parameters.
@@ -61,9 +81,20 @@ struct DashReading {
     // A collision, a referee placement or any move that does not keep the
     // velocity hides the dash; power is 0.
     Unreadable,
+    // A tackle or a foul holds the player: the server ignores its commands.
+    Frozen,
   };
   Kind kind = Read;
   double power = 0.0;
+  // The dash's power x effort as the motion allows it, the noise taken
+  // either way (for a full dash, up to the full power at any effort; for an
+  // unreadable step, anything); charged to the bounds, each by its own
+  // effort.
+  double dash_low = 0.0;
+  double dash_high = 0.0;
+  // Read as a dash back: a negative power, which the server charges twice,
+  // moves a player as a dash of the same power to the back does.
+  bool back = false;
   // A straight reading that no dash within max_dash_power could give with
   // the effort taken: the least effort that explains it; 0 otherwise.
   double effort_at_least = 0.0;
@@ -114,7 +145,16 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 // degrees to the side, within the noise, read as a straight one; and the
 // motion noise itself, about 10% of the speed, which makes each dash's power
 // uncertain by some units. What the own players say of their condition
-// (hearStamina, hearRecovery) corrects the estimate.
+// (hearStamina, hearRecovery) corrects the estimate where the bounds allow
+// it. The bounds (bounds()) carry what the motion leaves open.
+//
+// A tackle or a foul's hold (the view's t, and from protocol 14 on its f)
+// keeps a player from the step of the first view that shows it to the step
+// after the last: the server takes no command then, and no dash is charged.
+//
+// A view more than MAX_WALKED_STEPS server steps after a player's last one
+// is not walked step by step: the player's estimate goes on from that view,
+// its bounds opened to whatever the steps between may have done.
 //
 // Fixed storage: nothing is allocated after construction.
 class PlayerConditionEstimator {
@@ -126,6 +166,12 @@ class PlayerConditionEstimator {
   // or a dash that shows more effort than estimated, moves the stamina of
   // the oldest kept step and the steps since are estimated again with it.
   static constexpr int HISTORY_STEPS = 256;
+  // The server sends a view every step; steps are missed only when views
+  // are lost on the way, a few in a row at worst. Fifty steps is five
+  // seconds of play, far beyond that: a gap that long is a clock that
+  // jumped (or a forged cycle), and walking it would charge fifty unseen
+  // dashes, an estimate worth no more than starting again.
+  static constexpr int MAX_WALKED_STEPS = 50;
 
   // Nothing estimated.
   PlayerConditionEstimator();
@@ -134,7 +180,11 @@ class PlayerConditionEstimator {
   // model took it (a view of the same time again changes nothing). Reads the
   // play mode (the kick-off of a half resets every player), the players'
   // types (a changed type is a substitution) and their motion.
-  void update(const GlobalWorldModel& world);
+  // Answers true when the view jumped more than MAX_WALKED_STEPS ahead of
+  // some player's last view, which started that player's estimate again;
+  // jumpedFrom() is then the time of the view before.
+  bool update(const GlobalWorldModel& world);
+  const GameTime& jumpedFrom() const { return M_jumped_from; }
 
   // The server announced a substitution of that player (the type may be the
   // same as before): it starts full, with its new type, at the next update.
@@ -148,15 +198,26 @@ class PlayerConditionEstimator {
   // is off by; the estimate moves to the middle of that, and the steps since
   // follow. said must be the time of the last view or of the one before,
   // and not before the last saying used; answers false, and changes
-  // nothing, otherwise or when the player is not estimated.
+  // nothing, otherwise or when the player is not estimated, when its team
+  // speaks a protocol of its own (noteForeignProtocol), and for a stamina
+  // that the bounds then exclude, beyond the accuracy.
   bool hearStamina(int unum, double stamina, double accuracy, const GameTime& said);
   // The same for its recovery; the estimate takes the nearest value the
-  // server's steps of recover_dec can reach within the range.
+  // server's steps of recover_dec can reach within the range, and the
+  // bounds' recovery refuses as the stamina's does.
   bool hearRecovery(int unum, double recovery, double accuracy, const GameTime& said);
+  // Our team speaks a say protocol of its own: nothing it says counts any
+  // more (one program speaks for a team).
+  void noteForeignProtocol();
+  // False once noted so, or for a unum outside 1..11.
+  bool speaksOurProtocol(int unum) const;
 
   // The estimate for a player; not estimated for a NEUTRAL side or a unum
   // outside 1..11.
   const PlayerCondition& condition(SideID side, int unum) const;
+  // An own player's bounds; both not estimated where the condition is not,
+  // and for an opponent (nothing of ours reads them: they are not kept).
+  const ConditionBounds& bounds(SideID side, int unum) const;
 
  private:
   // One view of a player, as kept for the replay.
@@ -170,6 +231,8 @@ class PlayerConditionEstimator {
     bool moving = false;
     // Whether a kick-off holds the players in their half.
     bool held = false;
+    // Shown tackling or held after its foul.
+    bool frozen = false;
   };
 
   // One server step of a player: its condition before the step and the
@@ -183,6 +246,7 @@ class PlayerConditionEstimator {
 
   struct Track {
     PlayerCondition condition;
+    ConditionBounds bounds;
     // The type the estimate runs with; -1 when none.
     int type = -1;
     // The type of that id, as found at the set's count of clears.
@@ -232,6 +296,13 @@ class PlayerConditionEstimator {
   void replay(int index, const PlayerType& type);
   Step& historyStep(int index, int i);
   void clearHistory(Track& track);
+  // Full from this view on, as at a substitution.
+  void restart(Track& track, const PlayerType* type);
+  // Goes on after a view steps ahead, without walking them.
+  void startAfterJump(Track& track, long steps);
+  // One step's charge to the bounds.
+  void stepBounds(const PlayerType& type, const DashReading& reading, bool moving,
+                  Track& track) const;
   void keepStep(int index, const Step& step);
   // The condition after the first count kept steps, estimated again with
   // the stamina of the oldest moved by offset; write keeps that estimate.
@@ -259,6 +330,10 @@ class PlayerConditionEstimator {
   // Kick-offs of halves seen: the coach starts before the first.
   int M_half_starts;
   PlayerCondition M_none;
+  ConditionBounds M_no_bounds;
+  GameTime M_jumped_from;
+  // The team speaks a protocol of its own.
+  bool M_foreign_team;
 };
 
 }  // namespace vemo
