@@ -300,9 +300,10 @@ void DorvelCoach::watchWear() {
   if (!config().refreshSubstitutions()) {
     return;
   }
-  std::array<ConditionBounds, 10> readings;
+  std::array<WearReading, 10> readings;
   for (int unum = 2; unum <= S_team_size; ++unum) {
-    readings[unum - 2] = ConditionBounds::exactly(condition().condition(world().ourSide(), unum));
+    readings[unum - 2] = WearReading::of(condition().condition(world().ourSide(), unum),
+                                         condition().bounds(world().ourSide(), unum));
   }
   const ServerParam& param = ServerParam::i();
   M_wear_watch.update(world().time(), param.halfCycles(), param.staminaCapacity(), readings);

@@ -2,13 +2,28 @@
 
 #include <algorithm>
 
-ConditionBounds ConditionBounds::exactly(const vemo::PlayerCondition& estimate) {
-  ConditionBounds bounds;
+WearReading WearReading::exactly(const vemo::PlayerCondition& estimate) {
+  WearReading bounds;
   bounds.estimated = estimate.estimated;
   bounds.estimate = estimate;
   bounds.low = estimate;
   bounds.high = estimate;
   return bounds;
+}
+
+WearReading WearReading::of(const vemo::PlayerCondition& estimate,
+                            const vemo::ConditionBounds& bounds) {
+  WearReading reading = exactly(estimate);
+  if (!estimate.estimated || !bounds.low.estimated || !bounds.high.estimated) {
+    return reading;
+  }
+  reading.low = bounds.low;
+  reading.high = bounds.high;
+  // The paths' capacities are not ordered as their staminas are: a fallen
+  // recovery regains, and so uses, less.
+  reading.low.capacity = bounds.capacityLow();
+  reading.high.capacity = bounds.capacityHigh();
+  return reading;
 }
 
 long PlayerWear::wornAt() const {
@@ -50,7 +65,7 @@ void WearWatch::refreshed(int unum, long cycle) {
 }
 
 void WearWatch::update(const vemo::GameTime& time, long half_length, double full_capacity,
-                       const std::array<ConditionBounds, 10>& readings) {
+                       const std::array<WearReading, 10>& readings) {
   const long cycle = time.cycle();
   // The half's own cycle (3000 of a 3000-cycle half) still belongs to it:
   // the break and the next kick-off are played at it.

@@ -11,17 +11,22 @@
 constexpr double RECOVERY_FALLEN = 0.9995;
 
 // One own field player's condition as the estimate gives it at a view: its
-// point estimate and the bounds the true condition lies within (stamina,
-// recovery, capacity; low <= estimate <= high, field by field). Predictions
-// use the estimate; a refresh needs the bounds to agree.
-struct ConditionBounds {
+// point estimate and the bounds its motion leaves the true condition within
+// (stamina, recovery, capacity; low <= high, field by field; a heard value
+// may have moved the estimate outside them). Predictions use the estimate;
+// a refresh needs the bounds to agree.
+struct WearReading {
   bool estimated = false;
   vemo::PlayerCondition estimate;
   vemo::PlayerCondition low;
   vemo::PlayerCondition high;
 
   // Bounds as narrow as the estimate itself.
-  static ConditionBounds exactly(const vemo::PlayerCondition& estimate);
+  static WearReading exactly(const vemo::PlayerCondition& estimate);
+  // The estimate within the bounds the estimator keeps beside it; as narrow
+  // as the estimate where it keeps none.
+  static WearReading of(const vemo::PlayerCondition& estimate,
+                        const vemo::ConditionBounds& bounds);
 };
 
 // A stamina seen at a cycle: the estimate and its upper bound.
@@ -44,7 +49,7 @@ struct HalfWear {
 struct PlayerWear {
   int unum = 0;
   // The condition at the last view.
-  ConditionBounds now;
+  WearReading now;
   // The cycle its current capacity began to be used: its half's kick-off,
   // or its last refresh.
   long fresh_since = 0;
@@ -86,7 +91,7 @@ class WearWatch {
   // half starts every player fresh at its kick-off, and keeps the wear of
   // the half that ended.
   void update(const vemo::GameTime& time, long half_length, double full_capacity,
-              const std::array<ConditionBounds, 10>& readings);
+              const std::array<WearReading, 10>& readings);
 
   // The server gave our player unum a fresh start at the cycle.
   void refreshed(int unum, long cycle);

@@ -16,8 +16,8 @@ constexpr double THRESHOLD = 2400.0;  // recover_dec_thr 0.3 of stamina_max 8000
 // A condition with bounds around it, as wide as the estimate is unsure:
 // stamina within 300, recovery within 0.004 and capacity within 3000 of
 // the estimate, clipped to what the server allows.
-ConditionBounds around(double stamina, double recovery, double capacity) {
-  ConditionBounds b;
+WearReading around(double stamina, double recovery, double capacity) {
+  WearReading b;
   b.estimated = true;
   b.estimate = vemo::PlayerCondition{true, stamina, 1.0, recovery, capacity};
   b.low = vemo::PlayerCondition{true, std::max(0.0, stamina - 300.0), 1.0,

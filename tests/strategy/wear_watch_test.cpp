@@ -10,14 +10,14 @@ constexpr double FULL = 130600.0;
 constexpr long HALF = 3000;
 
 // Every field player with the same condition, exactly known.
-std::array<ConditionBounds, 10> all(double stamina, double recovery, double capacity) {
-  std::array<ConditionBounds, 10> readings;
+std::array<WearReading, 10> all(double stamina, double recovery, double capacity) {
+  std::array<WearReading, 10> readings;
   readings.fill(
-      ConditionBounds::exactly(vemo::PlayerCondition{true, stamina, 1.0, recovery, capacity}));
+      WearReading::exactly(vemo::PlayerCondition{true, stamina, 1.0, recovery, capacity}));
   return readings;
 }
 
-void step(WearWatch& watch, long cycle, std::array<ConditionBounds, 10> readings,
+void step(WearWatch& watch, long cycle, std::array<WearReading, 10> readings,
           long stopped = 0) {
   watch.update(vemo::GameTime(cycle, stopped), HALF, FULL, readings);
 }
@@ -27,8 +27,8 @@ TEST(WearWatch, KeepsEachPlayersWearOverBothHalves) {
   step(watch, 0, all(8000.0, 1.0, FULL));
   // Player 6 runs out at 1800 and its recovery falls at 2100; the others
   // last the half.
-  std::array<ConditionBounds, 10> readings = all(8000.0, 1.0, FULL - 20.0 * 1800);
-  readings[4] = ConditionBounds::exactly(vemo::PlayerCondition{true, 3000.0, 1.0, 1.0, 0.0});
+  std::array<WearReading, 10> readings = all(8000.0, 1.0, FULL - 20.0 * 1800);
+  readings[4] = WearReading::exactly(vemo::PlayerCondition{true, 3000.0, 1.0, 1.0, 0.0});
   step(watch, 1800, readings);
   readings[4].estimate.recovery = readings[4].high.recovery = 0.998;
   step(watch, 2100, readings);
@@ -61,7 +61,7 @@ TEST(WearWatch, KeepsEachPlayersWearOverBothHalves) {
 
 TEST(WearWatch, ARefreshStartsThePlayerAfreshAndKeepsWhatItLasted) {
   WearWatch watch;
-  std::array<ConditionBounds, 10> readings = all(8000.0, 1.0, FULL);
+  std::array<WearReading, 10> readings = all(8000.0, 1.0, FULL);
   readings[0].estimate.recovery = readings[0].high.recovery = 0.99;  // player 2
   step(watch, 1000, readings);
   watch.refreshed(2, 1200);
@@ -82,7 +82,7 @@ TEST(WearWatch, ARefreshStartsThePlayerAfreshAndKeepsWhatItLasted) {
 
 TEST(WearWatch, SamplesTheStaminaEveryHundredCyclesOfPlay) {
   WearWatch watch;
-  std::array<ConditionBounds, 10> readings = all(7000.0, 1.0, FULL);
+  std::array<WearReading, 10> readings = all(7000.0, 1.0, FULL);
   readings[9].high.stamina = 7300.0;  // player 11's bound
   step(watch, 100, readings);
   step(watch, 150, all(6000.0, 1.0, FULL));
@@ -101,7 +101,7 @@ TEST(WearWatch, SamplesTheStaminaEveryHundredCyclesOfPlay) {
 TEST(WearWatch, TheLeastCapacityUseFollowsTheUpperBound) {
   PlayerWear p;
   p.fresh_since = 3000;
-  p.now = ConditionBounds::exactly(vemo::PlayerCondition{true, 8000.0, 1.0, 1.0, 60000.0});
+  p.now = WearReading::exactly(vemo::PlayerCondition{true, 8000.0, 1.0, 1.0, 60000.0});
   p.now.high.capacity = 70600.0;
   EXPECT_NEAR(60.0, p.capacityUseAtLeast(FULL, 4000), 1e-9);
   EXPECT_EQ(0.0, p.capacityUseAtLeast(FULL, 3000));
