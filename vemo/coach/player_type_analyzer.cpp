@@ -26,11 +26,9 @@ namespace {
 // A body direction not seen yet.
 constexpr double UNKNOWN_BODY = -360.0;
 
-// Room, beyond two objects' sizes and steps, for how a collision may have
-// pushed them apart.
-constexpr double COLLISION_MARGIN = 1.0;
-// The step of a player whose previous place is not known.
-constexpr double UNKNOWN_STEP = 3.0;
+// How much larger a change of body direction the view may show than the
+// body made: it rounds each direction to whole degrees.
+constexpr double BODY_ROUNDING = 1.0;
 // A step or velocity component is measured only when it is this many times
 // its rounding; below that the decay it gives is too loose to rule out
 // anything.
@@ -171,6 +169,37 @@ double largestPlayerSize() {
     size = std::max(size, entry.second.playerSize());
   }
   return size;
+}
+
+// The longest step a player of type may make in one cycle: its top speed
+// decayed, a full dash on top, each with the noise at its largest.
+double longestStep(const PlayerType& type) {
+  const ServerParam& param = ServerParam::i();
+  const double rand = param.playerRand();
+  const double dash = type.dashRate(type.effortMax()) * param.maxDashPower();
+  return (1.0 + rand) * (type.playerDecay() * (1.0 + rand) * type.realSpeedMax() + dash);
+}
+
+// The largest change of body direction, in degrees, that a dash may give a
+// player of any type. The server moves a dashing player's legs apart: when
+// the stamina left cannot pay for the whole dash, it gives the first leg
+// half of what is left and the second a share reckoned from that reduced
+// half, so the legs accelerate differently and the body turns by their
+// difference over the player's width, with noise. That difference is at
+// most (3 - 2 sqrt 2) of the dash's power.
+double largestDashTurn() {
+  const ServerParam& param = ServerParam::i();
+  const double leg_split = 3.0 - 2.0 * std::sqrt(2.0);
+  const double power = std::max(std::fabs(param.maxDashPower()), std::fabs(param.minDashPower()));
+  double turn = 0.0;
+  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
+    const PlayerType& type = entry.second;
+    if (type.playerSize() > 0.0) {
+      const double accel = leg_split * power * type.dashRate(type.effortMax());
+      turn = std::max(turn, accel / (2.0 * type.playerSize()));
+    }
+  }
+  return (1.0 + param.playerRand()) * turn * 180.0 / M_PI;
 }
 
 }  // namespace
@@ -390,14 +419,23 @@ void PlayerTypeAnalyzer::analyze() {
 }
 
 void PlayerTypeAnalyzer::checkTurn() {
-  const auto check = [](const GlobalPlayerPtrCont& players, std::array<Data, 11>& records) {
+  // With the motion check, a player turned only when its body changed by
+  // more than the view's rounding and a dash's turn of the legs explain.
+  const bool by_server_model = M_world.analyzeMotion();
+  const double dash_turn = by_server_model ? BODY_ROUNDING + largestDashTurn() : 0.0;
+  const auto check = [&](const GlobalPlayerPtrCont& players, std::array<Data, 11>& records) {
     for (Data& data : records) {
       data.turned = false;
     }
-    forEachRecord(players, records, [](Data& data, const GlobalPlayerObject& p) {
-      // The plain difference: a turn across 180 counts as turned.
-      if (data.body != UNKNOWN_BODY && std::fabs(data.body - p.body().degree()) > 0.5) {
-        data.turned = true;
+    forEachRecord(players, records, [&](Data& data, const GlobalPlayerObject& p) {
+      if (data.body == UNKNOWN_BODY) {
+        return;
+      }
+      if (by_server_model) {
+        data.turned = (p.body() - AngleDeg(data.body)).abs() > dash_turn;
+      } else {
+        // The plain difference: a turn across 180 counts as turned.
+        data.turned = std::fabs(data.body - p.body().degree()) > 0.5;
       }
     });
   };
@@ -461,17 +499,18 @@ void PlayerTypeAnalyzer::checkCollisions() {
   }
 
   const ServerParam& param = ServerParam::i();
-  const double r_ball = std::pow(param.defaultPlayerSize() + param.ballSize() + 0.02, 2);
-  const double r_player = std::pow(2.0 * param.defaultPlayerSize() + 0.02, 2);
+  const CollisionReach reach = collisionReach();
   const Vector2D post(param.pitchHalfLength() - param.goalPostRadius(),
                       param.goalHalfWidth() + param.goalPostRadius());
   const double r_post = std::pow(param.defaultPlayerSize() + param.goalPostRadius() + 2.0, 2);
+  const bool by_server_model = M_world.analyzeMotion();
   const Vector2D& ball = M_world.ball().pos();
   const GlobalPlayerPtrCont& opponents = M_world.opponents();
 
-  // With the ball.
+  // With the ball; a goalie may also have caught it.
   for (const GlobalPlayerObject* p : opponents) {
-    if (isValidUnum(p->unum()) && p->pos().dist2(ball) < r_ball) {
+    const double ball_reach = reach.ball + (p->goalie() ? reach.catcher : 0.0);
+    if (isValidUnum(p->unum()) && p->pos().dist2(ball) < ball_reach * ball_reach) {
       M_opponent_data[p->unum() - 1].maybe_collide = true;
     }
   }
@@ -493,22 +532,24 @@ void PlayerTypeAnalyzer::checkCollisions() {
   keepDistinct(M_teammate_places);
 
   // With each other.
+  const double r_opponent = reach.opponent * reach.opponent;
   for (auto it = M_opponent_places.begin(); it != M_opponent_places.end(); ++it) {
     for (auto other = it + 1; other != M_opponent_places.end(); ++other) {
-      if (it->unum != other->unum && it->pos.dist2(other->pos) < r_player) {
+      if (it->unum != other->unum && it->pos.dist2(other->pos) < r_opponent) {
         M_opponent_data[it->unum - 1].maybe_collide = true;
         M_opponent_data[other->unum - 1].maybe_collide = true;
       }
     }
   }
 
+  const double r_teammate = reach.teammate * reach.teammate;
   for (const Place& place : M_opponent_places) {
     Data& data = M_opponent_data[place.unum - 1];
 
     // With our players.
     if (!data.maybe_collide) {
       for (const Place& mate : M_teammate_places) {
-        if (place.pos.dist2(mate.pos) < r_player) {
+        if (place.pos.dist2(mate.pos) < r_teammate) {
           data.maybe_collide = true;
           break;
         }
@@ -516,11 +557,47 @@ void PlayerTypeAnalyzer::checkCollisions() {
     }
 
     // With a goal post: folding the position onto one quarter of the field
-    // tests all four posts at once.
-    if (!data.maybe_collide && Vector2D(place.pos.absX(), place.pos.absY()).dist2(post) < r_post) {
+    // tests all four posts at once. In the goal mouth or behind it the posts
+    // may have stopped the player too.
+    const Vector2D folded(place.pos.absX(), place.pos.absY());
+    if (!data.maybe_collide &&
+        (folded.dist2(post) < r_post ||
+         (by_server_model && folded.x > param.pitchHalfLength() - 2.0 &&
+          folded.y < param.goalHalfWidth() + param.goalPostRadius() + 2.0))) {
       data.maybe_collide = true;
     }
   }
+}
+
+PlayerTypeAnalyzer::CollisionReach PlayerTypeAnalyzer::collisionReach() const {
+  const ServerParam& param = ServerParam::i();
+  if (!M_world.analyzeMotion()) {
+    // Bodies a little closer than their sizes.
+    const double player = 2.0 * param.defaultPlayerSize() + 0.02;
+    return {param.defaultPlayerSize() + param.ballSize() + 0.02, 0.0, player, player};
+  }
+  // The server separates two bodies that overlap after the move by pushing
+  // each away from their midpoint until the sum of their sizes lies between
+  // them, each by at most half that sum. A body pushed by several at once
+  // goes to the mean of the places the pushes gave it, which lies within
+  // twice its largest push of each of them. So two bodies that collided are
+  // seen at most their sizes and twice each one's largest push apart.
+  const double size = largestPlayerSize();
+  const double ball = param.ballSize();
+  const auto reach = [size](double a, double b) { return a + b + (a + size) + (b + size); };
+  const double opponent = reach(size, size);
+  // At their set play the referee clears our players from the ball or the
+  // penalty area after the collisions, moving them back by at most the step
+  // that took them in.
+  const GameMode& mode = M_world.gameMode();
+  double step = 0.0;
+  if (mode.type() != GameMode::PlayOn && !mode.isOurSetPlay(M_world.ourSide())) {
+    for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
+      step = std::max(step, longestStep(entry.second));
+    }
+  }
+  return {reach(size, ball), std::max(param.catchAreaLength(), param.catchAreaWidth()), opponent,
+          opponent + step};
 }
 
 void PlayerTypeAnalyzer::keepDistinct(std::vector<Place>& places) {
@@ -706,8 +783,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
       const double noise = (player_rand * speed / decay) / (1.0 - player_rand);
       const double rounding =
           accel_rounding + player_rand * vel_rounding / decay / (1.0 - player_rand);
-      const double longest =
-          (1.0 + player_rand) * (decay * (1.0 + player_rand) * type.realSpeedMax() + dash);
+      const double longest = longestStep(type);
       if (accel > dash + noise + 0.0001 + rounding) {
         ruleOut(data, p->unum(), t, "speed_max",
                 "acceleration %.6g > dash %.6g + noise %.6g + rounding %.6g", accel, dash, noise,
@@ -768,15 +844,13 @@ void PlayerTypeAnalyzer::checkMotion() {
     first = p;
   }
 
-  const double player_size = largestPlayerSize();
   for (int i = 0; i < 11; ++i) {
     Data& data = M_opponent_data[i];
     const GlobalPlayerObject* p = seen[i];
     // A player flagged as moved by the referee or collided, or tackling, is
     // left out as by the other checks.
     if (!isOpen(data) || !p || ambiguous[i] || !data.in_prev_view || data.substituted ||
-        data.maybe_referee || data.maybe_collide || data.tackling || !data.pos.valid() ||
-        motionDisturbed(*p, data, player_size)) {
+        data.maybe_referee || data.maybe_collide || data.tackling || !data.pos.valid()) {
       continue;
     }
 
@@ -824,52 +898,6 @@ void PlayerTypeAnalyzer::checkMotion() {
       }
     });
   }
-}
-
-bool PlayerTypeAnalyzer::motionDisturbed(const GlobalPlayerObject& p, const Data& data,
-                                         double size) const {
-  const ServerParam& param = ServerParam::i();
-  const Vector2D& pos = p.pos();
-
-  // The server stops a player at the field's edge, 5 m beyond its lines,
-  // leaving its velocity as it was; the referee check already flags every
-  // player that far out.
-  // In the goal mouth or behind it the posts may have stopped the player.
-  if (pos.absX() > param.pitchHalfLength() - 2.0 &&
-      pos.absY() < param.goalHalfWidth() + param.goalPostRadius() + 2.0) {
-    return true;
-  }
-
-  // A collision pushes both apart and turns their velocities.
-  const double step = pos.dist(data.pos);
-  const Vector2D& ball = M_world.ball().pos();
-  double ball_reach =
-      size + param.ballSize() + step + ball.dist(M_prev_ball.pos()) + COLLISION_MARGIN;
-  if (p.goalie()) {
-    // A goalie may also have caught it.
-    ball_reach += std::max(param.catchAreaLength(), param.catchAreaWidth());
-  }
-  if (!(pos.dist(ball) >= ball_reach)) {
-    return true;
-  }
-  const SideID our_side = M_world.ourSide();
-  for (const GlobalPlayerObject& other : M_world.players()) {
-    const bool teammate = other.side() == our_side;
-    if (!teammate && other.unum() == p.unum()) {
-      continue;
-    }
-    double other_step = UNKNOWN_STEP;
-    if (isValidUnum(other.unum())) {
-      const Data& other_data = (teammate ? M_teammate_data : M_opponent_data)[other.unum() - 1];
-      if (other_data.in_prev_view) {
-        other_step = other.pos().dist(other_data.pos);
-      }
-    }
-    if (!(pos.dist(other.pos()) >= 2.0 * size + step + other_step + COLLISION_MARGIN)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 void PlayerTypeAnalyzer::decide() {

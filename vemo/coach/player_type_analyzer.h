@@ -125,11 +125,17 @@ class PlayerTypeAnalyzer {
   void checkMotion();
   void decide();
 
-  // Whether anything but its own motion may have moved opponent p between
-  // the two views (a goal's posts, another player, the ball, a goalie's
-  // catch); the field's edge is left to the referee check. size is the
-  // largest size a player may have.
-  bool motionDisturbed(const GlobalPlayerObject& p, const Data& data, double size) const;
+  // How near, in the current view, a body must be to an opponent for a
+  // collision in the last cycle to be possible.
+  struct CollisionReach {
+    double ball;
+    double catcher;   // more for the ball and a goalie, that may have caught it
+    double opponent;  // another opponent
+    double teammate;  // one of our players
+  };
+  // With the motion check by the server's geometry of collisions, else a
+  // little more than the bodies' sizes.
+  CollisionReach collisionReach() const;
   // Rules out for opponent unum's data the types no new substitution may
   // take: those the server has granted pt_max times.
   void excludeUsedUpTypes(Data& data, int unum);
