@@ -428,8 +428,9 @@ TEST_F(PlayerTypeAnalyzer, LeavesOutPlayersTheRefereeOrACollisionMayHaveMoved) {
 // With the motion check, a collision is possible wherever the server's
 // separation of bodies may have left two players: their sizes and twice each
 // one's largest push apart, and at their set play further by the referee's
-// clearing of our players. Their goal kick leaves the dash to the speed
-// check alone.
+// clearing of our players. The dash below ends almost at rest, as a
+// collision leaves a player. Their goal kick leaves it to the speed check
+// alone.
 TEST_F(PlayerTypeAnalyzer, MotionCheckReadsCollisionsByTheServersSeparation) {
   const Vector2D step(fullDash(8) - 0.62, 0);
   const std::vector<Seen> dash = {{5, {0, 0}, {-0.62, 0}, 0},
@@ -700,6 +701,8 @@ TEST_F(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) 
     };
   };
   const Seen standing{9, {-20, 0}, {0, 0}, 0};
+  // The velocity a collision leaves: a tenth of the decayed one, reversed.
+  const auto collided = [&](Seen& p) { p.vel = shown(step * (-0.1 * type(9).playerDecay())); };
   struct Case {
     const char* what;
     const char* mode;
@@ -713,14 +716,17 @@ TEST_F(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) 
       {"stopped at the field's end", "play_on", run({57.2, 0.5}), -1, 0},
       {"stopped at the field's side", "play_on", run({0.5, -39.2}), -1, 0},
       {"in a goal mouth", "play_on", run({52.5, 1}), -1, 0},
-      {"another opponent within reach", "play_on",
-       run(at, {{{9, there + Vector2D(0, 1.5), {0, 0}, 0}}, {0, 30}, {}}), -1, 0},
+      {"a collision's velocity with nobody near", "play_on", run(at, {}, collided), -1, 1},
+      {"a collision's velocity, another opponent within reach", "play_on",
+       run(at, {{{9, there + Vector2D(0, 1.5), {0, 0}, 0}}, {0, 30}, {}}, collided), -1, 0},
+      {"another opponent within reach, a velocity no collision leaves", "play_on",
+       run(at, {{{9, there + Vector2D(0, 1.5), {0, 0}, 0}}, {0, 30}, {}}), 9, 0},
       {"another opponent out of reach", "play_on",
        run(at, {{{9, there + Vector2D(0, 3), {0, 0}, 0}}, {0, 30}, {}}), 9, 0},
-      {"one of our players within reach", "play_on",
-       run(at, {{}, {0, 30}, {{7, there + Vector2D(1.5, 0), {0, 0}, 0}}}), -1, 0},
-      {"the ball within reach", "play_on", run(at, {{standing}, there + Vector2D(0, 1.2), {}}), -1,
-       0},
+      {"a collision's velocity, one of our players within reach", "play_on",
+       run(at, {{}, {0, 30}, {{7, there + Vector2D(1.5, 0), {0, 0}, 0}}}, collided), -1, 0},
+      {"a collision's velocity, the ball within reach", "play_on",
+       run(at, {{standing}, there + Vector2D(0, 1.2), {}}, collided), -1, 0},
       {"the ball out of a field player's reach", "play_on",
        run(at, {{standing}, there + Vector2D(0, 2.5), {}}), 9, 0},
       {"tackling", "play_on", run(at, {}, [](Seen& p) { p.marks = " t"; }), -1, 0},

@@ -507,10 +507,20 @@ void PlayerTypeAnalyzer::checkCollisions() {
   const Vector2D& ball = M_world.ball().pos();
   const GlobalPlayerPtrCont& opponents = M_world.opponents();
 
+  // Whose velocity a collision with the ball or a player may have left.
+  std::array<bool, 11> collidable{};
+  for (const GlobalPlayerObject* p : opponents) {
+    if (isValidUnum(p->unum())) {
+      bool& any = collidable[p->unum() - 1];
+      any = any || !by_server_model || mayBeCollisionVelocity(*p, reach);
+    }
+  }
+
   // With the ball; a goalie may also have caught it.
   for (const GlobalPlayerObject* p : opponents) {
     const double ball_reach = reach.ball + (p->goalie() ? reach.catcher : 0.0);
-    if (isValidUnum(p->unum()) && p->pos().dist2(ball) < ball_reach * ball_reach) {
+    if (isValidUnum(p->unum()) && collidable[p->unum() - 1] &&
+        p->pos().dist2(ball) < ball_reach * ball_reach) {
       M_opponent_data[p->unum() - 1].maybe_collide = true;
     }
   }
@@ -536,8 +546,8 @@ void PlayerTypeAnalyzer::checkCollisions() {
   for (auto it = M_opponent_places.begin(); it != M_opponent_places.end(); ++it) {
     for (auto other = it + 1; other != M_opponent_places.end(); ++other) {
       if (it->unum != other->unum && it->pos.dist2(other->pos) < r_opponent) {
-        M_opponent_data[it->unum - 1].maybe_collide = true;
-        M_opponent_data[other->unum - 1].maybe_collide = true;
+        M_opponent_data[it->unum - 1].maybe_collide |= collidable[it->unum - 1];
+        M_opponent_data[other->unum - 1].maybe_collide |= collidable[other->unum - 1];
       }
     }
   }
@@ -547,7 +557,7 @@ void PlayerTypeAnalyzer::checkCollisions() {
     Data& data = M_opponent_data[place.unum - 1];
 
     // With our players.
-    if (!data.maybe_collide) {
+    if (!data.maybe_collide && collidable[place.unum - 1]) {
       for (const Place& mate : M_teammate_places) {
         if (place.pos.dist2(mate.pos) < r_teammate) {
           data.maybe_collide = true;
@@ -567,6 +577,24 @@ void PlayerTypeAnalyzer::checkCollisions() {
       data.maybe_collide = true;
     }
   }
+}
+
+bool PlayerTypeAnalyzer::mayBeCollisionVelocity(const GlobalPlayerObject& p,
+                                                const CollisionReach& reach) const {
+  const Data& data = M_opponent_data[p.unum() - 1];
+  if (!data.in_prev_view || !data.pos.valid()) {
+    return true;
+  }
+  // The server turns the velocity of a body that collided with the ball or
+  // a player back to a tenth of what the move left: at most a tenth of the
+  // largest decay times the step before the bodies were pushed apart, which
+  // is within the separation's reach of the step seen.
+  double decay = 0.0;
+  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
+    decay = std::max(decay, entry.second.playerDecay());
+  }
+  const double step = p.pos().dist(data.pos);
+  return !(p.vel().r() > 0.1 * decay * (step + reach.opponent) + shownVectorError(p.vel()));
 }
 
 PlayerTypeAnalyzer::CollisionReach PlayerTypeAnalyzer::collisionReach() const {

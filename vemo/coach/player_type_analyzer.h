@@ -136,6 +136,9 @@ class PlayerTypeAnalyzer {
   // With the motion check by the server's geometry of collisions, else a
   // little more than the bodies' sizes.
   CollisionReach collisionReach() const;
+  // With the motion check: whether opponent p's velocity may be what a
+  // collision with the ball or a player leaves.
+  bool mayBeCollisionVelocity(const GlobalPlayerObject& p, const CollisionReach& reach) const;
   // Rules out for opponent unum's data the types no new substitution may
   // take: those the server has granted pt_max times.
   void excludeUsedUpTypes(Data& data, int unum);
