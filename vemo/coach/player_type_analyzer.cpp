@@ -566,14 +566,10 @@ void PlayerTypeAnalyzer::checkCollisions() {
       }
     }
 
-    // With a goal post: folding the position onto one quarter of the field
-    // tests all four posts at once. In the goal mouth or behind it the posts
-    // may have stopped the player too.
-    const Vector2D folded(place.pos.absX(), place.pos.absY());
-    if (!data.maybe_collide &&
-        (folded.dist2(post) < r_post ||
-         (by_server_model && folded.x > param.pitchHalfLength() - 2.0 &&
-          folded.y < param.goalHalfWidth() + param.goalPostRadius() + 2.0))) {
+    // With a goal post, which stops a player on its way and leaves it within
+    // a step of the post: folding the position onto one quarter of the field
+    // tests all four posts at once.
+    if (!data.maybe_collide && Vector2D(place.pos.absX(), place.pos.absY()).dist2(post) < r_post) {
       data.maybe_collide = true;
     }
   }
