@@ -508,11 +508,15 @@ void PlayerTypeAnalyzer::checkCollisions() {
   const GlobalPlayerPtrCont& opponents = M_world.opponents();
 
   // Whose velocity a collision with the ball or a player may have left.
+  double decay = 0.0;
+  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
+    decay = std::max(decay, entry.second.playerDecay());
+  }
   std::array<bool, 11> collidable{};
   for (const GlobalPlayerObject* p : opponents) {
     if (isValidUnum(p->unum())) {
       bool& any = collidable[p->unum() - 1];
-      any = any || !by_server_model || mayBeCollisionVelocity(*p, reach);
+      any = any || !by_server_model || mayBeCollisionVelocity(*p, reach.opponent, decay);
     }
   }
 
@@ -575,22 +579,18 @@ void PlayerTypeAnalyzer::checkCollisions() {
   }
 }
 
-bool PlayerTypeAnalyzer::mayBeCollisionVelocity(const GlobalPlayerObject& p,
-                                                const CollisionReach& reach) const {
+bool PlayerTypeAnalyzer::mayBeCollisionVelocity(const GlobalPlayerObject& p, double push,
+                                                double decay) const {
   const Data& data = M_opponent_data[p.unum() - 1];
   if (!data.in_prev_view || !data.pos.valid()) {
     return true;
   }
   // The server turns the velocity of a body that collided with the ball or
   // a player back to a tenth of what the move left: at most a tenth of the
-  // largest decay times the step before the bodies were pushed apart, which
-  // is within the separation's reach of the step seen.
-  double decay = 0.0;
-  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
-    decay = std::max(decay, entry.second.playerDecay());
-  }
+  // decay times the step before the bodies were pushed apart, which is
+  // within push of the step seen.
   const double step = p.pos().dist(data.pos);
-  return !(p.vel().r() > 0.1 * decay * (step + reach.opponent) + shownVectorError(p.vel()));
+  return !(p.vel().r() > 0.1 * decay * (step + push) + shownVectorError(p.vel()));
 }
 
 PlayerTypeAnalyzer::CollisionReach PlayerTypeAnalyzer::collisionReach() const {

@@ -21,7 +21,11 @@ class GlobalWorldModel;
 // When the world model asks for the motion check, each clean pair of
 // play-on views also pins the opponent's decay: the server moves a player by
 // its velocity and only then decays it, so the velocity shown is the decay
-// times the step between the two positions shown.
+// times the step between the two positions shown. The checks then also
+// read collisions and turns as the server makes them: a collision is
+// possible only where its separation of bodies may have left the player and
+// at a velocity it may have left, and a small change of body direction may
+// be a dash's.
 class PlayerTypeAnalyzer {
  public:
   // What the analyzer knows of one player.
@@ -137,8 +141,9 @@ class PlayerTypeAnalyzer {
   // little more than the bodies' sizes.
   CollisionReach collisionReach() const;
   // With the motion check: whether opponent p's velocity may be what a
-  // collision with the ball or a player leaves.
-  bool mayBeCollisionVelocity(const GlobalPlayerObject& p, const CollisionReach& reach) const;
+  // collision with the ball or a player leaves, when the collision pushed
+  // it at most push and its type's decay is at most decay.
+  bool mayBeCollisionVelocity(const GlobalPlayerObject& p, double push, double decay) const;
   // Rules out for opponent unum's data the types no new substitution may
   // take: those the server has granted pt_max times.
   void excludeUsedUpTypes(Data& data, int unum);
