@@ -36,6 +36,9 @@ constexpr double MEASURABLE = 4.0;
 // Relative room for the floating-point arithmetic on figures that are exact
 // to far more digits than the view shows.
 constexpr double ARITHMETIC_ROOM = 1.0e-12;
+// The share of its length by which a vector the view shows with six
+// significant digits per coordinate may be off.
+constexpr double SHOWN_VECTOR_ROOM = 1.0e-5;
 
 // The number of player types the server counts, never negative. It may be
 // far more than the types it described, so nothing is sized by it.
@@ -162,15 +165,6 @@ bool decayRange(double from, double to, double vel, DecayRange* range) {
   return std::isfinite(range->lo) && std::isfinite(range->hi);
 }
 
-// The largest size of a player: the server's default and every type's.
-double largestPlayerSize() {
-  double size = ServerParam::i().defaultPlayerSize();
-  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
-    size = std::max(size, entry.second.playerSize());
-  }
-  return size;
-}
-
 // The longest step a player of type may make in one cycle: its top speed
 // decayed, a full dash on top, each with the noise at its largest.
 double longestStep(const PlayerType& type) {
@@ -178,28 +172,6 @@ double longestStep(const PlayerType& type) {
   const double rand = param.playerRand();
   const double dash = type.dashRate(type.effortMax()) * param.maxDashPower();
   return (1.0 + rand) * (type.playerDecay() * (1.0 + rand) * type.realSpeedMax() + dash);
-}
-
-// The largest change of body direction, in degrees, that a dash may give a
-// player of any type. The server moves a dashing player's legs apart: when
-// the stamina left cannot pay for the whole dash, it gives the first leg
-// half of what is left and the second a share reckoned from that reduced
-// half, so the legs accelerate differently and the body turns by their
-// difference over the player's width, with noise. That difference is at
-// most (3 - 2 sqrt 2) of the dash's power.
-double largestDashTurn() {
-  const ServerParam& param = ServerParam::i();
-  const double leg_split = 3.0 - 2.0 * std::sqrt(2.0);
-  const double power = std::max(std::fabs(param.maxDashPower()), std::fabs(param.minDashPower()));
-  double turn = 0.0;
-  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
-    const PlayerType& type = entry.second;
-    if (type.playerSize() > 0.0) {
-      const double accel = leg_split * power * type.dashRate(type.effortMax());
-      turn = std::max(turn, accel / (2.0 * type.playerSize()));
-    }
-  }
-  return (1.0 + param.playerRand()) * turn * 180.0 / M_PI;
 }
 
 }  // namespace
@@ -271,7 +243,8 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel& world)
       M_playmode(1),
       M_assigned_types(0),
       M_prev_playmode_count(0),
-      M_discarded_motion_pairs(0) {}
+      M_discarded_motion_pairs(0),
+      M_type_extremes{} {}
 
 int PlayerTypeAnalyzer::heteroID(int unum) const {
   if (!isValidUnum(unum)) {
@@ -399,7 +372,37 @@ void PlayerTypeAnalyzer::storePrevData() {
   store(M_world.opponents(), M_opponent_data);
 }
 
+PlayerTypeAnalyzer::TypeExtremes PlayerTypeAnalyzer::typeExtremes() {
+  const ServerParam& param = ServerParam::i();
+  // The server moves a dashing player's legs apart: when the stamina left
+  // cannot pay for the whole dash, it gives the first leg half of what is
+  // left and the second a share reckoned from that reduced half, so the
+  // legs accelerate differently and the body turns by their difference over
+  // the player's width, with noise. That difference is at most
+  // (3 - 2 sqrt 2) of the dash's power.
+  const double leg_split = 3.0 - 2.0 * std::sqrt(2.0);
+  const double power = std::max(std::fabs(param.maxDashPower()), std::fabs(param.minDashPower()));
+  TypeExtremes extremes{param.defaultPlayerSize(), 0.0, 0.0, 0.0};
+  double omega = 0.0;
+  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
+    const PlayerType& type = entry.second;
+    extremes.size = std::max(extremes.size, type.playerSize());
+    extremes.decay = std::max(extremes.decay, type.playerDecay());
+    extremes.step = std::max(extremes.step, longestStep(type));
+    if (type.playerSize() > 0.0) {
+      const double accel = leg_split * power * type.dashRate(type.effortMax());
+      omega = std::max(omega, accel / (2.0 * type.playerSize()));
+    }
+  }
+  extremes.dash_turn = AngleDeg::rad2deg((1.0 + param.playerRand()) * omega);
+  return extremes;
+}
+
 void PlayerTypeAnalyzer::analyze() {
+  if (M_world.analyzeMotion()) {
+    M_type_extremes = typeExtremes();
+  }
+
   // What happened to each player in the last cycle.
   checkTurn();
   checkTackle();
@@ -422,7 +425,7 @@ void PlayerTypeAnalyzer::checkTurn() {
   // With the motion check, a player turned only when its body changed by
   // more than the view's rounding and a dash's turn of the legs explain.
   const bool by_server_model = M_world.analyzeMotion();
-  const double dash_turn = by_server_model ? BODY_ROUNDING + largestDashTurn() : 0.0;
+  const double dash_turn = BODY_ROUNDING + M_type_extremes.dash_turn;
   const auto check = [&](const GlobalPlayerPtrCont& players, std::array<Data, 11>& records) {
     for (Data& data : records) {
       data.turned = false;
@@ -508,15 +511,11 @@ void PlayerTypeAnalyzer::checkCollisions() {
   const GlobalPlayerPtrCont& opponents = M_world.opponents();
 
   // Whose velocity a collision with the ball or a player may have left.
-  double decay = 0.0;
-  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
-    decay = std::max(decay, entry.second.playerDecay());
-  }
   std::array<bool, 11> collidable{};
   for (const GlobalPlayerObject* p : opponents) {
     if (isValidUnum(p->unum())) {
       bool& any = collidable[p->unum() - 1];
-      any = any || !by_server_model || mayBeCollisionVelocity(*p, reach.opponent, decay);
+      any = any || !by_server_model || mayBeCollisionVelocity(*p, reach.opponent);
     }
   }
 
@@ -579,18 +578,18 @@ void PlayerTypeAnalyzer::checkCollisions() {
   }
 }
 
-bool PlayerTypeAnalyzer::mayBeCollisionVelocity(const GlobalPlayerObject& p, double push,
-                                                double decay) const {
+bool PlayerTypeAnalyzer::mayBeCollisionVelocity(const GlobalPlayerObject& p, double push) const {
   const Data& data = M_opponent_data[p.unum() - 1];
   if (!data.in_prev_view || !data.pos.valid()) {
     return true;
   }
   // The server turns the velocity of a body that collided with the ball or
   // a player back to a tenth of what the move left: at most a tenth of the
-  // decay times the step before the bodies were pushed apart, which is
-  // within push of the step seen.
+  // largest decay times the step before the bodies were pushed apart, which
+  // is within push of the step seen.
   const double step = p.pos().dist(data.pos);
-  return !(p.vel().r() > 0.1 * decay * (step + push) + shownVectorError(p.vel()));
+  const double speed = p.vel().r();
+  return !(speed * (1.0 - SHOWN_VECTOR_ROOM) > 0.1 * M_type_extremes.decay * (step + push));
 }
 
 PlayerTypeAnalyzer::CollisionReach PlayerTypeAnalyzer::collisionReach() const {
@@ -606,7 +605,7 @@ PlayerTypeAnalyzer::CollisionReach PlayerTypeAnalyzer::collisionReach() const {
   // goes to the mean of the places the pushes gave it, which lies within
   // twice its largest push of each of them. So two bodies that collided are
   // seen at most their sizes and twice each one's largest push apart.
-  const double size = largestPlayerSize();
+  const double size = M_type_extremes.size;
   const double ball = param.ballSize();
   const auto reach = [size](double a, double b) { return a + b + (a + size) + (b + size); };
   const double opponent = reach(size, size);
@@ -614,14 +613,9 @@ PlayerTypeAnalyzer::CollisionReach PlayerTypeAnalyzer::collisionReach() const {
   // penalty area after the collisions, moving them back by at most the step
   // that took them in.
   const GameMode& mode = M_world.gameMode();
-  double step = 0.0;
-  if (mode.type() != GameMode::PlayOn && !mode.isOurSetPlay(M_world.ourSide())) {
-    for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
-      step = std::max(step, longestStep(entry.second));
-    }
-  }
+  const bool cleared = mode.type() != GameMode::PlayOn && !mode.isOurSetPlay(M_world.ourSide());
   return {reach(size, ball), std::max(param.catchAreaLength(), param.catchAreaWidth()), opponent,
-          opponent + step};
+          opponent + (cleared ? M_type_extremes.step : 0.0)};
 }
 
 void PlayerTypeAnalyzer::keepDistinct(std::vector<Place>& places) {
@@ -725,7 +719,7 @@ bool PlayerTypeAnalyzer::kickTellsKickableArea(const Data& kicker, double dist) 
   // A kick marked in the view may have missed the ball; then a body that
   // touched the ball moved it, and the kicker's distance says nothing.
   const ServerParam& param = ServerParam::i();
-  const double touch2 = std::pow(largestPlayerSize() + param.ballSize() + 0.02, 2);
+  const double touch2 = std::pow(M_type_extremes.size + param.ballSize() + 0.02, 2);
   const Vector2D& ball = M_world.ball().pos();
   for (const GlobalPlayerPtrCont* players : {&M_world.teammates(), &M_world.opponents()}) {
     for (const GlobalPlayerObject* p : *players) {

@@ -142,8 +142,18 @@ class PlayerTypeAnalyzer {
   CollisionReach collisionReach() const;
   // With the motion check: whether opponent p's velocity may be what a
   // collision with the ball or a player leaves, when the collision pushed
-  // it at most push and its type's decay is at most decay.
-  bool mayBeCollisionVelocity(const GlobalPlayerObject& p, double push, double decay) const;
+  // it at most push.
+  bool mayBeCollisionVelocity(const GlobalPlayerObject& p, double push) const;
+
+  // The largest figures of the player types in force (a player's size
+  // counting the server's default), which the motion check reads.
+  struct TypeExtremes {
+    double size;
+    double decay;
+    double step;       // the longest step in one cycle
+    double dash_turn;  // the largest change of body direction by a dash, degrees
+  };
+  static TypeExtremes typeExtremes();
   // Rules out for opponent unum's data the types no new substitution may
   // take: those the server has granted pt_max times.
   void excludeUsedUpTypes(Data& data, int unum);
@@ -167,6 +177,8 @@ class PlayerTypeAnalyzer {
   // The world model's count of play-mode announcements at the previous view.
   long M_prev_playmode_count;
   int M_discarded_motion_pairs;
+  // With the motion check: found at each analysis step.
+  TypeExtremes M_type_extremes;
   // Scratch of the collision tests, kept to spare an allocation per cycle.
   std::vector<Place> M_opponent_places;
   std::vector<Place> M_teammate_places;
