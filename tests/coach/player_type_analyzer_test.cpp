@@ -235,8 +235,8 @@ TEST_F(PlayerTypeAnalyzer, EachCheckRulesOutWhatTheMotionExcludes) {
        {far_ball, far_ball},
        determined(1, 15),
        "decay"},
-      {"a turn across 180 degrees is a turn of 2 degrees, and no dash",
-       {{5, {0, 0}, slow, 179}, {5, kicked_on, kicked_on * type(14).playerDecay(), -179}},
+      {"a turn across 180 degrees is a turn of 20 degrees, and no dash",
+       {{5, {0, 0}, slow, 170}, {5, kicked_on, kicked_on * type(14).playerDecay(), -170}},
        {far_ball, far_ball},
        determined(1, 14),
        "decay"},
@@ -248,7 +248,7 @@ TEST_F(PlayerTypeAnalyzer, EachCheckRulesOutWhatTheMotionExcludes) {
        "speed_max"},
       {"a kick from 1.18 m, reached only by the largest kickable area (type 1)",
        {{5, {0, 0}, {0, 0}, 0}, {5, {0, 0}, {0, 0}, 0, " k"}},
-       {{1.18, 0}, {1.181, 0}},
+       {{1.18, 0}, {1.6, 0}},
        determined(1, 1),
        "kick"},
       {"a step of 3 m that no type can run restarts the analysis",
@@ -503,6 +503,67 @@ TEST_F(PlayerTypeAnalyzer, LeavesOutPlayersTheRefereeOrACollisionMayHaveMoved) {
   EXPECT_EQ(out.str(), determined(1, 8));
 }
 
+// With the motion check, a collision is possible wherever the server's
+// separation of bodies may have left two players: their sizes and twice each
+// one's largest push apart, and at their set play further by the referee's
+// clearing of our players. The dash below ends almost at rest, as a
+// collision leaves a player. Their goal kick leaves it to the speed check
+// alone.
+TEST_F(PlayerTypeAnalyzer, MotionCheckReadsCollisionsByTheServersSeparation) {
+  const Vector2D step(fullDash(8) - 0.62, 0);
+  const std::vector<Seen> dash = {{5, {0, 0}, {-0.62, 0}, 0},
+                                  {5, step, step * type(8).playerDecay(), 0}};
+  struct Case {
+    const char* what;
+    std::vector<Seen> mates;
+    std::vector<Seen> others;
+    int type;
+  };
+  const std::vector<Case> cases = {
+      {"one of our players 0.85 m away", {{7, step + Vector2D(0, 0.85), {0, 0}, 0}}, {}, -1},
+      {"another opponent 1.7 m away", {}, {{9, step + Vector2D(0, 1.7), {0, 0}, 0}}, -1},
+      {"one of our players 2.5 m away, maybe cleared by the referee",
+       {{7, step + Vector2D(0, 2.5), {0, 0}, 0}},
+       {},
+       -1},
+      {"one of our players 3.5 m away", {{7, step + Vector2D(0, 3.5), {0, 0}, 0}}, {}, 8},
+  };
+  for (const Case& c : cases) {
+    Scene scene(true);
+    vemo_test::CaptureStdout out;
+    scene.referee(0, "goal_kick_r");
+    scene.substituted(5);
+    for (int i = 0; i < 2; ++i) {
+      std::vector<Seen> opponents = c.others;
+      opponents.insert(opponents.begin(), dash[i]);
+      scene.see(i, opponents, {40, 30}, {}, c.mates);
+    }
+    EXPECT_EQ(scene.heteroID(5), c.type) << c.what;
+  }
+}
+
+// A dash that runs short of stamina turns the body a little, which the
+// view's whole degrees may show as a change of one degree: with the motion
+// check that is no turn, so the decay check does not take the dash for a
+// mere decay and rule out every type.
+TEST_F(PlayerTypeAnalyzer, MotionCheckReadsASmallBodyChangeAsPossiblyADash) {
+  const Vector2D prev_vel(0, -0.21);
+  const Vector2D step(0, -0.5);
+  for (const bool analyze_motion : {false, true}) {
+    for (const double body : {-91.0, -110.0}) {
+      Scene scene(analyze_motion);
+      vemo_test::CaptureStdout out;
+      scene.referee(0, "kick_in_r");
+      scene.substituted(5);
+      scene.see(0, {{5, {40, 20}, prev_vel, -90}});
+      scene.see(1, {{5, Vector2D(40, 20) + step, step * type(13).playerDecay(), body}});
+      const bool turned = !analyze_motion || body < -100.0;
+      EXPECT_EQ(out.str(), turned ? restarted(1) : "") << "motion " << analyze_motion << ", body "
+                                                       << body;
+    }
+  }
+}
+
 TEST_F(PlayerTypeAnalyzer, PlayersListedManyTimesOverCountOnce) {
   // The dash only type 8 produces, by opponent 5; who is near it decides
   // whether a collision may have caused it. A view inflated from a small
@@ -718,6 +779,8 @@ TEST_F(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) 
     };
   };
   const Seen standing{9, {-20, 0}, {0, 0}, 0};
+  // The velocity a collision leaves: a tenth of the decayed one, reversed.
+  const auto collided = [&](Seen& p) { p.vel = shown(step * (-0.1 * type(9).playerDecay())); };
   struct Case {
     const char* what;
     const char* mode;
@@ -730,15 +793,19 @@ TEST_F(PlayerTypeAnalyzer, MotionCheckSetsAsideWhatMovedAPlayerBesidesItsDecay) 
       {"a kick-in", "kick_in_l", run(at), -1, 0},
       {"stopped at the field's end", "play_on", run({57.2, 0.5}), -1, 0},
       {"stopped at the field's side", "play_on", run({0.5, -39.2}), -1, 0},
-      {"in a goal mouth", "play_on", run({52.5, 1}), -1, 0},
-      {"another opponent within reach", "play_on",
-       run(at, {{{9, there + Vector2D(0, 1.5), {0, 0}, 0}}, {0, 30}, {}}), -1, 0},
+      {"near a goal post", "play_on", run({52.2, 6.5}), -1, 0},
+      {"in a goal mouth, far from its posts", "play_on", run({52.2, 1}), 9, 0},
+      {"a collision's velocity with nobody near", "play_on", run(at, {}, collided), -1, 1},
+      {"a collision's velocity, another opponent within reach", "play_on",
+       run(at, {{{9, there + Vector2D(0, 1.5), {0, 0}, 0}}, {0, 30}, {}}, collided), -1, 0},
+      {"another opponent within reach, a velocity no collision leaves", "play_on",
+       run(at, {{{9, there + Vector2D(0, 1.5), {0, 0}, 0}}, {0, 30}, {}}), 9, 0},
       {"another opponent out of reach", "play_on",
        run(at, {{{9, there + Vector2D(0, 3), {0, 0}, 0}}, {0, 30}, {}}), 9, 0},
-      {"one of our players within reach", "play_on",
-       run(at, {{}, {0, 30}, {{7, there + Vector2D(1.5, 0), {0, 0}, 0}}}), -1, 0},
-      {"the ball within reach", "play_on", run(at, {{standing}, there + Vector2D(0, 1.5), {}}), -1,
-       0},
+      {"a collision's velocity, one of our players within reach", "play_on",
+       run(at, {{}, {0, 30}, {{7, there + Vector2D(1.5, 0), {0, 0}, 0}}}, collided), -1, 0},
+      {"a collision's velocity, the ball within reach", "play_on",
+       run(at, {{standing}, there + Vector2D(0, 1.2), {}}, collided), -1, 0},
       {"the ball out of a field player's reach", "play_on",
        run(at, {{standing}, there + Vector2D(0, 2.5), {}}), 9, 0},
       {"tackling", "play_on", run(at, {}, [](Seen& p) { p.marks = " t"; }), -1, 0},

@@ -26,11 +26,9 @@ namespace {
 // A body direction not seen yet.
 constexpr double UNKNOWN_BODY = -360.0;
 
-// Room, beyond two objects' sizes and steps, for how a collision may have
-// pushed them apart.
-constexpr double COLLISION_MARGIN = 1.0;
-// The step of a player whose previous place is not known.
-constexpr double UNKNOWN_STEP = 3.0;
+// How much larger a change of body direction the view may show than the
+// body made: it rounds each direction to whole degrees.
+constexpr double BODY_ROUNDING = 1.0;
 // A step or velocity component is measured only when it is this many times
 // its rounding; below that the decay it gives is too loose to rule out
 // anything.
@@ -38,6 +36,9 @@ constexpr double MEASURABLE = 4.0;
 // Relative room for the floating-point arithmetic on figures that are exact
 // to far more digits than the view shows.
 constexpr double ARITHMETIC_ROOM = 1.0e-12;
+// The share of its length by which a vector the view shows with six
+// significant digits per coordinate may be off.
+constexpr double SHOWN_VECTOR_ROOM = 1.0e-5;
 
 // The number of player types the server counts, never negative. It may be
 // far more than the types it described, so nothing is sized by it.
@@ -164,13 +165,13 @@ bool decayRange(double from, double to, double vel, DecayRange* range) {
   return std::isfinite(range->lo) && std::isfinite(range->hi);
 }
 
-// The largest size of a player: the server's default and every type's.
-double largestPlayerSize() {
-  double size = ServerParam::i().defaultPlayerSize();
-  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
-    size = std::max(size, entry.second.playerSize());
-  }
-  return size;
+// The longest step a player of type may make in one cycle: its top speed
+// decayed, a full dash on top, each with the noise at its largest.
+double longestStep(const PlayerType& type) {
+  const ServerParam& param = ServerParam::i();
+  const double rand = param.playerRand();
+  const double dash = type.dashRate(type.effortMax()) * param.maxDashPower();
+  return (1.0 + rand) * (type.playerDecay() * (1.0 + rand) * type.realSpeedMax() + dash);
 }
 
 }  // namespace
@@ -242,7 +243,8 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel& world)
       M_playmode(1),
       M_assigned_types(0),
       M_prev_playmode_count(0),
-      M_discarded_motion_pairs(0) {}
+      M_discarded_motion_pairs(0),
+      M_type_extremes{} {}
 
 int PlayerTypeAnalyzer::heteroID(int unum) const {
   if (!isValidUnum(unum)) {
@@ -375,7 +377,37 @@ void PlayerTypeAnalyzer::storePrevData() {
   store(M_world.opponents(), M_opponent_data);
 }
 
+PlayerTypeAnalyzer::TypeExtremes PlayerTypeAnalyzer::typeExtremes() {
+  const ServerParam& param = ServerParam::i();
+  // The server moves a dashing player's legs apart: when the stamina left
+  // cannot pay for the whole dash, it gives the first leg half of what is
+  // left and the second a share reckoned from that reduced half, so the
+  // legs accelerate differently and the body turns by their difference over
+  // the player's width, with noise. That difference is at most
+  // (3 - 2 sqrt 2) of the dash's power.
+  const double leg_split = 3.0 - 2.0 * std::sqrt(2.0);
+  const double power = std::max(std::fabs(param.maxDashPower()), std::fabs(param.minDashPower()));
+  TypeExtremes extremes{param.defaultPlayerSize(), 0.0, 0.0, 0.0};
+  double omega = 0.0;
+  for (const auto& entry : PlayerTypeSet::i().playerTypeMap()) {
+    const PlayerType& type = entry.second;
+    extremes.size = std::max(extremes.size, type.playerSize());
+    extremes.decay = std::max(extremes.decay, type.playerDecay());
+    extremes.step = std::max(extremes.step, longestStep(type));
+    if (type.playerSize() > 0.0) {
+      const double accel = leg_split * power * type.dashRate(type.effortMax());
+      omega = std::max(omega, accel / (2.0 * type.playerSize()));
+    }
+  }
+  extremes.dash_turn = AngleDeg::rad2deg((1.0 + param.playerRand()) * omega);
+  return extremes;
+}
+
 void PlayerTypeAnalyzer::analyze() {
+  if (M_world.analyzeMotion()) {
+    M_type_extremes = typeExtremes();
+  }
+
   // What happened to each player in the last cycle.
   checkTurn();
   checkTackle();
@@ -395,14 +427,23 @@ void PlayerTypeAnalyzer::analyze() {
 }
 
 void PlayerTypeAnalyzer::checkTurn() {
-  const auto check = [](const GlobalPlayerPtrCont& players, std::array<Data, 11>& records) {
+  // With the motion check, a player turned only when its body changed by
+  // more than the view's rounding and a dash's turn of the legs explain.
+  const bool by_server_model = M_world.analyzeMotion();
+  const double dash_turn = BODY_ROUNDING + M_type_extremes.dash_turn;
+  const auto check = [&](const GlobalPlayerPtrCont& players, std::array<Data, 11>& records) {
     for (Data& data : records) {
       data.turned = false;
     }
-    forEachRecord(players, records, [](Data& data, const GlobalPlayerObject& p) {
-      // The plain difference: a turn across 180 counts as turned.
-      if (data.body != UNKNOWN_BODY && std::fabs(data.body - p.body().degree()) > 0.5) {
-        data.turned = true;
+    forEachRecord(players, records, [&](Data& data, const GlobalPlayerObject& p) {
+      if (data.body == UNKNOWN_BODY) {
+        return;
+      }
+      if (by_server_model) {
+        data.turned = (p.body() - AngleDeg(data.body)).abs() > dash_turn;
+      } else {
+        // The plain difference: a turn across 180 counts as turned.
+        data.turned = std::fabs(data.body - p.body().degree()) > 0.5;
       }
     });
   };
@@ -466,17 +507,28 @@ void PlayerTypeAnalyzer::checkCollisions() {
   }
 
   const ServerParam& param = ServerParam::i();
-  const double r_ball = std::pow(param.defaultPlayerSize() + param.ballSize() + 0.02, 2);
-  const double r_player = std::pow(2.0 * param.defaultPlayerSize() + 0.02, 2);
+  const CollisionReach reach = collisionReach();
   const Vector2D post(param.pitchHalfLength() - param.goalPostRadius(),
                       param.goalHalfWidth() + param.goalPostRadius());
   const double r_post = std::pow(param.defaultPlayerSize() + param.goalPostRadius() + 2.0, 2);
+  const bool by_server_model = M_world.analyzeMotion();
   const Vector2D& ball = M_world.ball().pos();
   const GlobalPlayerPtrCont& opponents = M_world.opponents();
 
-  // With the ball.
+  // Whose velocity a collision with the ball or a player may have left.
+  std::array<bool, 11> collidable{};
   for (const GlobalPlayerObject* p : opponents) {
-    if (isValidUnum(p->unum()) && p->pos().dist2(ball) < r_ball) {
+    if (isValidUnum(p->unum())) {
+      bool& any = collidable[p->unum() - 1];
+      any = any || !by_server_model || mayBeCollisionVelocity(*p, reach.opponent);
+    }
+  }
+
+  // With the ball; a goalie may also have caught it.
+  for (const GlobalPlayerObject* p : opponents) {
+    const double ball_reach = reach.ball + (p->goalie() ? reach.catcher : 0.0);
+    if (isValidUnum(p->unum()) && collidable[p->unum() - 1] &&
+        p->pos().dist2(ball) < ball_reach * ball_reach) {
       M_opponent_data[p->unum() - 1].maybe_collide = true;
     }
   }
@@ -498,34 +550,77 @@ void PlayerTypeAnalyzer::checkCollisions() {
   keepDistinct(M_teammate_places);
 
   // With each other.
+  const double r_opponent = reach.opponent * reach.opponent;
   for (auto it = M_opponent_places.begin(); it != M_opponent_places.end(); ++it) {
     for (auto other = it + 1; other != M_opponent_places.end(); ++other) {
-      if (it->unum != other->unum && it->pos.dist2(other->pos) < r_player) {
-        M_opponent_data[it->unum - 1].maybe_collide = true;
-        M_opponent_data[other->unum - 1].maybe_collide = true;
+      if (it->unum != other->unum && it->pos.dist2(other->pos) < r_opponent) {
+        M_opponent_data[it->unum - 1].maybe_collide |= collidable[it->unum - 1];
+        M_opponent_data[other->unum - 1].maybe_collide |= collidable[other->unum - 1];
       }
     }
   }
 
+  const double r_teammate = reach.teammate * reach.teammate;
   for (const Place& place : M_opponent_places) {
     Data& data = M_opponent_data[place.unum - 1];
 
     // With our players.
-    if (!data.maybe_collide) {
+    if (!data.maybe_collide && collidable[place.unum - 1]) {
       for (const Place& mate : M_teammate_places) {
-        if (place.pos.dist2(mate.pos) < r_player) {
+        if (place.pos.dist2(mate.pos) < r_teammate) {
           data.maybe_collide = true;
           break;
         }
       }
     }
 
-    // With a goal post: folding the position onto one quarter of the field
+    // With a goal post, which stops a player on its way and leaves it within
+    // a step of the post: folding the position onto one quarter of the field
     // tests all four posts at once.
     if (!data.maybe_collide && Vector2D(place.pos.absX(), place.pos.absY()).dist2(post) < r_post) {
       data.maybe_collide = true;
     }
   }
+}
+
+bool PlayerTypeAnalyzer::mayBeCollisionVelocity(const GlobalPlayerObject& p, double push) const {
+  const Data& data = M_opponent_data[p.unum() - 1];
+  if (!data.in_prev_view || !data.pos.valid()) {
+    return true;
+  }
+  // The server turns the velocity of a body that collided with the ball or
+  // a player back to a tenth of what the move left: at most a tenth of the
+  // largest decay times the step before the bodies were pushed apart, which
+  // is within push of the step seen.
+  const double step = p.pos().dist(data.pos);
+  const double speed = p.vel().r();
+  return !(speed * (1.0 - SHOWN_VECTOR_ROOM) > 0.1 * M_type_extremes.decay * (step + push));
+}
+
+PlayerTypeAnalyzer::CollisionReach PlayerTypeAnalyzer::collisionReach() const {
+  const ServerParam& param = ServerParam::i();
+  if (!M_world.analyzeMotion()) {
+    // Bodies a little closer than their sizes.
+    const double player = 2.0 * param.defaultPlayerSize() + 0.02;
+    return {param.defaultPlayerSize() + param.ballSize() + 0.02, 0.0, player, player};
+  }
+  // The server separates two bodies that overlap after the move by pushing
+  // each away from their midpoint until the sum of their sizes lies between
+  // them, each by at most half that sum. A body pushed by several at once
+  // goes to the mean of the places the pushes gave it, which lies within
+  // twice its largest push of each of them. So two bodies that collided are
+  // seen at most their sizes and twice each one's largest push apart.
+  const double size = M_type_extremes.size;
+  const double ball = param.ballSize();
+  const auto reach = [size](double a, double b) { return a + b + (a + size) + (b + size); };
+  const double opponent = reach(size, size);
+  // At their set play the referee clears our players from the ball or the
+  // penalty area after the collisions, moving them back by at most the step
+  // that took them in.
+  const GameMode& mode = M_world.gameMode();
+  const bool cleared = mode.type() != GameMode::PlayOn && !mode.isOurSetPlay(M_world.ourSide());
+  return {reach(size, ball), std::max(param.catchAreaLength(), param.catchAreaWidth()), opponent,
+          opponent + (cleared ? M_type_extremes.step : 0.0)};
 }
 
 void PlayerTypeAnalyzer::keepDistinct(std::vector<Place>& places) {
@@ -629,7 +724,7 @@ bool PlayerTypeAnalyzer::kickTellsKickableArea(const Data& kicker, double dist) 
   // A kick marked in the view may have missed the ball; then a body that
   // touched the ball moved it, and the kicker's distance says nothing.
   const ServerParam& param = ServerParam::i();
-  const double touch2 = std::pow(largestPlayerSize() + param.ballSize() + 0.02, 2);
+  const double touch2 = std::pow(M_type_extremes.size + param.ballSize() + 0.02, 2);
   const Vector2D& ball = M_world.ball().pos();
   for (const GlobalPlayerPtrCont* players : {&M_world.teammates(), &M_world.opponents()}) {
     for (const GlobalPlayerObject* p : *players) {
@@ -711,8 +806,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
       const double noise = (player_rand * speed / decay) / (1.0 - player_rand);
       const double rounding =
           accel_rounding + player_rand * vel_rounding / decay / (1.0 - player_rand);
-      const double longest =
-          (1.0 + player_rand) * (decay * (1.0 + player_rand) * type.realSpeedMax() + dash);
+      const double longest = longestStep(type);
       if (accel > dash + noise + 0.0001 + rounding) {
         ruleOut(data, p->unum(), t, "speed_max",
                 "acceleration %.6g > dash %.6g + noise %.6g + rounding %.6g", accel, dash, noise,
@@ -773,15 +867,13 @@ void PlayerTypeAnalyzer::checkMotion() {
     first = p;
   }
 
-  const double player_size = largestPlayerSize();
   for (int i = 0; i < 11; ++i) {
     Data& data = M_opponent_data[i];
     const GlobalPlayerObject* p = seen[i];
     // A player flagged as moved by the referee or collided, or tackling, is
     // left out as by the other checks.
     if (!isOpen(data) || !p || ambiguous[i] || !data.in_prev_view || data.substituted ||
-        data.maybe_referee || data.maybe_collide || data.tackling || !data.pos.valid() ||
-        motionDisturbed(*p, data, player_size)) {
+        data.maybe_referee || data.maybe_collide || data.tackling || !data.pos.valid()) {
       continue;
     }
 
@@ -829,52 +921,6 @@ void PlayerTypeAnalyzer::checkMotion() {
       }
     });
   }
-}
-
-bool PlayerTypeAnalyzer::motionDisturbed(const GlobalPlayerObject& p, const Data& data,
-                                         double size) const {
-  const ServerParam& param = ServerParam::i();
-  const Vector2D& pos = p.pos();
-
-  // The server stops a player at the field's edge, 5 m beyond its lines,
-  // leaving its velocity as it was; the referee check already flags every
-  // player that far out.
-  // In the goal mouth or behind it the posts may have stopped the player.
-  if (pos.absX() > param.pitchHalfLength() - 2.0 &&
-      pos.absY() < param.goalHalfWidth() + param.goalPostRadius() + 2.0) {
-    return true;
-  }
-
-  // A collision pushes both apart and turns their velocities.
-  const double step = pos.dist(data.pos);
-  const Vector2D& ball = M_world.ball().pos();
-  double ball_reach =
-      size + param.ballSize() + step + ball.dist(M_prev_ball.pos()) + COLLISION_MARGIN;
-  if (p.goalie()) {
-    // A goalie may also have caught it.
-    ball_reach += std::max(param.catchAreaLength(), param.catchAreaWidth());
-  }
-  if (!(pos.dist(ball) >= ball_reach)) {
-    return true;
-  }
-  const SideID our_side = M_world.ourSide();
-  for (const GlobalPlayerObject& other : M_world.players()) {
-    const bool teammate = other.side() == our_side;
-    if (!teammate && other.unum() == p.unum()) {
-      continue;
-    }
-    double other_step = UNKNOWN_STEP;
-    if (isValidUnum(other.unum())) {
-      const Data& other_data = (teammate ? M_teammate_data : M_opponent_data)[other.unum() - 1];
-      if (other_data.in_prev_view) {
-        other_step = other.pos().dist(other_data.pos);
-      }
-    }
-    if (!(pos.dist(other.pos()) >= 2.0 * size + step + other_step + COLLISION_MARGIN)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 void PlayerTypeAnalyzer::decide() {

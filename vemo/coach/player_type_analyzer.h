@@ -21,7 +21,11 @@ class GlobalWorldModel;
 // When the world model asks for the motion check, each clean pair of
 // play-on views also pins the opponent's decay: the server moves a player by
 // its velocity and only then decays it, so the velocity shown is the decay
-// times the step between the two positions shown.
+// times the step between the two positions shown. The checks then also
+// read collisions and turns as the server makes them: a collision is
+// possible only where its separation of bodies may have left the player and
+// at a velocity it may have left, and a small change of body direction may
+// be a dash's.
 class PlayerTypeAnalyzer {
  public:
   // What the analyzer knows of one player.
@@ -126,11 +130,31 @@ class PlayerTypeAnalyzer {
   void checkMotion();
   void decide();
 
-  // Whether anything but its own motion may have moved opponent p between
-  // the two views (a goal's posts, another player, the ball, a goalie's
-  // catch); the field's edge is left to the referee check. size is the
-  // largest size a player may have.
-  bool motionDisturbed(const GlobalPlayerObject& p, const Data& data, double size) const;
+  // How near, in the current view, a body must be to an opponent for a
+  // collision in the last cycle to be possible.
+  struct CollisionReach {
+    double ball;
+    double catcher;   // more for the ball and a goalie, that may have caught it
+    double opponent;  // another opponent
+    double teammate;  // one of our players
+  };
+  // With the motion check by the server's geometry of collisions, else a
+  // little more than the bodies' sizes.
+  CollisionReach collisionReach() const;
+  // With the motion check: whether opponent p's velocity may be what a
+  // collision with the ball or a player leaves, when the collision pushed
+  // it at most push.
+  bool mayBeCollisionVelocity(const GlobalPlayerObject& p, double push) const;
+
+  // The largest figures of the player types in force (a player's size
+  // counting the server's default), which the motion check reads.
+  struct TypeExtremes {
+    double size;
+    double decay;
+    double step;       // the longest step in one cycle
+    double dash_turn;  // the largest change of body direction by a dash, degrees
+  };
+  static TypeExtremes typeExtremes();
   // Rules out for opponent unum's data the types no new substitution may
   // take: those the server has granted pt_max times.
   void excludeUsedUpTypes(Data& data, int unum);
@@ -154,6 +178,8 @@ class PlayerTypeAnalyzer {
   // The world model's count of play-mode announcements at the previous view.
   long M_prev_playmode_count;
   int M_discarded_motion_pairs;
+  // With the motion check: found at each analysis step.
+  TypeExtremes M_type_extremes;
   // Scratch of the collision tests, kept to spare an allocation per cycle.
   std::vector<Place> M_opponent_places;
   std::vector<Place> M_teammate_places;
