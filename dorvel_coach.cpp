@@ -85,7 +85,8 @@ DorvelCoach::DorvelCoach()
       M_first_substituted(false),
       M_refreshing(false),
       M_decision_steps(0),
-      M_announce_again(false) {
+      M_announce_again(false),
+      M_substitution_order_text(S_substitution_order) {
   std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
   M_worldmodel.setAudioMemory(memory);
 
@@ -109,24 +110,9 @@ std::ostream& DorvelCoach::printHead(std::ostream& os) const {
 }
 
 bool DorvelCoach::initImpl(CmdLineParser& cmd_parser) {
-  const bool ok = CoachAgent::initImpl(cmd_parser);
-
-  std::string substitution_order = S_substitution_order;
-  ParamMap strategy_options("Strategy options");
-  strategy_options.add()("substitution_order", "", &substitution_order,
-                         "uniform numbers in the order they get the fastest types before "
-                         "kick-off, separated by commas: field players 2 to 11, each at most "
-                         "once; players left out keep their types.");
-  cmd_parser.parse(strategy_options);
-
-  if (cmd_parser.count("help") != 0) {
-    strategy_options.printHelp(std::cout, true);
-    return false;
-  }
-
-  // A refused start has said why in one report; the strategy's own start
-  // and the leftovers are no longer of interest.
-  if (!ok) {
+  // A refused start, or the help, has said what it had to; the strategy's
+  // own start and the leftovers are no longer of interest.
+  if (!CoachAgent::initImpl(cmd_parser)) {
     return false;
   }
 
@@ -139,8 +125,8 @@ bool DorvelCoach::initImpl(CmdLineParser& cmd_parser) {
   }
 
   std::string problem;
-  if (!readSubstitutionOrder(substitution_order, M_substitution_order, problem)) {
-    printHead(std::cerr) << "***ERROR*** bad --substitution_order [" << substitution_order
+  if (!readSubstitutionOrder(M_substitution_order_text, M_substitution_order, problem)) {
+    printHead(std::cerr) << "***ERROR*** bad --substitution_order [" << M_substitution_order_text
                          << "]: " << problem
                          << "; give field players 2 to 11, each at most once, separated by commas"
                          << std::endl;
@@ -155,6 +141,13 @@ bool DorvelCoach::initImpl(CmdLineParser& cmd_parser) {
     }
   }
   return true;
+}
+
+void DorvelCoach::createStrategyParamMap(ParamMap& param_map) {
+  param_map.add()("substitution_order", "", &M_substitution_order_text,
+                  "uniform numbers in the order they get the fastest types before "
+                  "kick-off, separated by commas: field players 2 to 11, each at most "
+                  "once; players left out keep their types.");
 }
 
 void DorvelCoach::actionImpl() {

@@ -78,6 +78,7 @@ class DorvelCoach : public vemo::CoachAgent {
  protected:
   // Tiles before kick-off, the substitutions, then the announcement.
   void actionImpl() override;
+  void createStrategyParamMap(vemo::ParamMap& param_map) override;
   void handleSubstitutionAccepted(int unum, int type) override;
   void handleRefusal(const char* reason) override;
 
@@ -106,7 +107,8 @@ class DorvelCoach : public vemo::CoachAgent {
   // chance, even unchanged.
   bool M_announce_again;
   // The field players in the order they get the fastest types before
-  // kick-off.
+  // kick-off, as the option gives them and as read.
+  std::string M_substitution_order_text;
   std::vector<int> M_substitution_order;
   std::vector<int> M_available_player_type_ids;
   // The type last announced (or last seen) per opponent uniform number - 1.

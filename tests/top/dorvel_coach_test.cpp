@@ -157,14 +157,25 @@ TEST_F(DorvelCoachTest, SubstitutesTheFastestTypesAtTheEleventhViewBeforeKickOff
 }
 
 TEST_F(DorvelCoachTest, SubstitutesInTheOrderGiven) {
-  // Players left out keep their types; the fastest types go to the first.
-  CoachRun run({"--substitution_order", "2,3,9"});
-  ASSERT_TRUE(run.started);
-  CaptureStdout out;
-  CaptureStderr err;
-  run.replayLines(SEED7, 1, seed7ThinkLine(11));
-  EXPECT_EQ(run.commands(), (std::vector<std::string>{changeCommand(2, 8), changeCommand(3, 11),
-                                                      changeCommand(9, 9)}));
+  // From the command line, or from the configuration file beside the
+  // coach's own options (none of them unknown there).
+  const std::string conf = ::testing::TempDir() + "substitution_order.conf";
+  std::ofstream(conf) << "use_hetero : true\nsubstitution_order : 2,3,9\n";
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--substitution_order", "2,3,9"},
+        std::vector<std::string>{"--coach-config", conf}}) {
+    CaptureStderr err;
+    CoachRun run(options);
+    ASSERT_TRUE(run.started) << options[0];
+    EXPECT_EQ(err.str().find("unknown option"), std::string::npos) << err.str();
+    CaptureStdout out;
+    run.replayLines(SEED7, 1, seed7ThinkLine(11));
+    // Players left out keep their types; the fastest types go to the first.
+    EXPECT_EQ(run.commands(), (std::vector<std::string>{changeCommand(2, 8), changeCommand(3, 11),
+                                                        changeCommand(9, 9)}))
+        << options[0];
+  }
+  std::remove(conf.c_str());
 }
 
 TEST_F(DorvelCoachTest, RefusesToStartWithABadSubstitutionOrder) {
@@ -713,6 +724,11 @@ TEST_F(DorvelCoachTest, SampleConfigurationListsEveryOptionWithItsDefault) {
   vemo::CoachConfig defaults;
   vemo::ParamMap options;
   defaults.createParamMap(options);
+  // The strategy's options are the file's too.
+  struct Strategy : DorvelCoach {
+    using DorvelCoach::createStrategyParamMap;
+  } strategy;
+  strategy.createStrategyParamMap(options);
 
   std::ifstream in(path);
   ASSERT_TRUE(in.is_open()) << path;

@@ -302,6 +302,8 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
 
   ParamMap coach_param_map("Coach options");
   M_config.createParamMap(coach_param_map);
+  ParamMap strategy_param_map("Strategy options");
+  createStrategyParamMap(strategy_param_map);
 
   cmd_parser.parse(system_param_map);
 
@@ -311,6 +313,9 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
     std::cout << std::endl;
     system_param_map.printHelp(std::cout, true);
     coach_param_map.printHelp(std::cout, true);
+    if (!strategy_param_map.longNameMap().empty()) {
+      strategy_param_map.printHelp(std::cout, true);
+    }
     return false;
   }
 
@@ -319,12 +324,20 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
   // leave a default in force that nobody asked for.
   bool values_read = true;
   if (!coach_config_file.empty()) {
+    // One file holds the coach's options and the strategy's.
+    ParamMap file_param_map;
+    for (const ParamMap* map : {&coach_param_map, &strategy_param_map}) {
+      for (const ParamMap::ParamNameMap::value_type& entry : map->longNameMap()) {
+        file_param_map.add(entry.second);
+      }
+    }
     ConfFileParser conf_parser(coach_config_file, ":=", "");
     // A file that cannot be opened is reported and the defaults stand.
-    values_read = conf_parser.parse(coach_param_map) || !conf_parser.opened();
+    values_read = conf_parser.parse(file_param_map) || !conf_parser.opened();
   }
 
   cmd_parser.parse(coach_param_map);
+  cmd_parser.parse(strategy_param_map);
   if (!values_read || cmd_parser.valueRefused()) {
     return false;
   }

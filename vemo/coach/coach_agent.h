@@ -22,6 +22,7 @@ class EventLog;
 class GameMode;
 class GameTime;
 class GlobalVisualSensor;
+class ParamMap;
 class PlayerConditionEstimator;
 class SayMessageParser;
 class TeamGraphic;
@@ -133,6 +134,10 @@ class CoachAgent : public SoccerAgent {
  protected:
   // The strategy's decision for one server time.
   virtual void actionImpl() = 0;
+  // Registers the strategy's own options: shown in the help after the
+  // coach's (when there are any), and read with them from the configuration
+  // file and the command line.
+  virtual void createStrategyParamMap(ParamMap& param_map) { static_cast<void>(param_map); }
   // The server confirmed a type change of our player unum.
   virtual void handleSubstitutionAccepted(int unum, int type) {
     static_cast<void>(unum);
