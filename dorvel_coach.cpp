@@ -318,7 +318,7 @@ void DorvelCoach::startRefreshes() {
 
 RefreshSituation DorvelCoach::refreshSituation() const {
   const ServerParam& param = ServerParam::i();
-  const long half = ServerParam::i().halfCycles();
+  const long half = param.halfCycles();
   const long cycle = world().time().cycle();
   RefreshSituation situation;
   situation.cycle = cycle;
@@ -368,14 +368,7 @@ void DorvelCoach::doRefresh() {
     return;
   }
 
-  PlayerTypePtrCont fresh;
-  const bool mult_default = PlayerParam::i().allowMultDefaultType();
-  for (const PlayerTypeSet::PlayerTypeMap::value_type& entry : PlayerTypeSet::i().playerTypeMap()) {
-    if (M_refresh_planner.usable(entry.first) || (mult_default && entry.first == 0)) {
-      fresh.push_back(&entry.second);
-    }
-  }
-  const int type = choice.type >= 0 ? choice.type : getFastestType(fresh);
+  const int type = choice.type >= 0 ? choice.type : fastestUnusedType();
   if (type < 0) {
     return;
   }
@@ -387,6 +380,17 @@ void DorvelCoach::doRefresh() {
   if (sent) {
     M_refresh_planner.sent(choice.unum, type, M_decision_steps);
   }
+}
+
+int DorvelCoach::fastestUnusedType() {
+  PlayerTypePtrCont fresh;
+  const bool mult_default = PlayerParam::i().allowMultDefaultType();
+  for (const PlayerTypeSet::PlayerTypeMap::value_type& entry : PlayerTypeSet::i().playerTypeMap()) {
+    if (M_refresh_planner.usable(entry.first) || (mult_default && entry.first == 0)) {
+      fresh.push_back(&entry.second);
+    }
+  }
+  return getFastestType(fresh);
 }
 
 void DorvelCoach::handleSubstitutionAccepted(int unum, int type) {

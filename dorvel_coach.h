@@ -89,6 +89,9 @@ class DorvelCoach : public vemo::CoachAgent {
   // Starts the refreshes at the first decision after kick-off: the types
   // the team held then count as used, as the server counts them.
   void startRefreshes();
+  // The fastest type the team may still be given after kick-off; -1 for
+  // none.
+  int fastestUnusedType();
   // The refresh planner's view of the match now.
   RefreshSituation refreshSituation() const;
   // Gives the wear watch our field players' conditions of this step.

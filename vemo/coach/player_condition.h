@@ -1,6 +1,7 @@
 #ifndef VEMO_COACH_PLAYER_CONDITION_H
 #define VEMO_COACH_PLAYER_CONDITION_H
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <vector>
@@ -43,10 +44,8 @@ struct ConditionBounds {
   PlayerCondition low;
   PlayerCondition high;
 
-  double capacityLow() const { return low.capacity < high.capacity ? low.capacity : high.capacity; }
-  double capacityHigh() const {
-    return low.capacity < high.capacity ? high.capacity : low.capacity;
-  }
+  double capacityLow() const { return std::min(low.capacity, high.capacity); }
+  double capacityHigh() const { return std::max(low.capacity, high.capacity); }
 };
 
 // The condition of a fresh player of the type, as the server gives it at the
