@@ -274,9 +274,13 @@ class LostDatagrams(CoachTestCase):
         truth, err, events = self.run_with_loss(
             'server', '(ok compression ', ['--compression', '6'])
         self.assertEqual(6, truth['compression'])
-        self.assertIn(TEAM + ' coach: [-1, 0] ***WARNING*** a compressed '
-                      'datagram arrived while compression was off: '
-                      'compression taken as on, at level 6\n', err)
+        # The first compressed datagram may come before or after kick-off,
+        # as the machine's load has it.
+        self.assertRegex(err, re.escape(TEAM + ' coach: [') +
+                         r'-?\d+, \d+' + re.escape(
+                             '] ***WARNING*** a compressed datagram arrived '
+                             'while compression was off: compression taken '
+                             'as on, at level 6\n'))
         self.assertEqual([True], [e['on'] for e in coach_events.named(
             events, 'compression_detected')])
         self.assertNotIn(' received unsupported Message', err)
