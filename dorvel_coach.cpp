@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "team_logo.xpm"
@@ -109,6 +110,10 @@ std::ostream& DorvelCoach::printHead(std::ostream& os) const {
   return os << config().teamName() << " coach: ";
 }
 
+std::ostream& DorvelCoach::printTimedHead(std::ostream& os) const {
+  return printHead(os) << currentTime();
+}
+
 bool DorvelCoach::initImpl(CmdLineParser& cmd_parser) {
   // A refused start, or the help, has said what it had to; the strategy's
   // own start and the leftovers are no longer of interest.
@@ -118,18 +123,23 @@ bool DorvelCoach::initImpl(CmdLineParser& cmd_parser) {
 
   // Unknown options are only a warning: a team's start script passes one set
   // of options to every client.
-  if (cmd_parser.failed()) {
+  // A word no option takes is as unknown as an unknown option: "-t My WE"
+  // would silently run as team My.
+  if (cmd_parser.failed() || !cmd_parser.positionalArgs().empty()) {
     std::cerr << "coach: ***WARNING*** detected unsupported options: ";
     cmd_parser.print(std::cerr);
     std::cerr << std::endl;
+    std::ostringstream head;
+    printTimedHead(head) << ' ';
+    cmd_parser.reportLeftovers(std::cerr, head.str());
   }
 
   std::string problem;
   if (!readSubstitutionOrder(M_substitution_order_text, M_substitution_order, problem)) {
-    printHead(std::cerr) << "***ERROR*** bad --substitution_order [" << M_substitution_order_text
-                         << "]: " << problem
-                         << "; give field players 2 to 11, each at most once, separated by commas"
-                         << std::endl;
+    printTimedHead(std::cerr)
+        << " ***ERROR*** bad --substitution_order [" << M_substitution_order_text
+        << "]: " << problem
+        << "; give field players 2 to 11, each at most once, separated by commas" << std::endl;
     return false;
   }
 

@@ -85,6 +85,9 @@ class DorvelCoach : public vemo::CoachAgent {
  private:
   // Writes the team name and " coach: " to os.
   std::ostream& printHead(std::ostream& os) const;
+  // The same and the coach's clock: the head of the lines the coach adds
+  // to the ones every coach prints.
+  std::ostream& printTimedHead(std::ostream& os) const;
 
   // Starts the refreshes at the first decision after kick-off: the types
   // the team held then count as used, as the server counts them.

@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   // A script starting the coach must tell a coach that never got in from
-  // one that played.
-  return started && !agent.startFailed() ? 0 : 1;
+  // one that played, and a match played out from one cut short.
+  if (!started || agent.startFailed()) {
+    return 1;
+  }
+  return agent.matchUnfinished() ? agent.config().unfinishedMatchStatus() : 0;
 }

@@ -1,5 +1,6 @@
 """Reads the event log that dorvel_coach writes with --event_logging
-(<log_dir>/<team_name>-coach.jsonl): one JSON object per line, each with its
+(<log_dir>/<team_name>-coach.jsonl, after the date and time of the run,
+YYYYMMDDhhmmss-, unless --log_dated false): one JSON object per line, each with its
 "event" name and the server time ("cycle", "stopped").
 
     sys.path.insert(0, 'tools')
@@ -12,9 +13,25 @@ Standard library only.
 """
 
 import json
+import os
 import re
 
 ITEM = re.compile(r'\((\d+) (-?\d+)\)')
+DATED = re.compile(r'\d{14}-')
+
+
+def log_path(folder, team, ext):
+    """The coach's log of team in folder with the extension ext ('.jsonl',
+    '.ocl', '.log'): the newest dated one (YYYYMMDDhhmmss-<team>-coach<ext>,
+    as the coach names its logs by default), else the one without a date."""
+    name = team + '-coach' + ext
+    try:
+        dated = sorted(f for f in os.listdir(folder)
+                       if f.endswith(name) and len(f) == 15 + len(name)
+                       and DATED.match(f))
+    except OSError:
+        dated = []
+    return os.path.join(folder, dated[-1] if dated else name)
 
 
 class EventLogError(ValueError):

@@ -84,10 +84,11 @@ class CoachAgent : public vemo_test::ParamTest {};
 
 // A coach bound to its client by init with the given options. The client
 // has no socket: sends fail, which the parse-level tests do not look at.
+// Its logs have the names without a date unless the options ask for one.
 class Agent {
  public:
   explicit Agent(const std::vector<std::string>& options = {}, const std::string& host = "") {
-    std::vector<std::string> args = {"coach"};
+    std::vector<std::string> args = {"coach", "--log_dated", "false"};
     if (!host.empty()) {
       args.insert(args.end(), {"--host", host});
     }
@@ -769,6 +770,51 @@ TEST_F(CoachAgent, SilentServerIsProvokedThenGivenUp) {
   }
 }
 
+// Silence after the match's last cycle lost only the time_over: a whole
+// match. Before it the match was cut short, which the run's end tells.
+TEST_F(CoachAgent, SilenceBeforeTheMatchsEndLeavesItUnfinished) {
+  struct Case {
+    long last_view;
+    std::vector<std::string> options;
+    bool unfinished;
+    std::string err;  // the line, if any, that says so
+    int status;       // in the event log's end
+  };
+  const std::string silent = " ***ERROR*** the server went silent at cycle ";
+  const std::vector<Case> cases = {
+      {6000, {}, false, "", 0},
+      {6001, {}, false, "", 0},
+      {5999, {}, true, "[5999, 0]" + silent + "5999, before the match's end at cycle 6000: exit "
+                       "status 2\n", 2},
+      {20, {"--unfinished_match_status", "9"}, true,
+       "[20, 0]" + silent + "20, before the match's end at cycle 6000: exit status 9\n", 9},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> options = {"--event_logging", "--log_dir", dir.path()};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    Session session(options);
+    ASSERT_TRUE(session.registerAs());
+    CaptureStdout out;
+    CaptureStderr err;
+    session.deliver("(hear 1 referee kick_off_l)");
+    session.deliver(view(c.last_view));
+    const std::string before = err.str();
+    session.coach.handleTimeout(1, 5050);
+    EXPECT_FALSE(session.client.isServerAlive());
+    EXPECT_EQ(session.coach.matchUnfinished(), c.unfinished) << c.last_view;
+    EXPECT_EQ(err.str().substr(before.size()),
+              c.err.empty() ? "" : "KORVAN_base coach: " + c.err)
+        << c.last_view;
+    session.coach.finalize();
+    const std::vector<std::string> end = eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "end");
+    ASSERT_EQ(end.size(), 1u) << c.last_view;
+    EXPECT_NE(end[0].find("\"reason\":\"server_silent\",\"status\":" + std::to_string(c.status)),
+              std::string::npos)
+        << end[0];
+  }
+}
+
 TEST_F(CoachAgent, TimeoutDecidesOncePerTimeAfterViewOrShortWait) {
   Agent agent;
   agent.coach.parse("(init l ok)");
@@ -798,7 +844,9 @@ TEST_F(CoachAgent, EndOfGameSaysByeOnce) {
   EXPECT_FALSE(session.client.isServerAlive());
   CaptureStdout out;
   session.coach.handleExit();
-  EXPECT_EQ(out.str(), "KORVAN_base coach: finished.\n");
+  EXPECT_EQ(vemo_test::occurrences(out.str(), "finished."), 1u) << out.str();
+  const std::string finished = "KORVAN_base coach: finished.\n";
+  EXPECT_EQ(out.str().rfind(finished), out.str().size() - finished.size()) << out.str();
   EXPECT_EQ(session.sent(), std::vector<std::string>{"(bye)"});
 
   // Leaving while the server is alive says goodbye too.

@@ -211,13 +211,17 @@ TEST(CoachAudioSensor, CountsSayMessagesOfAnotherProtocolAndReportsThemAtTheEnd)
   quiet.sensor.reportUnreadMessages(summary, "WE coach: ");
   EXPECT_EQ(summary.str(),
             "WE coach: ***WARNING*** 1 say message of player 5 could not be read "
-            "(--say_reports true prints the decoders' reports)\n"
+            "(a team that speaks a say protocol of its own gives --hear_say false; "
+            "--say_reports true prints the decoders' reports)\n"
             "WE coach: ***WARNING*** 1 say message of player 8 could not be read "
-            "(--say_reports true prints the decoders' reports)\n"
+            "(a team that speaks a say protocol of its own gives --hear_say false; "
+            "--say_reports true prints the decoders' reports)\n"
             "WE coach: ***WARNING*** 2 say messages of player 9 could not be read "
-            "(--say_reports true prints the decoders' reports)\n"
+            "(a team that speaks a say protocol of its own gives --hear_say false; "
+            "--say_reports true prints the decoders' reports)\n"
             "WE coach: ***WARNING*** 1 say message of player 11 could not be read "
-            "(--say_reports true prints the decoders' reports)\n");
+            "(a team that speaks a say protocol of its own gives --hear_say false; "
+            "--say_reports true prints the decoders' reports)\n");
   std::ostringstream none;
   reporting.sensor.reportUnreadMessages(none, "WE coach: ");
   EXPECT_EQ(none.str(), "");

@@ -29,6 +29,7 @@ const char* const DEFAULT_VALUES =
     "interval_msec\t50\n"
     "server_wait_seconds\t5\n"
     "wait_for_team\t0\n"
+    "unfinished_match_status\t2\n"
     "host\t\"localhost\"\n"
     "port\t6002\n"
     "compression\t-1\n"
@@ -52,6 +53,8 @@ const char* const DEFAULT_VALUES =
     "debug_log_ext\t\".log\"\n"
     "event_logging\toff\n"
     "condition_log_interval\t10\n"
+    "log_dated\ttrue\n"
+    "summary\ttrue\n"
     "debug_system\toff\n"
     "debug_sensor\toff\n"
     "debug_world\toff\n"
@@ -141,6 +144,8 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
                                    "9",
                                    "--wait_for_team",
                                    "12",
+                                   "--unfinished_match_status",
+                                   "7",
                                    "-h",
                                    "server",
                                    "-p",
@@ -178,7 +183,11 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
                                    "--debug_log_ext",
                                    ".y",
                                    "--condition_log_interval",
-                                   "3"};
+                                   "3",
+                                   "--log_dated",
+                                   "off",
+                                   "--summary",
+                                   "off"};
   for (const std::string& name : switches) {
     args.push_back("--" + name);
   }
@@ -194,6 +203,7 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
   EXPECT_EQ(config.intervalMSec(), 20);
   EXPECT_EQ(config.serverWaitSeconds(), 9);
   EXPECT_EQ(config.waitForTeam(), 12);
+  EXPECT_EQ(config.unfinishedMatchStatus(), 7);
   EXPECT_EQ(config.host(), "server");
   EXPECT_EQ(config.port(), 7000);
   EXPECT_EQ(config.compression(), 6);
@@ -205,6 +215,8 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
   EXPECT_FALSE(config.useHetero());
   EXPECT_FALSE(config.refreshSubstitutions());
   EXPECT_EQ(config.conditionLogInterval(), 3);
+  EXPECT_FALSE(config.logDated());
+  EXPECT_FALSE(config.summary());
   EXPECT_TRUE(config.useTeamGraphic());
   EXPECT_EQ(config.teamGraphicFile(), "logo.xpm");
   EXPECT_EQ(config.maxTeamGraphicPerCycle(), 4);

@@ -105,11 +105,11 @@ class Run:
 
     @property
     def coach_ocl(self):
-        return self.path(TEAM + '-coach.ocl')
+        return coach_events.log_path(self.workdir, TEAM, '.ocl')
 
     @property
     def event_log(self):
-        return self.path(TEAM + '-coach.jsonl')
+        return coach_events.log_path(self.workdir, TEAM, '.jsonl')
 
     @property
     def events(self):

@@ -26,6 +26,11 @@ import threading
 import time
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                '..', '..', 'tools'))
+
+import coach_events  # noqa: E402
+
 TEAM = 'Dorvel'
 LISTENING = re.compile(r'simserver: listening on port (\d+)$')
 SANITIZER_REPORT = re.compile(r'Sanitizer|runtime error:')
@@ -384,9 +389,6 @@ class Coach:
         self.workdir = workdir
         self.out_path = os.path.join(workdir, 'coach.out')
         self.err_path = os.path.join(workdir, 'coach.err')
-        self.offline_log = os.path.join(workdir, TEAM + '-coach.ocl')
-        self.debug_log = os.path.join(workdir, TEAM + '-coach.log')
-        self.event_log = os.path.join(workdir, TEAM + '-coach.jsonl')
         env = dict(os.environ)
         if asan_options:
             env['ASAN_OPTIONS'] = ':'.join(
@@ -397,6 +399,19 @@ class Coach:
                  '--log_dir', workdir] + list(options),
                 stdout=out, stderr=err, env=env)
         self.pid = self.proc.pid
+
+    # The coach's logs, by the names it gives them.
+    @property
+    def offline_log(self):
+        return coach_events.log_path(self.workdir, TEAM, '.ocl')
+
+    @property
+    def debug_log(self):
+        return coach_events.log_path(self.workdir, TEAM, '.log')
+
+    @property
+    def event_log(self):
+        return coach_events.log_path(self.workdir, TEAM, '.jsonl')
 
     def signal(self, signum):
         if self.proc.poll() is None:

@@ -187,7 +187,7 @@ class ForeignSender(CoachTestCase):
 class SilentServer(CoachTestCase):
     """A server that stops talking is given up after the configured wait."""
 
-    def test_gives_up_after_server_wait_seconds_with_status_zero(self):
+    def test_gives_up_after_server_wait_seconds_as_an_unfinished_match(self):
         with start_match(server_options=['--silence-from', '20',
                                          '--silence-wait', '60'],
                          coach_options=['--server_wait_seconds', '1',
@@ -196,12 +196,18 @@ class SilentServer(CoachTestCase):
             coach_status, truth = match.finish_coach()
             err = match.coach.err()
             self.assertNoSanitizerReport(err)
-            self.assertEqual(0, coach_status, err[-2000:])
-            self.assertTrue(match.coach.out().endswith(
-                TEAM + ' coach: waited 1 seconds. server down??\n' +
-                TEAM + ' coach: finished.\n'), match.coach.out()[-500:])
+            # Cut short at cycle 20 of 80: its own status and one line.
+            self.assertEqual(2, coach_status, err[-2000:])
+            self.assertRegex(err, r' \*\*\*ERROR\*\*\* the server went silent at'
+                             r' cycle \d+, before the match\'s end at cycle 80:'
+                             r' exit status 2\n')
+            out = match.coach.out()
+            self.assertIn(TEAM + ' coach: waited 1 seconds. server down??\n',
+                          out)
+            self.assertTrue(out.endswith(TEAM + ' coach: finished.\n'),
+                            out[-500:])
             self.assertEqual('silence', truth['end'])
-            self.assertEventLogEnds(match, 'server_silent', 0)
+            self.assertEventLogEnds(match, 'server_silent', 2)
             self.assertEqual(20, truth['last_cycle'])
             self.assertEqual(truth['thinks'], truth['dones'])
             # The view comes every cycle, so silence needs no probing; and
@@ -209,6 +215,37 @@ class SilentServer(CoachTestCase):
             texts = [c['text'] for c in truth['commands']]
             self.assertNotIn('(check_ball)', texts)
             self.assertNotIn('(bye)', texts)
+
+
+class KilledServer(CoachTestCase):
+    """A server killed in the middle of a match ends the coach with the
+    status of an unfinished match, not the 0 of a whole one."""
+
+    def test_killed_server_ends_the_coach_with_status_two(self):
+        # A long match, killed once the coach has seen it under way.
+        with start_match(server_options=['--half-time', '300'],
+                         coach_options=['--server_wait_seconds', '1',
+                                        '--offline_logging'],
+                         relay=False) as match:
+            def under_way():
+                try:
+                    return re.search(r'^\(see_global [1-9]\d+ ',
+                                     read_text(match.coach.offline_log), re.M)
+                except OSError:
+                    return None
+            deadline = time.time() + 60
+            while time.time() < deadline and not under_way():
+                time.sleep(0.05)
+            match.server.proc.kill()
+            coach_status = match.coach.wait()
+            err = match.coach.err()
+            self.assertNoSanitizerReport(err)
+            self.assertEqual(2, coach_status, err[-2000:])
+            self.assertRegex(err, r"the server went silent at cycle \d+,"
+                             r" before the match's end at cycle 6000:"
+                             r" exit status 2\n")
+            self.assertTrue(match.coach.out().endswith(
+                TEAM + ' coach: finished.\n'), match.coach.out()[-500:])
 
 
 class DropFirst:

@@ -210,6 +210,76 @@ TEST(CmdLineParser, StoresParsedValues) {
   EXPECT_FALSE(options.use_eye);
 }
 
+TEST(CmdLineParser, SwitchTakesATrueOrFalseWordAfterIt) {
+  struct Case {
+    std::vector<std::string> args;
+    bool debug;
+    std::string left;  // print() form
+  };
+  const std::vector<Case> cases = {
+      {{"--debug", "false"}, false, ""},
+      {{"--debug=false"}, false, ""},
+      {{"-d", "off"}, false, ""},
+      {{"--debug", "0"}, false, ""},
+      {{"--debug", "true"}, true, ""},
+      {{"--debug=on"}, true, ""},
+      {{"--debug", "1"}, true, ""},
+      // Any other word is no value of a switch: the switch turns on and the
+      // word is left over.
+      {{"--debug", "no"}, true, "no "},
+      {{"--debug", "False"}, true, "False "},
+      {{"--debug", "--port", "7"}, true, ""},
+      {{"--debug", "-1"}, true, "-1 "},
+  };
+  for (const Case& c : cases) {
+    CoachOptions options;
+    options.debug = !c.debug;
+    CmdLineParser parser = fromArgv(c.args);
+    parser.parse(options.map);
+    EXPECT_EQ(options.debug, c.debug) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(printed(parser), c.left) << c.args[0] << " " << c.args.back();
+    EXPECT_FALSE(parser.valueRefused());
+  }
+}
+
+TEST(CmdLineParser, ReportsLeftoversWithTheNearestKnownName) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string report;
+  };
+  const std::vector<Case> cases = {
+      // A stray word: the second word of a team name given without quotes.
+      {{"-t", "My", "WE"},
+       "H ***WARNING*** no option takes the word [WE] (a value of several words needs "
+       "quotes)\n"},
+      // A name written without its dashes.
+      {{"prot", "7"},
+       "H ***WARNING*** no option takes the word [prot] (a value of several words needs "
+       "quotes), nearest known [--port]\n"
+       "H ***WARNING*** no option takes the word [7] (a value of several words needs quotes)\n"},
+      // A slip in the name of an option, known to either map; the word after
+      // an unknown option is its value.
+      {{"--hots", "server", "--relpay"},
+       "H ***WARNING*** unknown option [--hots], nearest known [--host]\n"
+       "H ***WARNING*** unknown option [--relpay], nearest known [--replay]\n"},
+      // An unknown option like no known one has said all there is to say.
+      {{"--frobnicate", "x"}, ""},
+      {{"--port", "7"}, ""},
+  };
+  for (const Case& c : cases) {
+    CoachOptions options;
+    bool replay = false;
+    ParamMap other;
+    other.add()("replay", "", BoolSwitch(&replay), "");
+    CmdLineParser parser = fromArgv(c.args);
+    parser.parse(options.map);
+    parser.parse(other);
+    std::ostringstream os;
+    parser.reportLeftovers(os, "H ");
+    EXPECT_EQ(os.str(), c.report) << c.args[0];
+  }
+}
+
 TEST(CmdLineParser, InvalidValueKeepsTheOldValue) {
   CoachOptions options;
   CmdLineParser parser = fromArgv({"--port", "60 00", "--use_eye", "Off"});

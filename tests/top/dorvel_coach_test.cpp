@@ -202,7 +202,7 @@ TEST_F(DorvelCoachTest, RefusesToStartWithABadSubstitutionOrder) {
     CaptureStdout out;
     CaptureStderr err;
     EXPECT_FALSE(coach.init(&client, 3, argv)) << c.order;
-    EXPECT_EQ(err.str(), "KORVAN_base coach: ***ERROR*** bad --substitution_order [" +
+    EXPECT_EQ(err.str(), "KORVAN_base coach: [0, 0] ***ERROR*** bad --substitution_order [" +
                              std::string(c.order) + "]: " + c.problem + advice + "\n")
         << c.order;
   }
@@ -703,8 +703,9 @@ TEST_F(DorvelCoachTest, SayMessagesItCannotReadAreCountedUnlessReportsAreAsked) 
   const std::string report =
       "InterceptMessageParser::parse()  Illegal player number. message = [z*f3jM_)Z]\n";
   const std::string summary =
-      "KORVAN_base coach: ***WARNING*** 1 say message of player 8 could not be read "
-      "(--say_reports true prints the decoders' reports)\n";
+      "KORVAN_base coach: [1, 0] ***WARNING*** 1 say message of player 8 could not be read "
+      "(a team that speaks a say protocol of its own gives --hear_say false; --say_reports "
+      "true prints the decoders' reports)\n";
   for (const bool say_reports : {false, true}) {
     CoachRun run({"--say_reports", say_reports ? "true" : "false"});
     ASSERT_TRUE(run.started);

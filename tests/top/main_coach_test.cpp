@@ -144,22 +144,51 @@ TEST_F(MainCoach, HelpPrintsBannersAndThreeSectionsAndEndsWithoutConnecting) {
   EXPECT_EQ(std::vector<std::string>(), server.drainTexts());
 }
 
-TEST_F(MainCoach, GivesUpOnASilentServerWithStatusZero) {
-  UdpPeer server;
-  ScratchDir dir;
-  CoachProcess coach(dir, serverOptions(server, {"--server_wait_seconds", "0"}));
-  ASSERT_EQ("(init KORVAN_base (version 13))", server.receiveText());
-  server.reply("(init l ok)");
-  EXPECT_EQ(0, coach.wait());
+// A server that goes silent before the match's end ends the run with a
+// status of its own, or with 0 as the plain coach does.
+TEST_F(MainCoach, GivesUpOnASilentServerWithTheStatusOfAnUnfinishedMatch) {
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    std::string out_end;
+    std::string err;
+  };
+  const std::string waited = "KORVAN_base coach: waited 0 seconds. server down??\n";
+  const std::vector<Case> cases = {
+      {{},
+       2,
+       waited + "KORVAN_base coach: [0, 0] summary: substitutions before kick-off: 0, 0 answered\n"
+                "KORVAN_base coach: [0, 0] summary: refreshes: none\n"
+                "KORVAN_base coach: [0, 0] summary: opponents determined: 0 (substitutions seen: "
+                "0)\n"
+                "KORVAN_base coach: [0, 0] summary: announcements: 0, 0 answered\n"
+                "KORVAN_base coach: [0, 0] summary: warnings: none\n"
+                "KORVAN_base coach: finished.\n",
+       "KORVAN_base coach: [0, 0] ***ERROR*** the server went silent at cycle 0, before the "
+       "match's end at cycle 6000: exit status 2\n"},
+      {{"--unfinished_match_status", "0", "--summary", "false"},
+       0,
+       PROGRAM_RULE + waited + "KORVAN_base coach: finished.\n",
+       "KORVAN_base coach: [0, 0] ***ERROR*** the server went silent at cycle 0, before the "
+       "match's end at cycle 6000: exit status 0\n"},
+  };
+  for (const Case& c : cases) {
+    UdpPeer server;
+    ScratchDir dir;
+    std::vector<std::string> options = {"--server_wait_seconds", "0"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    CoachProcess coach(dir, serverOptions(server, options));
+    ASSERT_EQ("(init KORVAN_base (version 13))", server.receiveText());
+    server.reply("(init l ok)");
+    EXPECT_EQ(c.status, coach.wait());
 
-  const std::string out = coach.out();
-  EXPECT_NE(std::string::npos, out.find(PROGRAM_RULE)) << out;
-  EXPECT_TRUE(endsWith(out,
-                       "KORVAN_base coach: waited 0 seconds. server down??\n"
-                       "KORVAN_base coach: finished.\n"))
-      << out;
-  // Registered, then silent itself: a server gone gets no goodbye.
-  EXPECT_EQ(std::vector<std::string>{"(eye on)"}, server.drainTexts());
+    const std::string out = coach.out();
+    EXPECT_NE(std::string::npos, out.find(PROGRAM_RULE)) << out;
+    EXPECT_TRUE(endsWith(out, c.out_end)) << out;
+    EXPECT_EQ(c.err, coach.err());
+    // Registered, then silent itself: a server gone gets no goodbye.
+    EXPECT_EQ(std::vector<std::string>{"(eye on)"}, server.drainTexts());
+  }
 }
 
 // No server, a port nobody answers on, or no answer in time: the coach
@@ -247,7 +276,7 @@ TEST_F(MainCoach, FailedStartsEndWithOneFinishLineAndStatusOne) {
        nullptr,
        "Failed to open the offline client log file [/nonexistent/dir/KORVAN_base-coach.ocl]\n"},
       {"offline log to write unopenable",
-       {"--offline_logging", "--log_dir", "/nonexistent/dir"},
+       {"--offline_logging", "--log_dir", "/nonexistent/dir", "--log_dated", "false"},
        nullptr,
        "Failed to open the offline client log file [/nonexistent/dir/KORVAN_base-coach.ocl]\n"},
       {"unsupported version", {"--version", "14"}, nullptr, "Unsupported client version: 14\n"},
@@ -257,7 +286,7 @@ TEST_F(MainCoach, FailedStartsEndWithOneFinishLineAndStatusOne) {
        "KORVAN_base coach: no player of team KORVAN_base is connected; start the team's players "
        "first, then the coach.\n"},
       {"debug log unopenable",
-       {"--debug", "--log_dir", "/nonexistent/dir"},
+       {"--debug", "--log_dir", "/nonexistent/dir", "--log_dated", "false"},
        "(init l ok)",
        "Failed to open the debug log file [/nonexistent/dir/KORVAN_base-coach.log]\n"},
   };
@@ -408,8 +437,9 @@ TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
     const std::string offline_log = dir.file("Dorvel-coach.ocl");
     const std::string debug_log = dir.file("Dorvel-coach.log");
     std::vector<std::string> options = serverOptions(server);
-    options.insert(options.end(), {"-t", "Dorvel", "--offline_logging", "--debug", "--debug_system",
-                                   "--log_dir", dir.path(), "--no_such_option"});
+    options.insert(options.end(),
+                   {"-t", "Dorvel", "--offline_logging", "--debug", "--debug_system", "--log_dir",
+                    dir.path(), "--log_dated", "false", "--no_such_option"});
     CoachProcess coach(dir, options);
 
     // Running: registered, and the reply has been read.
@@ -434,7 +464,10 @@ TEST_F(MainCoach, SignalsEndTheRunWithGoodbyeAndStatusOne) {
         "Killed. Exiting...\n",
         coach.err())
         << signal;
-    EXPECT_TRUE(endsWith(coach.out(), PROGRAM_RULE + "Dorvel coach: finished.\n")) << coach.out();
+    EXPECT_TRUE(endsWith(coach.out(),
+                         "Dorvel coach: [0, 1] summary: warnings: parameters missing 1\n"
+                         "Dorvel coach: finished.\n"))
+        << coach.out();
     // Every received message is in the offline log, however the run ended.
     // The server's think, then the coach's own mark of its decision (a server
     // that has not said it is synchronous).
@@ -485,8 +518,8 @@ TEST_F(MainCoach, ARealTeamSpeakingItsOwnProtocolDoesNotMoveTheEstimate) {
     std::ofstream(dir.file("WEL-coach.ocl")) << capture;
     const std::string events = dir.file("WEL-coach.jsonl");
     CoachProcess coach(
-        dir, {"-t", "WEL", "--offline_client_mode", "--log_dir", dir.path(), "--event_logging",
-              "--condition_log_interval", "1", "--hear_say", hear_say});
+        dir, {"-t", "WEL", "--offline_client_mode", "--log_dir", dir.path(), "--log_dated",
+              "false", "--event_logging", "--condition_log_interval", "1", "--hear_say", hear_say});
     EXPECT_EQ(0, coach.wait());
     vemo_test::ConditionScore score;
     Replay r;

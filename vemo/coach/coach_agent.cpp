@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -25,6 +28,7 @@
 #include "vemo/common/basic_client.h"
 #include "vemo/common/game_mode.h"
 #include "vemo/common/game_time.h"
+#include "vemo/common/log_name.h"
 #include "vemo/common/logger.h"
 #include "vemo/common/player_param.h"
 #include "vemo/common/player_type.h"
@@ -64,17 +68,6 @@ class TextAppender : public std::streambuf {
  private:
   std::string& M_text;
 };
-
-// The word of an "(error WORD)" or "(warning WORD)" answer: what follows
-// the head up to the closing parenthesis, without blanks.
-std::string refusalWord(const char* msg) {
-  std::string word(msg);
-  word.erase(0, std::min(word.find(' '), word.size()));
-  word.erase(std::min(word.find(')'), word.size()));
-  word.erase(word.find_last_not_of(" \t\r\n") + 1);
-  word.erase(0, word.find_first_not_of(" \t\r\n"));
-  return word;
-}
 
 // b == a + 1 without overflowing at the top of the range (the cycle comes
 // from the network and may be anything).
@@ -143,6 +136,7 @@ class CoachAgentImpl {
         M_registration_held(false),
         M_team_wait_msec(-1),
         M_start_checked(false),
+        M_match_unfinished(false),
         M_tile_send_time(-1, 0),
         M_tile_send_count(0) {}
 
@@ -183,6 +177,13 @@ class CoachAgentImpl {
   // The first view or play mode after the registration has been looked at
   // for a start after kick-off.
   bool M_start_checked;
+  // The server went silent before the match's end.
+  bool M_match_unfinished;
+  // The date and time that start the log names of this run (with
+  // log_dated), and the offline client log a replay reads; empty until
+  // first asked for.
+  std::string M_log_stamp;
+  std::string M_replayed_log;
 
   // What was last said of the parameter messages: the receipt's revision
   // looked at (none at first, so that the first view looks even when no
@@ -527,7 +528,7 @@ void CoachAgent::handleTimeout(int, int waited_msec) {
       std::cout << M_config.teamName() << " coach: waited " << waited_msec / 1000
                 << " seconds. server down??" << std::endl;
       clearServerAlive();
-      M_impl->M_event_log.noteEnd("server_silent", 0);
+      noteSilentEnd();
       return;
     }
     doCheckBall();
@@ -588,13 +589,50 @@ void CoachAgent::reportNeverRegistered() const {
             << " its online-coach port (server::olcoach_port)?" << std::endl;
 }
 
+void CoachAgent::noteSilentEnd() {
+  // A server that stops after the match's last cycle lost no more than its
+  // time_over.
+  const ServerParam& param = ServerParam::i();
+  const long end = static_cast<long>(param.halfCycles()) * param.nrNormalHalfs();
+  const long cycle = M_impl->M_current_time.cycle();
+  if (end > 0 && cycle >= end) {
+    M_impl->M_event_log.noteEnd("server_silent", 0);
+    return;
+  }
+  M_impl->M_match_unfinished = true;
+  const int status = M_config.unfinishedMatchStatus();
+  M_impl->M_event_log.noteEnd("server_silent", status);
+  std::cerr << M_config.teamName() << " coach: " << M_impl->M_current_time
+            << " ***ERROR*** the server went silent at cycle " << cycle
+            << ", before the match's end at cycle " << end << ": exit status " << status
+            << std::endl;
+}
+
+bool CoachAgent::matchUnfinished() const { return M_impl->M_match_unfinished; }
+
 void CoachAgent::handleExit() { finalize(); }
 
 void CoachAgent::finalize() {
   if (M_client && M_client->isServerAlive()) {
     sendByeCommand();
   }
-  M_impl->M_audio_sensor.reportUnreadMessages(std::cerr, M_config.teamName() + " coach: ");
+  // At the coach's clock: the world model stops at the last view.
+  std::ostringstream head;
+  head << M_config.teamName() << " coach: " << M_impl->M_current_time << ' ';
+  const CoachAudioSensor& audio = M_impl->M_audio_sensor;
+  audio.reportUnreadMessages(std::cerr, head.str());
+  // A coach that never got in did nothing to sum up.
+  if (M_config.summary() && M_worldmodel.ourSide() != NEUTRAL) {
+    RunSummary& summary = M_impl->M_event_log.summary();
+    long unread = 0;
+    for (int unum = 1; unum <= 11; ++unum) {
+      unread += audio.unreadCount(unum);
+    }
+    if (unread > 0) {
+      summary.warning("unreadable say messages", unread);
+    }
+    summary.print(std::cout, head.str());
+  }
   std::cout << M_config.teamName() << " coach: finished." << std::endl;
   M_impl->M_event_log.end(M_impl->M_current_time, BasicClient::S_shutdown_requested != 0);
 }
@@ -612,22 +650,63 @@ void CoachAgent::sendByeCommand() {
   clearServerAlive();
 }
 
-std::string CoachAgent::logPath(const std::string& ext) const {
-  std::string path = M_config.logDir();
-  if (!path.empty() && path.back() != '/') {
-    path += '/';
+std::string CoachAgent::logDir() const {
+  std::string dir = M_config.logDir();
+  if (!dir.empty() && dir.back() != '/') {
+    dir += '/';
   }
-  return path + M_config.teamName() + "-coach" + ext;
+  return dir;
+}
+
+std::string CoachAgent::logPath(const std::string& ext) const {
+  std::string& stamp = M_impl->M_log_stamp;
+  if (M_config.logDated() && stamp.empty()) {
+    // Once per run, so that all its logs carry the same date and time.
+    stamp = logDateStamp(std::time(nullptr));
+  }
+  return logDir() + (M_config.logDated() ? stamp : std::string()) + M_config.teamName() + "-coach" +
+         ext;
 }
 
 std::string CoachAgent::debugLogPath() const { return logPath(M_config.debugLogExt()); }
 
-std::string CoachAgent::offlineLogPath() const { return logPath(M_config.offlineLogExt()); }
+std::string CoachAgent::offlineLogPath() const {
+  if (!M_client || M_client->clientMode() != BasicClient::OFFLINE || !M_config.logDated()) {
+    return logPath(M_config.offlineLogExt());
+  }
+  std::string& replayed = M_impl->M_replayed_log;
+  if (replayed.empty()) {
+    // The newest dated log of the team, else the one named without a date.
+    const std::string name = M_config.teamName() + "-coach" + M_config.offlineLogExt();
+    replayed = newestDatedFile(logDir().empty() ? "." : logDir(), name);
+    replayed = replayed.empty() ? logDir() + name : logDir() + replayed;
+  }
+  return replayed;
+}
+
+bool CoachAgent::overwritesReplayedLog(const std::string& path) {
+  if (!M_client || M_client->clientMode() != BasicClient::OFFLINE) {
+    return false;
+  }
+  std::error_code error;
+  const std::string replayed = offlineLogPath();
+  if (path != replayed && !std::filesystem::equivalent(path, replayed, error)) {
+    return false;
+  }
+  std::cerr << M_config.teamName() << " coach: ***ERROR*** the log [" << path
+            << "] is the offline client log being replayed; a replay never writes over it"
+            << std::endl;
+  failStart("start_failed");
+  return true;
+}
 
 std::string CoachAgent::eventLogPath() const { return logPath(".jsonl"); }
 
 bool CoachAgent::openDebugLog() {
   const std::string path = debugLogPath();
+  if (overwritesReplayedLog(path)) {
+    return false;
+  }
   dlog.open(path);
   if (!dlog.isOpen()) {
     std::cerr << M_config.teamName() << " coach: "
@@ -650,6 +729,9 @@ bool CoachAgent::openOfflineLog() {
 
 bool CoachAgent::openEventLog() {
   const std::string path = eventLogPath();
+  if (overwritesReplayedLog(path)) {
+    return false;
+  }
   if (!M_impl->M_event_log.open(path)) {
     std::cerr << "Failed to open the event log file [" << path << "]" << std::endl;
     failStart("start_failed");

@@ -97,6 +97,9 @@ class CoachAgent : public SoccerAgent {
   // reply that gives no side, or one never answered. The run then ends at
   // once.
   bool startFailed() const;
+  // Whether the server went silent (stopped or killed) before the match's
+  // last cycle; the run then ends with unfinished_match_status.
+  bool matchUnfinished() const;
 
   // Open the debug log / offline client log / event log at their configured
   // paths. A failure is reported, ends the run as a failed start and answers
@@ -104,8 +107,10 @@ class CoachAgent : public SoccerAgent {
   bool openDebugLog();
   bool openOfflineLog();
   bool openEventLog();
-  // The configured log paths: log_dir, team name, "-coach" and extension
-  // (".jsonl" for the event log).
+  // The configured log paths: log_dir, with log_dated the run's date and
+  // time (YYYYMMDDhhmmss-), team name, "-coach" and extension (".jsonl" for
+  // the event log). A replay with log_dated reads the newest dated offline
+  // log of the team in log_dir, else the one without a date.
   std::string debugLogPath() const;
   std::string offlineLogPath() const;
   std::string eventLogPath() const;
@@ -244,12 +249,21 @@ class CoachAgent : public SoccerAgent {
   // Reports the server's error answer to the registration (its word) in
   // plain words.
   void reportRefusedRegistration(const std::string& reason) const;
+  // The end of a run whose server went silent: after the match's last
+  // cycle as a whole match, before it with its own line and status.
+  void noteSilentEnd();
   // Ends the run as a failed start; reason goes to the event log's end.
   void failStart(const char* reason);
   // Writes the team name, " coach: " and the world model's time to os.
   std::ostream& printHead(std::ostream& os) const;
-  // log_dir (with a closing '/' when not empty), team name, "-coach", ext.
+  // log_dir with a closing '/' when not empty.
+  std::string logDir() const;
+  // logDir(), the run's date and time with log_dated, team name, "-coach",
+  // ext.
   std::string logPath(const std::string& ext) const;
+  // In a replay, whether path is the offline client log it reads; then
+  // reported, and the run ends as a failed start.
+  bool overwritesReplayedLog(const std::string& path);
   // doSayFreeform without the record in the event log.
   bool sayFreeform(const std::string& msg);
 };

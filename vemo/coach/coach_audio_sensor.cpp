@@ -199,7 +199,9 @@ void CoachAudioSensor::reportUnreadMessages(std::ostream& os, const std::string&
     if (count > 0) {
       os << head << "***WARNING*** " << count
          << (count == 1 ? " say message of player " : " say messages of player ") << unum
-         << " could not be read (--say_reports true prints the decoders' reports)" << std::endl;
+         << " could not be read (a team that speaks a say protocol of its own gives "
+            "--hear_say false; --say_reports true prints the decoders' reports)"
+         << std::endl;
     }
   }
 }

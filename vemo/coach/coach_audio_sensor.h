@@ -72,10 +72,11 @@ class CoachAudioSensor {
   // end; 0 for any other number.
   long unreadCount(int unum) const;
   // With say reports off, writes to os one line per own player with unread
-  // messages: head (e.g. the team name and " coach: "), "***WARNING*** ", the
+  // messages: head (e.g. the team name, " coach: " and the time), "***WARNING*** ", the
   // count, " say messages of player " (" say message" for one), the number
-  // and " could not be read (--say_reports true prints the decoders'
-  // reports)". With say reports on it writes nothing.
+  // and " could not be read", then the ways out: --hear_say false for a
+  // team with a say protocol of its own, --say_reports true for the
+  // decoders' reports. With say reports on it writes nothing.
   void reportUnreadMessages(std::ostream& os, const std::string& head) const;
 
   // The own team's name between double quotes; empty until set.

@@ -17,6 +17,7 @@ void CoachConfig::setDefaultParam() {
   M_interval_msec = 50;
   M_server_wait_seconds = 5;
   M_wait_for_team = 0;
+  M_unfinished_match_status = 2;
 
   M_host = "localhost";
   M_port = 6002;
@@ -44,6 +45,8 @@ void CoachConfig::setDefaultParam() {
   M_debug_log_ext = ".log";
   M_event_logging = false;
   M_condition_log_interval = 10;
+  M_log_dated = true;
+  M_summary = true;
 
   M_debug_system = false;
   M_debug_sensor = false;
@@ -75,6 +78,7 @@ void CoachConfig::createParamMap(ParamMap& param_map) {
       ("interval_msec", "", &M_interval_msec, "", IntRange{10, INT_MAX})
       ("server_wait_seconds", "", &M_server_wait_seconds, "", IntRange{0, INT_MAX})
       ("wait_for_team", "", &M_wait_for_team, "", IntRange{0, INT_MAX})
+      ("unfinished_match_status", "", &M_unfinished_match_status, "", IntRange{0, 255})
       ("host", "h", &M_host, "")
       ("port", "p", &M_port, "", IntRange{1, 65535})
       ("compression", "", &M_compression, "", IntRange{-1, 9})
@@ -98,6 +102,8 @@ void CoachConfig::createParamMap(ParamMap& param_map) {
       ("debug_log_ext", "", &M_debug_log_ext, "")
       ("event_logging", "", BoolSwitch(&M_event_logging), "")
       ("condition_log_interval", "", &M_condition_log_interval, "")
+      ("log_dated", "", &M_log_dated, "")
+      ("summary", "", &M_summary, "")
       ("debug_system", "", BoolSwitch(&M_debug_system), "")
       ("debug_sensor", "", BoolSwitch(&M_debug_sensor), "")
       ("debug_world", "", BoolSwitch(&M_debug_world), "")

@@ -42,6 +42,9 @@ class CoachConfig {
   // Seconds to go on registering, every half second, while the server
   // answers that the team has no players yet; 0 gives up at once.
   int waitForTeam() const { return M_wait_for_team; }
+  // The exit status when the server goes silent (stopped or killed) before
+  // the match's end; 0 ends such a run as a whole match does.
+  int unfinishedMatchStatus() const { return M_unfinished_match_status; }
 
   const std::string& host() const { return M_host; }
   int port() const { return M_port; }
@@ -80,6 +83,12 @@ class CoachConfig {
   // Cycles between two records of the players' estimated condition in the
   // event log: 1 records every cycle, 0 or less none.
   int conditionLogInterval() const { return M_condition_log_interval; }
+  // Whether the log names start with the date and time of the run's start
+  // (YYYYMMDDhhmmss-, as the server dates its own logs), so that no run
+  // writes over another's; a replay then reads the newest dated offline log.
+  bool logDated() const { return M_log_dated; }
+  // Whether the end of the run prints what the coach did.
+  bool summary() const { return M_summary; }
 
   // Debug level switches; they take effect only when debug() is on.
   bool debugSystem() const { return M_debug_system; }
@@ -107,6 +116,7 @@ class CoachConfig {
   int M_interval_msec;
   int M_server_wait_seconds;
   int M_wait_for_team;
+  int M_unfinished_match_status;
 
   std::string M_host;
   int M_port;
@@ -134,6 +144,8 @@ class CoachConfig {
   std::string M_debug_log_ext;
   bool M_event_logging;
   int M_condition_log_interval;
+  bool M_log_dated;
+  bool M_summary;
 
   bool M_debug_system;
   bool M_debug_sensor;

@@ -9,6 +9,7 @@
 #include "vemo/coach/parameter_receipt.h"
 #include "vemo/coach/player_condition.h"
 #include "vemo/coach/player_type_analyzer.h"
+#include "vemo/coach/text_scan.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/player_param.h"
 #include "vemo/common/player_type.h"
@@ -63,6 +64,7 @@ void EventLog::registered(const GameTime& time, const std::string& team_name, ch
 }
 
 void EventLog::resent(const GameTime& time, const char* what, int attempt) {
+  M_summary.warning(std::string("resent ") + what);
   if (!isOpen()) {
     return;
   }
@@ -70,6 +72,7 @@ void EventLog::resent(const GameTime& time, const char* what, int attempt) {
 }
 
 void EventLog::lateRegistration(const GameTime& time, const std::vector<const char*>& skipped) {
+  M_summary.warning("late registration");
   if (!isOpen()) {
     return;
   }
@@ -77,6 +80,7 @@ void EventLog::lateRegistration(const GameTime& time, const std::vector<const ch
 }
 
 void EventLog::compressionDetected(const GameTime& time, bool on) {
+  M_summary.warning("compression switched");
   if (!isOpen()) {
     return;
   }
@@ -135,6 +139,7 @@ void EventLog::playerTypesOffered(const GameTime& time, const PlayerTypeSet& typ
 }
 
 void EventLog::substitution(const GameTime& time, int unum, int type, bool sent) {
+  M_summary.substitution(time.cycle(), unum, type, sent);
   if (!isOpen()) {
     return;
   }
@@ -143,6 +148,7 @@ void EventLog::substitution(const GameTime& time, int unum, int type, bool sent)
 
 void EventLog::refresh(const GameTime& time, int unum, int type, const char* reason, long saving,
                        bool sent) {
+  M_summary.refresh(unum, type);
   if (!isOpen()) {
     return;
   }
@@ -152,6 +158,9 @@ void EventLog::refresh(const GameTime& time, int unum, int type, const char* rea
 }
 
 void EventLog::parametersMissing(const GameTime& time, const ParameterReceipt& receipt) {
+  if (!receipt.complete()) {
+    M_summary.warning("parameters missing");
+  }
   if (!isOpen()) {
     return;
   }
@@ -167,6 +176,7 @@ void EventLog::playerTypesMissing(const GameTime& time, const ParameterReceipt& 
 }
 
 void EventLog::refreshForgotten(const GameTime& time, int unum, int type) {
+  M_summary.refreshForgotten(unum, type);
   if (!isOpen()) {
     return;
   }
@@ -174,6 +184,7 @@ void EventLog::refreshForgotten(const GameTime& time, int unum, int type) {
 }
 
 void EventLog::substitutionAccepted(const GameTime& time, int unum, int type) {
+  M_summary.substitutionAccepted(unum, type);
   if (!isOpen()) {
     return;
   }
@@ -181,17 +192,18 @@ void EventLog::substitutionAccepted(const GameTime& time, int unum, int type) {
 }
 
 void EventLog::opponentSubstitution(const GameTime& time, int unum) {
-  if (!isOpen() || !isUnum(unum)) {
+  if (!isUnum(unum)) {
     return;
   }
+  M_summary.opponentSubstitution();
   M_opponent_types[unum - 1] = -1;
+  if (!isOpen()) {
+    return;
+  }
   writeEvent(M_out, "opponent_substitution", time, {{"unum", unum}});
 }
 
 void EventLog::determinations(const GlobalWorldModel& world) {
-  if (!isOpen()) {
-    return;
-  }
   for (int unum = 1; unum <= 11; ++unum) {
     const int type = world.heteroID(world.theirSide(), unum);
     int& known = M_opponent_types[unum - 1];
@@ -200,16 +212,20 @@ void EventLog::determinations(const GlobalWorldModel& world) {
     // type, silently: that is no determination.
     const bool goalie_taken_for_default = player && player->goalie() && !world.analyzeMotion();
     if (known == -1 && type != -1 && !goalie_taken_for_default) {
-      const char* check = world.analyzer().settledBy(unum);
-      writeEvent(
-          M_out, "determined", world.time(),
-          {{"unum", unum}, {"type", type}, {"check", check && *check ? Event(check) : Event()}});
+      M_summary.determined();
+      if (isOpen()) {
+        const char* check = world.analyzer().settledBy(unum);
+        writeEvent(
+            M_out, "determined", world.time(),
+            {{"unum", unum}, {"type", type}, {"check", check && *check ? Event(check) : Event()}});
+      }
     }
     known = type;
   }
 }
 
 void EventLog::announcement(const GameTime& time, const std::string& text, bool sent) {
+  M_summary.announcement(sent);
   if (!isOpen()) {
     return;
   }
@@ -217,6 +233,7 @@ void EventLog::announcement(const GameTime& time, const std::string& text, bool 
 }
 
 void EventLog::announcementAccepted(const GameTime& time) {
+  M_summary.announcementAccepted();
   if (!isOpen()) {
     return;
   }
@@ -224,6 +241,7 @@ void EventLog::announcementAccepted(const GameTime& time) {
 }
 
 void EventLog::refusal(const GameTime& time, const char* reply) {
+  M_summary.warning("refusal " + refusalWord(reply));
   if (!isOpen()) {
     return;
   }
@@ -267,12 +285,14 @@ void EventLog::condition(const GameTime& time, const GlobalWorldModel& world,
 }
 
 void EventLog::cycleJump(const GameTime& time, const GameTime& from) {
+  M_summary.warning("cycle jump");
   if (isOpen()) {
     writeEvent(M_out, "cycle_jump", time, {{"from", from.cycle()}, {"to", time.cycle()}});
   }
 }
 
 void EventLog::foreignSpeaker(const GameTime& time, int unum) {
+  M_summary.warning("own say protocol");
   if (isOpen()) {
     writeEvent(M_out, "foreign_speaker", time, {{"unum", unum}});
   }

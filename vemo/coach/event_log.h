@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "vemo/coach/run_summary.h"
+
 namespace vemo {
 
 class GameTime;
@@ -19,8 +21,9 @@ class ServerParam;
 // What the coach learned and did, for people and tools: one JSON object per
 // line, each with its "event" name and the server time ("cycle",
 // "stopped"), written and flushed as it happens so that the file is whole
-// however the process ends. Every call does nothing while the log is
-// closed; texts from the network are written with invalid bytes replaced.
+// however the process ends. Every call writes nothing while the log is
+// closed, but tells the run's summary all the same; texts from the network
+// are written with invalid bytes replaced.
 class EventLog {
  public:
   EventLog();
@@ -99,6 +102,10 @@ class EventLog {
   // Notes why the run is ending and the exit status that goes with it; the
   // first note stands.
   void noteEnd(const char* reason, int status);
+  // What the run did, as the calls above told it, log or no log.
+  const RunSummary& summary() const { return M_summary; }
+  RunSummary& summary() { return M_summary; }
+
   // Writes the end event and closes the log: the noted reason and status,
   // or "signal" and 1 when killed.
   void end(const GameTime& time, bool killed);
@@ -109,6 +116,7 @@ class EventLog {
   std::array<int, 11> M_opponent_types;
   const char* M_end_reason;
   int M_end_status;
+  RunSummary M_summary;
 };
 
 }  // namespace vemo

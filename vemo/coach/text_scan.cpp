@@ -1,5 +1,6 @@
 #include "vemo/coach/text_scan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,15 @@ bool scanLong(const char*& p, long& value) {
   }
   p = end;
   return true;
+}
+
+std::string refusalWord(const char* msg) {
+  std::string word(msg);
+  word.erase(0, std::min(word.find(' '), word.size()));
+  word.erase(std::min(word.find(')'), word.size()));
+  word.erase(word.find_last_not_of(" \t\r\n") + 1);
+  word.erase(0, word.find_first_not_of(" \t\r\n"));
+  return word;
 }
 
 }  // namespace vemo

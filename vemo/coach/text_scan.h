@@ -2,6 +2,7 @@
 #define VEMO_COACH_TEXT_SCAN_H
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace vemo {
@@ -25,6 +26,10 @@ bool scanToken(const char*& p, std::size_t max_length, std::string_view& token);
 // "%ld": blanks, an optional sign and decimal digits; a number out of range
 // gives the nearest end of the range, as sscanf does.
 bool scanLong(const char*& p, long& value);
+
+// The word of an "(error WORD)" or "(warning WORD)" answer: what follows
+// the head up to the closing parenthesis, without blanks.
+std::string refusalWord(const char* msg);
 
 }  // namespace vemo
 

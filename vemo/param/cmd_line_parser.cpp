@@ -23,6 +23,13 @@ bool looksLikeOption(const std::string& item) {
          item[1] != '.';
 }
 
+// The words a switch takes as its value when one follows it; any other
+// item after a switch is left for what comes next.
+bool isSwitchValue(const std::string& item) {
+  return item == "true" || item == "false" || item == "on" || item == "off" || item == "1" ||
+         item == "0";
+}
+
 // "--name=value" becomes "--name" and "value", split at the first '=' only,
 // so values may hold further equals signs. Items that are not dash-led, and
 // items quoted before the '=', stay whole.
@@ -57,6 +64,9 @@ CmdLineParser::CmdLineParser(const std::list<std::string>& args)
     : M_args(args), M_value_refused(false) {}
 
 bool CmdLineParser::parse(ParamMap& param_map) {
+  for (const ParamMap::ParamNameMap::value_type& entry : param_map.longNameMap()) {
+    M_known_names.insert(entry.first);
+  }
   auto it = M_args.begin();
   while (it != M_args.end()) {
     std::string name;
@@ -86,7 +96,13 @@ bool CmdLineParser::parse(ParamMap& param_map) {
     }
 
     if (param->isSwitch()) {
-      param->analyze("");
+      const auto value_it = std::next(it);
+      if (value_it != M_args.end() && isSwitchValue(*value_it)) {
+        param->analyze(*value_it);
+        M_args.erase(value_it);
+      } else {
+        param->analyze("");
+      }
       M_parsed_option_names.push_back(param->longName());
       it = M_args.erase(it);
       continue;
@@ -130,6 +146,32 @@ int CmdLineParser::count(const std::string& long_name) const {
 }
 
 bool CmdLineParser::failed() const { return M_args.size() > M_positional_args.size(); }
+
+void CmdLineParser::reportLeftovers(std::ostream& os, const std::string& head) const {
+  bool after_unknown_option = false;
+  for (const std::string& item : M_args) {
+    const bool option = isLongOption(item) || isShortOption(item);
+    if (option) {
+      const std::string name = item.substr(isLongOption(item) ? 2 : 1);
+      const std::string nearest = nearestName(name, M_known_names);
+      if (!nearest.empty()) {
+        os << head << "***WARNING*** unknown option [" << excerpt(item) << "], nearest known [--"
+           << nearest << "]" << std::endl;
+      }
+    } else if (!after_unknown_option) {
+      // Most often the second word of a value given without quotes.
+      const std::string nearest = nearestName(item, M_known_names);
+      os << head << "***WARNING*** no option takes the word [" << excerpt(item)
+         << "] (a value of several words needs quotes)";
+      if (!nearest.empty()) {
+        os << ", nearest known [--" << nearest << "]";
+      }
+      os << std::endl;
+    }
+    // The word after an unknown option is taken for its value.
+    after_unknown_option = option;
+  }
+}
 
 std::ostream& CmdLineParser::print(std::ostream& os) const {
   for (const std::string& item : M_args) {

@@ -3,6 +3,7 @@
 
 #include <list>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ class CmdLineParser : public ParamParser {
   // Takes the items exactly as given, without splitting.
   explicit CmdLineParser(const std::list<std::string>& args);
 
-  // Consumes the options param_map registers (with their values). A value
+  // Consumes the options param_map registers (with their values); a switch
+  // takes the word after it as its value when that is true, false, on, off,
+  // 1 or 0, and is turned on otherwise. A value
   // the option refuses, or a valued option with no value after it (the end
   // of the list, or another option), gets one report on std::cerr naming the
   // option and the value (shown as excerpt() shows text); the option is then
@@ -43,6 +46,12 @@ class CmdLineParser : public ParamParser {
   // (shown as excerpt() shows text).
   std::ostream& print(std::ostream& os) const;
 
+  // Writes a line, starting with head, for each item left over that the
+  // list of print() alone leaves unexplained: an unknown option near the
+  // name of one that any parse knew (a slip), and a word that no option
+  // takes (the word right after an unknown option is taken for its value).
+  void reportLeftovers(std::ostream& os, const std::string& head) const;
+
   // The remaining items that are not options, found by the last parse.
   const std::vector<std::string>& positionalArgs() const { return M_positional_args; }
 
@@ -50,6 +59,8 @@ class CmdLineParser : public ParamParser {
   std::list<std::string> M_args;
   std::vector<std::string> M_positional_args;
   std::vector<std::string> M_parsed_option_names;
+  // The long names of every map parsed against.
+  std::set<std::string> M_known_names;
   bool M_value_refused;
 };
 

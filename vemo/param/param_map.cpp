@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 namespace vemo {
@@ -366,7 +367,7 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string ParamMap::nearestLongName(const std::string& name) const {
+std::string nearestName(const std::string& name, const std::set<std::string>& names) {
   // A name longer than any option is no slip of the hand; the bound also
   // keeps the table small whatever a file holds.
   static const std::string::size_type S_max_name_length = 64;
@@ -375,14 +376,22 @@ std::string ParamMap::nearestLongName(const std::string& name) const {
   }
   std::size_t best = std::max<std::size_t>(1, name.size() / 3) + 1;
   std::string nearest;
-  for (const auto& entry : M_long_name_map) {
-    const std::size_t distance = editDistance(name, entry.first);
+  for (const std::string& known : names) {
+    const std::size_t distance = editDistance(name, known);
     if (distance < best) {
       best = distance;
-      nearest = entry.first;
+      nearest = known;
     }
   }
   return nearest;
+}
+
+std::string ParamMap::nearestLongName(const std::string& name) const {
+  std::set<std::string> names;
+  for (const auto& entry : M_long_name_map) {
+    names.insert(entry.first);
+  }
+  return nearestName(name, names);
 }
 
 void ParamMap::remove(const std::string& long_name) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,12 @@ class ParamSwitch : public ParamEntity {
   bool* M_value_ptr;
 };
 
+// The name among names nearest to name by edit distance (a letter added,
+// dropped, changed or two swapped), when it is near enough to be a slip of
+// the hand: at most a third of name's letters, at least one. Empty
+// otherwise.
+std::string nearestName(const std::string& name, const std::set<std::string>& names);
+
 // A named group of options, filled once by a chained registration:
 //   map.add()("port", "p", &port, "server port")("host", "h", &host, "");
 // Not copyable: the registrar refers back to its map.
@@ -238,10 +245,7 @@ class ParamMap {
   // Options ordered by long name.
   const ParamNameMap& longNameMap() const { return M_long_name_map; }
 
-  // The registered long name nearest to name by edit distance (a letter
-  // added, dropped, changed or two swapped), when it is near enough to be a
-  // slip of the hand: at most a third of name's letters, at least one.
-  // Empty otherwise.
+  // The registered long name nearest to name, as nearestName() finds it.
   std::string nearestLongName(const std::string& name) const;
 
   // Removes the option with this long name (and its short name); silent when absent.
