@@ -319,6 +319,77 @@ TEST_F(CoachAgent, LogPathsJoinDirectoryTeamAndExtension) {
   }
 }
 
+TEST_F(CoachAgent, DatedLogsShareTheStampOfTheRun) {
+  Agent agent({"--log_dated", "true"});
+  const std::regex dated("/tmp/([0-9]{14}-)KORVAN_base-coach\\.(log|ocl|jsonl)");
+  std::smatch debug;
+  std::smatch offline;
+  std::smatch events;
+  const std::string debug_path = agent.coach.debugLogPath();
+  const std::string offline_path = agent.coach.offlineLogPath();
+  const std::string event_path = agent.coach.eventLogPath();
+  ASSERT_TRUE(std::regex_match(debug_path, debug, dated)) << debug_path;
+  ASSERT_TRUE(std::regex_match(offline_path, offline, dated)) << offline_path;
+  ASSERT_TRUE(std::regex_match(event_path, events, dated)) << event_path;
+  EXPECT_EQ(debug[1], offline[1]);
+  EXPECT_EQ(debug[1], events[1]);
+}
+
+// A replay reads the newest dated offline log of its team and writes its
+// own logs under its own date, never over the match's.
+TEST_F(CoachAgent, DatedReplayReadsTheNewestLogAndKeepsTheMatchsLogs) {
+  TempDir dir;
+  const std::string older = dir.path() + "/20200101000000-KORVAN_base-coach.ocl";
+  const std::string newest = dir.path() + "/20210101000000-KORVAN_base-coach.ocl";
+  const std::string match_events = dir.path() + "/20210101000000-KORVAN_base-coach.jsonl";
+  std::ofstream(older) << "(init r ok)\n";
+  std::ofstream(newest) << "(init l ok)\n";
+  std::ofstream(match_events) << "the match's own\n";
+  Agent agent({"--log_dated", "true", "--offline_client_mode", "--event_logging", "--log_dir",
+               dir.path()});
+  ASSERT_TRUE(agent.init_ok);
+  EXPECT_EQ(agent.coach.offlineLogPath(), newest);
+  CaptureStdout out;
+  CaptureStderr err;
+  agent.client.run(&agent.coach);
+  EXPECT_EQ(agent.coach.world().ourSide(), vemo::LEFT);
+  EXPECT_EQ(readFile(match_events), "the match's own\n");
+  EXPECT_NE(agent.coach.eventLogPath(), match_events);
+  EXPECT_EQ(vemo_test::occurrences(readFile(agent.coach.eventLogPath()), "{\"event\":\"end\""),
+            1u);
+  std::filesystem::remove(agent.coach.eventLogPath());
+}
+
+TEST_F(CoachAgent, ReplayNeverWritesOverTheLogItReads) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* replayed;  // the file name of the log replayed
+  };
+  const std::vector<Case> cases = {
+      {{"--event_logging", "--offline_log_ext", ".jsonl"}, "KORVAN_base-coach.jsonl"},
+      {{"--debug", "--debug_log_ext", ".ocl"}, "KORVAN_base-coach.ocl"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string replayed = dir.path() + "/" + c.replayed;
+    std::ofstream(replayed) << "(init l ok)\n";
+    std::vector<std::string> options = {"--log_dated", "false", "--offline_client_mode",
+                                        "--log_dir", dir.path()};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    Agent agent(options);
+    CaptureStdout out;
+    CaptureStderr err;
+    agent.client.run(&agent.coach);
+    EXPECT_TRUE(agent.coach.startFailed()) << c.replayed;
+    EXPECT_EQ(readFile(replayed), "(init l ok)\n") << c.replayed;
+    EXPECT_NE(err.str().find("KORVAN_base coach: ***ERROR*** the log [" + replayed +
+                             "] is the offline client log being replayed; a replay never writes "
+                             "over it\n"),
+              std::string::npos)
+        << err.str();
+  }
+}
+
 TEST_F(CoachAgent, UnopenableLogsStopTheRun) {
   {
     // The debug log opens when the registration is answered.

@@ -208,6 +208,42 @@ TEST_F(DorvelCoachTest, RefusesToStartWithABadSubstitutionOrder) {
   }
 }
 
+// What no option takes is warned about in the words of every coach, then
+// explained: a word left over, a slip in a name. The start goes on.
+TEST_F(DorvelCoachTest, WarnsOfWordsAndOptionsNoOptionTakes) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string err;
+  };
+  const std::string unsupported = "coach: ***WARNING*** detected unsupported options: ";
+  const std::vector<Case> cases = {
+      {{"-t", "My", "WE"},
+       unsupported + "WE \nMy coach: [0, 0] ***WARNING*** no option takes the word [WE] (a value "
+                     "of several words needs quotes)\n"},
+      {{"--event_logging", "false", "--compresion", "1"},
+       unsupported + "--compresion 1 \nKORVAN_base coach: [0, 0] ***WARNING*** unknown option "
+                     "[--compresion], nearest known [--compression]\n"},
+      {{"--substitution_ordre", "9,10"},
+       unsupported + "--substitution_ordre 9,10 \nKORVAN_base coach: [0, 0] ***WARNING*** unknown "
+                     "option [--substitution_ordre], nearest known [--substitution_order]\n"},
+      {{"--no_such_option"}, unsupported + "--no_such_option \n"},
+      {{"--event_logging", "off", "--debug", "0"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"dorvel_coach"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    vemo::BasicClient client;
+    DorvelCoach coach;
+    CaptureStdout out;
+    CaptureStderr err;
+    EXPECT_TRUE(coach.init(&client, static_cast<int>(argv.size()), argv.data())) << c.args[0];
+    EXPECT_EQ(err.str(), c.err) << c.args[0];
+    // A switch followed by a false word is off.
+    EXPECT_FALSE(coach.config().eventLogging()) << c.args[0];
+    EXPECT_FALSE(coach.config().debug()) << c.args[0];
+  }
+}
+
 TEST_F(DorvelCoachTest, SubstitutionWaitsBeforeKickOffForEveryParameterMessage) {
   std::vector<std::string> log;
   {
