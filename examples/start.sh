@@ -11,14 +11,20 @@
 # coach refused. The coach reads DIR/dorvel_coach.conf when there is one;
 # options after DIR go to the coach and win over that file.
 #
-# The script ends when the coach ends, with the coach's exit status (0 after
-# a whole match); the players go on by themselves. Each marked setting may
-# also come from the environment.
+# The script ends when the coach ends, with the coach's exit status; the
+# players go on by themselves. The statuses:
+#   0  a whole match: the referee's time_over, or silence after the last cycle
+#   1  the coach could not start (never registered, refused, a bad option or
+#      log), or it was killed
+#   2  the server went silent or was killed before the match's end
+#      (the coach's unfinished_match_status)
+#  64  this script was called without HOST and DIR
+# Each marked setting may also come from the environment.
 set -eu
 
 if [ $# -lt 2 ]; then
   echo "usage: start.sh HOST DIR [COACH OPTION...]" >&2
-  exit 2
+  exit 64
 fi
 HOST=$1
 DIR=$2
