@@ -345,8 +345,8 @@ TEST_F(CoachAgent, DatedReplayReadsTheNewestLogAndKeepsTheMatchsLogs) {
   std::ofstream(older) << "(init r ok)\n";
   std::ofstream(newest) << "(init l ok)\n";
   std::ofstream(match_events) << "the match's own\n";
-  Agent agent({"--log_dated", "true", "--offline_client_mode", "--event_logging", "--log_dir",
-               dir.path()});
+  Agent agent(
+      {"--log_dated", "true", "--offline_client_mode", "--event_logging", "--log_dir", dir.path()});
   ASSERT_TRUE(agent.init_ok);
   EXPECT_EQ(agent.coach.offlineLogPath(), newest);
   CaptureStdout out;
@@ -355,8 +355,7 @@ TEST_F(CoachAgent, DatedReplayReadsTheNewestLogAndKeepsTheMatchsLogs) {
   EXPECT_EQ(agent.coach.world().ourSide(), vemo::LEFT);
   EXPECT_EQ(readFile(match_events), "the match's own\n");
   EXPECT_NE(agent.coach.eventLogPath(), match_events);
-  EXPECT_EQ(vemo_test::occurrences(readFile(agent.coach.eventLogPath()), "{\"event\":\"end\""),
-            1u);
+  EXPECT_EQ(vemo_test::occurrences(readFile(agent.coach.eventLogPath()), "{\"event\":\"end\""), 1u);
   std::filesystem::remove(agent.coach.eventLogPath());
 }
 
@@ -382,7 +381,7 @@ TEST_F(CoachAgent, ReplayNeverWritesOverTheLogItReads) {
     agent.client.run(&agent.coach);
     EXPECT_TRUE(agent.coach.startFailed()) << c.replayed;
     EXPECT_EQ(readFile(replayed), "(init l ok)\n") << c.replayed;
-    EXPECT_NE(err.str().find("KORVAN_base coach: ***ERROR*** the log [" + replayed +
+    EXPECT_NE(err.str().find("KORVAN_base coach: [0, 0] ***ERROR*** the log [" + replayed +
                              "] is the offline client log being replayed; a replay never writes "
                              "over it\n"),
               std::string::npos)
@@ -855,10 +854,18 @@ TEST_F(CoachAgent, SilenceBeforeTheMatchsEndLeavesItUnfinished) {
   const std::vector<Case> cases = {
       {6000, {}, false, "", 0},
       {6001, {}, false, "", 0},
-      {5999, {}, true, "[5999, 0]" + silent + "5999, before the match's end at cycle 6000: exit "
-                       "status 2\n", 2},
-      {20, {"--unfinished_match_status", "9"}, true,
-       "[20, 0]" + silent + "20, before the match's end at cycle 6000: exit status 9\n", 9},
+      {5999,
+       {},
+       true,
+       "[5999, 0]" + silent +
+           "5999, before the match's end at cycle 6000: exit "
+           "status 2\n",
+       2},
+      {20,
+       {"--unfinished_match_status", "9"},
+       true,
+       "[20, 0]" + silent + "20, before the match's end at cycle 6000: exit status 9\n",
+       9},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -874,8 +881,7 @@ TEST_F(CoachAgent, SilenceBeforeTheMatchsEndLeavesItUnfinished) {
     session.coach.handleTimeout(1, 5050);
     EXPECT_FALSE(session.client.isServerAlive());
     EXPECT_EQ(session.coach.matchUnfinished(), c.unfinished) << c.last_view;
-    EXPECT_EQ(err.str().substr(before.size()),
-              c.err.empty() ? "" : "KORVAN_base coach: " + c.err)
+    EXPECT_EQ(err.str().substr(before.size()), c.err.empty() ? "" : "KORVAN_base coach: " + c.err)
         << c.last_view;
     session.coach.finalize();
     const std::vector<std::string> end = eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "end");

@@ -693,7 +693,8 @@ bool CoachAgent::overwritesReplayedLog(const std::string& path) {
   if (path != replayed && !std::filesystem::equivalent(path, replayed, error)) {
     return false;
   }
-  std::cerr << M_config.teamName() << " coach: ***ERROR*** the log [" << path
+  std::cerr << M_config.teamName() << " coach: " << M_impl->M_current_time
+            << " ***ERROR*** the log [" << path
             << "] is the offline client log being replayed; a replay never writes over it"
             << std::endl;
   failStart("start_failed");
