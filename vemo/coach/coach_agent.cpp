@@ -22,6 +22,7 @@
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/parameter_receipt.h"
 #include "vemo/coach/player_condition.h"
+#include "vemo/coach/run_summary.h"
 #include "vemo/coach/text_scan.h"
 #include "vemo/common/audio_codec.h"
 #include "vemo/common/audio_memory.h"
@@ -623,7 +624,8 @@ void CoachAgent::finalize() {
   audio.reportUnreadMessages(std::cerr, head.str());
   // A coach that never got in did nothing to sum up.
   if (M_config.summary() && M_worldmodel.ourSide() != NEUTRAL) {
-    RunSummary& summary = M_impl->M_event_log.summary();
+    // A copy: the unread messages count once however often this runs.
+    RunSummary summary = M_impl->M_event_log.summary();
     long unread = 0;
     for (int unum = 1; unum <= 11; ++unum) {
       unread += audio.unreadCount(unum);

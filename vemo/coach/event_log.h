@@ -104,7 +104,6 @@ class EventLog {
   void noteEnd(const char* reason, int status);
   // What the run did, as the calls above told it, log or no log.
   const RunSummary& summary() const { return M_summary; }
-  RunSummary& summary() { return M_summary; }
 
   // Writes the end event and closes the log: the noted reason and status,
   // or "signal" and 1 when killed.

@@ -2,8 +2,22 @@
 
 namespace vemo {
 
+const char* RunSummary::answerName(Answer answer) {
+  switch (answer) {
+    case Answer::NOT_SENT:
+      return "not sent";
+    case Answer::UNANSWERED:
+      return "unanswered";
+    case Answer::ANSWERED:
+      return "answered";
+    case Answer::FORGOTTEN:
+      return "forgotten";
+  }
+  return "";
+}
+
 void RunSummary::substitution(long cycle, int unum, int type, bool sent) {
-  M_changes.push_back({cycle, unum, type, sent, false, sent ? "unanswered" : "not sent"});
+  M_changes.push_back({cycle, unum, type, false, sent ? Answer::UNANSWERED : Answer::NOT_SENT});
 }
 
 void RunSummary::refresh(int unum, int type) {
@@ -14,8 +28,8 @@ void RunSummary::refresh(int unum, int type) {
 
 RunSummary::Change* RunSummary::waiting(int unum, int type) {
   for (auto change = M_changes.rbegin(); change != M_changes.rend(); ++change) {
-    if (change->unum == unum && change->type == type && change->sent &&
-        std::string(change->answer) != "answered") {
+    if (change->unum == unum && change->type == type &&
+        (change->answer == Answer::UNANSWERED || change->answer == Answer::FORGOTTEN)) {
       return &*change;
     }
   }
@@ -25,13 +39,14 @@ RunSummary::Change* RunSummary::waiting(int unum, int type) {
 void RunSummary::substitutionAccepted(int unum, int type) {
   // An answer forgotten may still come: it counts as answered.
   if (Change* change = waiting(unum, type)) {
-    change->answer = "answered";
+    change->answer = Answer::ANSWERED;
   }
 }
 
 void RunSummary::refreshForgotten(int unum, int type) {
-  if (Change* change = waiting(unum, type)) {
-    change->answer = "forgotten";
+  Change* change = waiting(unum, type);
+  if (change && change->answer == Answer::UNANSWERED) {
+    change->answer = Answer::FORGOTTEN;
   }
 }
 
@@ -57,13 +72,13 @@ void RunSummary::print(std::ostream& os, const std::string& head) const {
   std::string refreshes;
   for (const Change& change : M_changes) {
     const std::string what = "player " + std::to_string(change.unum) + " to type " +
-                             std::to_string(change.type) + " " + change.answer;
+                             std::to_string(change.type) + " " + answerName(change.answer);
     if (change.refresh) {
       refreshes +=
           (refreshes.empty() ? " " : ", ") + what + " (cycle " + std::to_string(change.cycle) + ")";
     } else if (change.cycle == 0) {
       ++before;
-      if (std::string(change.answer) == "answered") {
+      if (change.answer == Answer::ANSWERED) {
         ++before_answered;
       } else {
         before_open += "; " + what;

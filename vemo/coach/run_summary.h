@@ -38,17 +38,19 @@ class RunSummary {
   void print(std::ostream& os, const std::string& head) const;
 
  private:
+  enum class Answer { NOT_SENT, UNANSWERED, ANSWERED, FORGOTTEN };
   struct Change {
     long cycle;
     int unum;
     int type;
-    bool sent;
     bool refresh;
-    // "answered", "forgotten" or "unanswered".
-    const char* answer;
+    Answer answer;
   };
+  // "answered", "forgotten" and so on.
+  static const char* answerName(Answer answer);
 
-  // The last sent change of unum to type still waiting for its answer.
+  // The last sent change of unum to type not answered yet (a forgotten one
+  // may still be).
   Change* waiting(int unum, int type);
 
   std::vector<Change> M_changes;
