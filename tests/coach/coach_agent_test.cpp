@@ -414,7 +414,8 @@ TEST_F(CoachAgent, UnopenableLogsStopTheRun) {
     CaptureStderr err;
     EXPECT_FALSE(session.coach.handleStart());
     EXPECT_EQ(err.str(),
-              "Failed to open the event log file [/nonexistent/dir/KORVAN_base-coach.jsonl]\n");
+              "KORVAN_base coach: [0, 0] ***ERROR*** Failed to open the event log file "
+              "[/nonexistent/dir/KORVAN_base-coach.jsonl]\n");
   }
 }
 

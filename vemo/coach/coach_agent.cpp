@@ -736,7 +736,8 @@ bool CoachAgent::openEventLog() {
     return false;
   }
   if (!M_impl->M_event_log.open(path)) {
-    std::cerr << "Failed to open the event log file [" << path << "]" << std::endl;
+    std::cerr << M_config.teamName() << " coach: " << M_impl->M_current_time
+              << " ***ERROR*** Failed to open the event log file [" << path << "]" << std::endl;
     failStart("start_failed");
     return false;
   }
