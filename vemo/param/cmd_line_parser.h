@@ -25,12 +25,12 @@ class CmdLineParser : public ParamParser {
 
   // Consumes the options param_map registers (with their values); a switch
   // takes the word after it as its value when that is true, false, on, off,
-  // 1 or 0, and is turned on otherwise. A value
-  // the option refuses, or a valued option with no value after it (the end
-  // of the list, or another option), gets one report on std::cerr naming the
-  // option and the value (shown as excerpt() shows text); the option is then
-  // consumed all the same, so it is not reported again as unknown. Returns
-  // true when nothing at all is left in the argument list.
+  // 1 or 0, and is turned on otherwise. A value the option refuses, or a
+  // valued option with no value after it (the end of the list, or another
+  // option), gets one report on std::cerr naming the option and the value
+  // (shown as excerpt() shows text); the option is then consumed all the
+  // same, so it is not reported again as unknown. Returns true when nothing
+  // at all is left in the argument list.
   bool parse(ParamMap& param_map) override;
 
   // True once any parse refused a value or found an option without one.
