@@ -33,6 +33,7 @@
 #include "vemo/common/server_param.h"
 #include "vemo/common/team_graphic.h"
 #include "vemo/gz/gzcompressor.h"
+#include "vemo/param/line_reader.h"
 
 namespace {
 
@@ -1045,7 +1046,8 @@ TEST_F(CoachAgent, TeamNamesReplySetsTheNamesGiven) {
     agent.coach.parse(c.msg.c_str());
     EXPECT_EQ(agent.coach.world().teamNameLeft(), c.left) << c.msg;
     EXPECT_EQ(agent.coach.world().teamNameRight(), c.right) << c.msg;
-    EXPECT_EQ(out.str(), "KORVAN_base coach: [-1, 0] recv " + c.msg + "\n");
+    // Shown as every report shows a message: one line, at most 80 characters.
+    EXPECT_EQ(out.str(), "KORVAN_base coach: [-1, 0] recv " + vemo::excerpt(c.msg) + "\n");
   }
 }
 
@@ -1133,6 +1135,83 @@ TEST_F(CoachAgent, TypesReadBeforeTheServerParametersAreBuiltAgainOnThem) {
   }
   EXPECT_EQ(typeTable(), in_order);
   EXPECT_EQ(vemo::PlayerTypeSet::i().playerTypeMap().size(), 18u);
+}
+
+// The cycles between condition records are counted without overflow,
+// whatever the stamps say.
+TEST_F(CoachAgent, ConditionRecordsSurviveAnyStamp) {
+  LoggedAgent logged;
+  Agent& agent = logged.agent;
+  CaptureStderr err;
+  for (const char* cycle : {"10", "-99999999999999999999", "99999999999999999999", "-5", "20"}) {
+    agent.coach.parse(("(see_global " + std::string(cycle) +
+                       " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))")
+                          .c_str());
+  }
+  EXPECT_TRUE(agent.client.isServerAlive());
+  EXPECT_GE(vemo_test::occurrences(readFile(logged.path()), "\"event\":\"condition\""), 1u);
+}
+
+// Our player 2 standing at x in a view of cycle.
+std::string viewOfPlayer2(long cycle, double x) {
+  return "(see_global " + std::to_string(cycle) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)" +
+         " ((p \"KORVAN_base\" 2) " + std::to_string(x) + " 0 0 0 0 0))";
+}
+
+TEST_F(CoachAgent, LateServerParametersThenAJumpedViewKeepTheEstimateSound) {
+  // The types are built again on the late server parameters; the estimate
+  // must not go on with the types it looked up before.
+  vemo_test::ParamGuard fresh;
+  Agent agent;
+  agent.coach.parse("(init l ok)");
+  std::vector<std::string> params = realParameters();
+  std::rotate(params.begin(), params.begin() + 1, params.end());
+  for (std::size_t i = 0; i + 1 < params.size(); ++i) {
+    agent.coach.parse(params[i].c_str());
+  }
+  CaptureStderr err;
+  agent.coach.parse("(hear 1 referee play_on)");
+  agent.coach.parse(viewOfPlayer2(1, -10.0).c_str());
+  agent.coach.parse(viewOfPlayer2(2, -10.0).c_str());
+  ASSERT_TRUE(agent.coach.condition().condition(vemo::LEFT, 2).estimated);
+  agent.coach.parse(params.back().c_str());
+  agent.coach.parse(viewOfPlayer2(100, -10.0).c_str());
+  const vemo::PlayerCondition& after = agent.coach.condition().condition(vemo::LEFT, 2);
+  EXPECT_TRUE(after.estimated);
+  EXPECT_EQ(agent.coach.condition().jumpedFrom().cycle(), 2);
+  EXPECT_EQ(agent.coach.condition().bounds(vemo::LEFT, 2).high.stamina,
+            ServerParam::i().staminaMax());
+}
+
+// A type change the server sends before the coach knows its side: with the
+// registration's reply lost, the side comes from the team names after the
+// parameters and the changes made before the coach came.
+TEST_F(CoachAgent, TypeChangesBeforeTheSideIsKnownAreFiledOnceItIs) {
+  for (const char side : {'l', 'r'}) {
+    Session session;
+    ASSERT_TRUE(session.start());
+    const vemo::SideID ours = side == 'l' ? vemo::LEFT : vemo::RIGHT;
+    const vemo::SideID theirs = side == 'l' ? vemo::RIGHT : vemo::LEFT;
+    CaptureStdout out;
+    for (const std::string& line : realParameters()) {
+      session.deliver(line);
+    }
+    session.deliver("(change_player_type 3 7)");
+    session.deliver("(change_player_type 5)");
+    session.deliver("(change_player_type 9)");
+    ASSERT_EQ(session.coach.world().ourSide(), vemo::NEUTRAL);
+    session.deliver(side == 'l' ? "(ok team_names (team l KORVAN_base) (team r TeamB))"
+                                : "(ok team_names (team l TeamB) (team r KORVAN_base))");
+    ASSERT_EQ(session.coach.world().ourSide(), ours) << side;
+    const vemo::GlobalWorldModel& world = session.coach.world();
+    EXPECT_EQ(world.heteroID(ours, 3), 7) << side;
+    EXPECT_EQ(session.coach.accepted, (std::vector<std::pair<int, int>>{{3, 7}})) << side;
+    for (const int unum : {5, 9}) {
+      EXPECT_EQ(world.heteroID(theirs, unum), -1) << side << unum;
+      EXPECT_EQ(world.heteroID(ours, unum), 0) << side << unum;
+    }
+    EXPECT_EQ(world.heteroID(theirs, 3), 0) << side;
+  }
 }
 
 TEST_F(CoachAgent, OwnTypeChangeCountsOnceWhicheverOfBroadcastAndAnswerComes) {
@@ -1301,9 +1380,18 @@ TEST_F(CoachAgent, AnyServerMessageIsReportedOrDropped) {
     std::string err;
   };
   const Case cases[] = {
-      {"(foo 1)", head + " received unsupported Message : [(foo 1)]\n"},
-      {"", head + " received unsupported Message : []\n"},
-      {"see_global 1", head + " received unsupported Message : [see_global 1]\n"},
+      {"(foo 1)", head + " received unsupported Message : [(foo 1)] (7 characters)\n"},
+      {"", head + " received unsupported Message : [] (0 characters)\n"},
+      {"see_global 1", head + " received unsupported Message : [see_global 1] (12 characters)\n"},
+      {"(foo \x01\xff" + std::string(200, 'y') + ")",
+       head + " received unsupported Message : [(foo \\x01\\xff" + std::string(73, 'y') +
+           "...] (208 characters)\n"},
+      {"(score " + std::string(5000, '1') + ")", head + " recv (score " + std::string(73, '1') + "...\n"},
+      {"(warning " + std::string(5000, 'w') + ")",
+       head + " recv (warning " + std::string(71, 'w') + "...\n"},
+      {"(see_global " + std::string(5000, 'x') + ")",
+       "KORVAN_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[(see_global " +
+           std::string(68, 'x') + "...]\n"},
       {"(see_global )",
        "KORVAN_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[(see_global )]\n"},
       {"(see_global x 1)",
@@ -1322,7 +1410,10 @@ TEST_F(CoachAgent, AnyServerMessageIsReportedOrDropped) {
       {"(score 10 0 1)", head + " recv (score 10 0 1)\n"},
       {"(include \"x\")", head + " recv (include \"x\")\n"},
       {"(change_player_type )", " ***ERROR*** parse error. (change_player_type )\n"},
-      {"(change_player_type)", head + " received unsupported Message : [(change_player_type)]\n"},
+      {"(change_player_type)",
+       head + " received unsupported Message : [(change_player_type)] (20 characters)\n"},
+      {"(change_player_type " + std::string(5000, 'z'),
+       " ***ERROR*** parse error. (change_player_type " + std::string(60, 'z') + "...\n"},
       {"(ok compression x)", ""},
       {"(ok say)", ""},
   };
@@ -1403,7 +1494,7 @@ TEST_F(CoachAgent, HearSenderIsReadAsItsPatternReadsIt) {
       {"(hear 1 p \"KORVAN_base\" 3) \"Drc1\")", before, 0, ""},
       {long_sender, before, 0,
        "[1, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. [" +
-           long_sender + "]\n"},
+           long_sender.substr(0, 80) + "...]\n"},
   };
   for (const Case& c : cases) {
     Agent agent;

@@ -33,6 +33,7 @@
 #include "vemo/common/team_graphic.h"
 #include "vemo/param/cmd_line_parser.h"
 #include "vemo/param/conf_file_parser.h"
+#include "vemo/param/line_reader.h"
 #include "vemo/param/param_map.h"
 
 namespace vemo {
@@ -75,6 +76,10 @@ std::string refusalWord(const char* msg) {
   word.erase(0, word.find_first_not_of(" \t\r\n"));
   return word;
 }
+
+// A server message as a report shows it: its first 80 characters, bytes
+// outside printable ASCII as \xHH (a datagram inflates to megabytes).
+std::string shown(const char* msg) { return excerpt(msg, std::strlen(msg)); }
 
 // b == a + 1 without overflowing at the top of the range (the cycle comes
 // from the network and may be anything).
@@ -199,6 +204,14 @@ class CoachAgentImpl {
     long cycle = -1;
   };
   std::array<OwnChange, 11> M_own_changes;
+  // Per player, the type changes the server sent before the coach knew its
+  // side: our player's last type (-1 for none) and whether an opponent's
+  // change came.
+  struct ChangeBeforeSide {
+    int own_type = -1;
+    bool opponent = false;
+  };
+  std::array<ChangeBeforeSide, 11> M_changes_before_side;
 
   // The per-time limit of tile uploads: attempts counted at the send time.
   GameTime M_tile_send_time;
@@ -434,7 +447,7 @@ void CoachAgent::analyzeInit(const char* msg) {
     return;
   }
   if (side != 'l' && side != 'r') {
-    printHead(std::cerr) << " received unexpected init message. " << msg << std::endl;
+    printHead(std::cerr) << " received unexpected init message. " << shown(msg) << std::endl;
     failStart("registration_failed");
     return;
   }
@@ -447,6 +460,7 @@ void CoachAgent::completeRegistration(char side) {
   M_worldmodel.setAnalyzeMotion(M_config.analyzeMotion());
   M_impl->M_event_log.registered(M_impl->M_current_time, M_config.teamName(), side,
                                  M_config.version());
+  takeChangesBeforeSide();
 
   if (M_config.debug() && !openDebugLog()) {
     return;
@@ -759,7 +773,8 @@ void CoachAgent::parse(const char* msg) {
       return;
     }
   }
-  printHead(std::cerr) << " received unsupported Message : [" << msg << "]" << std::endl;
+  printHead(std::cerr) << " received unsupported Message : [" << shown(msg) << "] ("
+                       << std::strlen(msg) << " characters)" << std::endl;
 }
 
 void CoachAgent::noteHeldRegistration(const char* msg) {
@@ -780,7 +795,7 @@ bool CoachAgent::analyzeCycle(const char* msg, bool by_see_global) {
   long cycle = 0;
   if (!scanLiteral(p, "(") || !scanToken(p, 15, keyword) || !scanLong(p, cycle)) {
     std::cerr << M_config.teamName() << " coach:" << M_worldmodel.time()
-              << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
+              << " ***ERROR*** failed to parse time msg=[" << shown(msg) << "]" << std::endl;
     return false;
   }
   M_impl->updateCurrentTime(cycle, by_see_global);
@@ -872,7 +887,9 @@ void CoachAgent::logCondition() {
   const int interval = M_config.conditionLogInterval();
   const long cycle = M_impl->M_current_time.cycle();
   long& logged = M_impl->M_condition_logged;
-  if (interval <= 0 || (logged >= 0 && cycle - logged < interval)) {
+  // A stamp behind the last record waits too; ahead of it, the difference
+  // of two cycles from the network is taken only where it cannot overflow.
+  if (interval <= 0 || (logged >= 0 && (cycle < logged || cycle - logged < interval))) {
     return;
   }
   logged = cycle;
@@ -888,7 +905,7 @@ void CoachAgent::analyzeHear(const char* msg) {
   long cycle = 0;
   std::string_view sender;
   if (!scanLiteral(p, "(hear") || !scanLong(p, cycle) || !scanToken(p, 127, sender)) {
-    printHead(std::cerr) << " Error. failed to parse audio sender. [" << msg << std::endl;
+    printHead(std::cerr) << " Error. failed to parse audio sender. [" << shown(msg) << std::endl;
     return;
   }
   if (sender == "referee") {
@@ -902,7 +919,7 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
   long cycle = 0;
   char mode[512];
   if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, mode) != 2) {
-    printHead(std::cerr) << " ***ERROR*** Failed to scan playmode." << msg << std::endl;
+    printHead(std::cerr) << " ***ERROR*** Failed to scan playmode." << shown(msg) << std::endl;
     return;
   }
   // Referee words that are not play modes (fouls, cards) are refused here.
@@ -1066,11 +1083,11 @@ void CoachAgent::analyzeOK(const char* msg) {
       }
     }
   } else if (startsWith(msg, "(ok team_names ")) {
-    printHead(std::cout) << " recv " << msg << std::endl;
+    printHead(std::cout) << " recv " << shown(msg) << std::endl;
     analyzeTeamNames(msg);
   } else {
     // "(ok eye ...)" and every other acknowledgement.
-    printHead(std::cout) << " recv " << msg << std::endl;
+    printHead(std::cout) << " recv " << shown(msg) << std::endl;
   }
 }
 
@@ -1078,7 +1095,7 @@ void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
   int x = -1;
   int y = -1;
   if (std::sscanf(msg, "(ok team_graphic %d %d)", &x, &y) != 2 || x < 0 || y < 0) {
-    printHead(std::cout) << " recv illegal message. " << msg << std::endl;
+    printHead(std::cout) << " recv illegal message. " << shown(msg) << std::endl;
     return;
   }
   M_team_graphic_ok_set.insert(std::make_pair(x, y));
@@ -1109,15 +1126,47 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
   int unum = -1;
   int type = -1;
   // Our own change: the answer to our command, or the server's broadcast.
-  if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2 ||
-      std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
+  const bool own = std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2 ||
+                   std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2;
+  if (!own && std::sscanf(msg, " ( change_player_type %d ) ", &unum) != 1) {
+    std::cerr << " ***ERROR*** parse error. " << shown(msg) << std::endl;
+    return;
+  }
+  // Before the side is known (its reply lost, the server's changes made
+  // before the coach came arrive first) a change is kept for the side the
+  // registration gives.
+  if (M_worldmodel.ourSide() == NEUTRAL && 1 <= unum && unum <= 11) {
+    CoachAgentImpl::ChangeBeforeSide& kept = M_impl->M_changes_before_side[unum - 1];
+    if (own) {
+      kept.own_type = type;
+    } else {
+      kept.opponent = true;
+    }
+    return;
+  }
+  if (own) {
     takeOwnChange(unum, type);
-  } else if (std::sscanf(msg, " ( change_player_type %d ) ", &unum) == 1) {
-    M_worldmodel.setPlayerType(M_worldmodel.theirSide(), unum, -1);
-    M_impl->M_condition.noteSubstitution(M_worldmodel.theirSide(), unum);
-    M_impl->M_event_log.opponentSubstitution(M_impl->M_current_time, unum);
   } else {
-    std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
+    takeOpponentChange(unum);
+  }
+}
+
+void CoachAgent::takeOpponentChange(int unum) {
+  M_worldmodel.setPlayerType(M_worldmodel.theirSide(), unum, -1);
+  M_impl->M_condition.noteSubstitution(M_worldmodel.theirSide(), unum);
+  M_impl->M_event_log.opponentSubstitution(M_impl->M_current_time, unum);
+}
+
+void CoachAgent::takeChangesBeforeSide() {
+  for (int unum = 1; unum <= 11; ++unum) {
+    CoachAgentImpl::ChangeBeforeSide& kept = M_impl->M_changes_before_side[unum - 1];
+    if (kept.own_type >= 0) {
+      takeOwnChange(unum, kept.own_type);
+    }
+    if (kept.opponent) {
+      takeOpponentChange(unum);
+    }
+    kept = CoachAgentImpl::ChangeBeforeSide();
   }
 }
 
@@ -1152,8 +1201,8 @@ void CoachAgent::analyzeError(const char* msg) {
     analyzeRegistrationError(msg);
     return;
   }
-  printHead(std::cerr) << " recv " << msg << std::endl;
-  M_impl->M_event_log.refusal(M_impl->M_current_time, msg);
+  printHead(std::cerr) << " recv " << shown(msg) << std::endl;
+  M_impl->M_event_log.refusal(M_impl->M_current_time, shown(msg).c_str());
   handleRefusal(refusalWord(msg).c_str());
 }
 
@@ -1167,17 +1216,17 @@ void CoachAgent::reportRefusedRegistration(const std::string& reason) const {
 }
 
 void CoachAgent::analyzeWarning(const char* msg) {
-  printHead(std::cerr) << " recv " << msg << std::endl;
-  M_impl->M_event_log.refusal(M_impl->M_current_time, msg);
+  printHead(std::cerr) << " recv " << shown(msg) << std::endl;
+  M_impl->M_event_log.refusal(M_impl->M_current_time, shown(msg).c_str());
   handleRefusal(refusalWord(msg).c_str());
 }
 
 void CoachAgent::analyzeScore(const char* msg) {
-  printHead(std::cerr) << " recv " << msg << std::endl;
+  printHead(std::cerr) << " recv " << shown(msg) << std::endl;
 }
 
 void CoachAgent::analyzeInclude(const char* msg) {
-  printHead(std::cerr) << " recv " << msg << std::endl;
+  printHead(std::cerr) << " recv " << shown(msg) << std::endl;
 }
 
 // The coach language version the server announces is of no use to this coach.

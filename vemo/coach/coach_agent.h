@@ -186,6 +186,10 @@ class CoachAgent : public SoccerAgent {
   // condition estimate, the event log and the strategy; the other, or a
   // copy, of the same change does nothing.
   void takeOwnChange(int unum, int type);
+  // The opponent unum changed its type (the server does not say to which).
+  void takeOpponentChange(int unum);
+  // Takes the type changes kept while the side was not known.
+  void takeChangesBeforeSide();
   void analyzeError(const char* msg);
   void analyzeWarning(const char* msg);
   void analyzeScore(const char* msg);

@@ -10,6 +10,7 @@
 
 #include "vemo/coach/text_scan.h"
 #include "vemo/common/logger.h"
+#include "vemo/param/line_reader.h"
 
 namespace vemo {
 
@@ -108,7 +109,7 @@ bool CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
       !scanToken(p, 7, sender) || !scanToken(p, 31, team) || !scanLong(p, number) ||
       sender[0] != 'p') {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
-              << " heard unsupported message. [" << msg << "]" << std::endl;
+              << " heard unsupported message. [" << excerpt(msg, std::strlen(msg)) << "]" << std::endl;
     return false;
   }
   // Formatted input keeps the low bits of a number too long for an int.
@@ -209,7 +210,8 @@ void CoachAudioSensor::parseTrainerMessage(const char* msg, const GameTime& curr
   char sender[32] = {};
   int n_read = 0;
   if (std::sscanf(msg, " ( hear %ld %31s %n ", &cycle, sender, &n_read) != 2) {
-    std::cerr << current << " ***ERRORR*** failed to parse trainer message. [" << msg << "]"
+    std::cerr << current << " ***ERRORR*** failed to parse trainer message. ["
+              << excerpt(msg, std::strlen(msg)) << "]"
               << std::endl;
     return;
   }

@@ -761,6 +761,14 @@ bool PlayerConditionEstimator::update(const GlobalWorldModel& world) {
     seen.moving = moving;
     seen.held = mode == GameMode::KickOff;
     seen.frozen = p.isTackling() || p.foulCharged();
+    const int type_id = world.heteroID(p.side(), p.unum());
+    // The type's lookup is kept while the player keeps its type (and looked up
+    // again before anything reads it: the set may have been built again).
+    if (type_id != t.type_found_id || types.clears() != t.type_found_clears) {
+      t.type_found = type_id >= 0 ? types.get(type_id) : nullptr;
+      t.type_found_id = type_id;
+      t.type_found_clears = types.clears();
+    }
     long steps = t.seen ? stepsBetween(t.time, M_time) : 0;
     if (steps > MAX_WALKED_STEPS) {
       // An opponent waiting for its type keeps nothing from before.
@@ -773,13 +781,6 @@ bool PlayerConditionEstimator::update(const GlobalWorldModel& world) {
     t.prev_time = t.seen ? t.time : previous;
     t.time = M_time;
 
-    const int type_id = world.heteroID(p.side(), p.unum());
-    // The type's lookup is kept while the player keeps its type.
-    if (type_id != t.type_found_id || types.clears() != t.type_found_clears) {
-      t.type_found = type_id >= 0 ? types.get(type_id) : nullptr;
-      t.type_found_id = type_id;
-      t.type_found_clears = types.clears();
-    }
     const PlayerType* type = t.type_found;
     if (t.condition.estimated && type_id != t.type) {
       t.substituted = true;

@@ -190,6 +190,11 @@ int BasicClient::recvMessage() {
 }
 
 bool BasicClient::readDatagram(std::size_t n) {
+  // A datagram that inflated to megabytes leaves its room to nobody.
+  if (M_received_message.capacity() > MAX_OFFLINE_LINE) {
+    std::string().swap(M_received_message);
+    M_received_message.reserve(MAX_MESG);
+  }
   // The server's texts start with '(' and a zlib stream never does, so each
   // datagram shows how it travels: compression follows what arrives, after
   // a lost confirmation as after a server gone plain again.
@@ -270,6 +275,10 @@ bool BasicClient::skipOfflineLine() {
             << " characters, longer than " << MAX_OFFLINE_LINE << ", skipped: ["
             << M_offline_reader.excerpt() << "]" << std::endl;
   return true;
+}
+
+std::size_t BasicClient::messageCapacity() const {
+  return M_received_message.capacity() + (M_decompressor ? M_decompressor->bufferCapacity() : 0);
 }
 
 void BasicClient::logReceivedMessage() {
