@@ -83,6 +83,7 @@ bool readSubstitutionOrder(const std::string& text, std::vector<int>& order, std
 DorvelCoach::DorvelCoach()
     : CoachAgent(),
       M_first_substituted(false),
+      M_types_missing_said(false),
       M_refreshing(false),
       M_decision_steps(0),
       M_announce_again(false),
@@ -222,11 +223,12 @@ void DorvelCoach::sayPlayerTypes() {
 }
 
 void DorvelCoach::doSubstitute() {
-  // The types are ranked by the server's own figures only: until every
-  // parameter message has come, the substitution waits (still before
-  // kick-off when they come late).
+  // The types are ranked by the server's own figures only: until the server
+  // and player parameters have come, the substitution waits (still before
+  // kick-off when they come late); types whose records were lost are left
+  // out.
   if (config().useHetero() && !M_first_substituted && world().time().cycle() == 0 &&
-      world().time().stopped() > 10 && world().parameters().complete()) {
+      world().time().stopped() > 10 && typesToChooseFrom()) {
     doFirstSubstitute();
     M_first_substituted = true;
   }
@@ -246,6 +248,9 @@ void DorvelCoach::doFirstSubstitute() {
   PlayerTypePtrCont candidates;
   for (const PlayerTypeSet::PlayerTypeMap::value_type& entry : PlayerTypeSet::i().playerTypeMap()) {
     const PlayerType& type = entry.second;
+    if (!world().parameters().playerTypeRead(type.id())) {
+      continue;
+    }
     int copies = pt_max;
     if (type.id() == 0) {
       copies = player_param.allowMultDefaultType() ? S_team_size : pt_max - 1;
@@ -338,9 +343,9 @@ RefreshSituation DorvelCoach::refreshSituation() const {
 }
 
 void DorvelCoach::doRefresh() {
-  // Without every parameter message the types and the half are not known.
-  if (!config().refreshSubstitutions() || !config().useHetero() ||
-      !world().parameters().complete()) {
+  // Without the server and player parameters the types and the half are
+  // not known.
+  if (!config().refreshSubstitutions() || !config().useHetero() || !typesToChooseFrom()) {
     return;
   }
   const SentRefresh forgotten = M_refresh_planner.forgetUnanswered(M_decision_steps);
@@ -386,11 +391,30 @@ int DorvelCoach::fastestUnusedType() {
   PlayerTypePtrCont fresh;
   const bool mult_default = PlayerParam::i().allowMultDefaultType();
   for (const PlayerTypeSet::PlayerTypeMap::value_type& entry : PlayerTypeSet::i().playerTypeMap()) {
+    if (!world().parameters().playerTypeRead(entry.first)) {
+      continue;
+    }
     if (M_refresh_planner.usable(entry.first) || (mult_default && entry.first == 0)) {
       fresh.push_back(&entry.second);
     }
   }
   return getFastestType(fresh);
+}
+
+bool DorvelCoach::typesToChooseFrom() {
+  const vemo::ParameterReceipt& receipt = world().parameters();
+  if (!receipt.figuresRead()) {
+    return false;
+  }
+  if (!receipt.complete() && !M_types_missing_said) {
+    M_types_missing_said = true;
+    std::ostream& os = printHead(std::cerr)
+                       << world().time()
+                       << " ***WARNING*** substitutions choose among the player types that came;"
+                       << " never asked for: player_type";
+    receipt.printMissingPlayerTypes(os) << std::endl;
+  }
+  return true;
 }
 
 void DorvelCoach::handleSubstitutionAccepted(int unum, int type) {

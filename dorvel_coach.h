@@ -92,6 +92,11 @@ class DorvelCoach : public vemo::CoachAgent {
   // The fastest type the team may still be given after kick-off; -1 for
   // none.
   int fastestUnusedType();
+  // Whether the types can be ranked: the server and player parameters have
+  // come. The first time some player_type records are missing then, it
+  // says once on standard error that the types whose records came are the
+  // only ones asked for.
+  bool typesToChooseFrom();
   // The refresh planner's view of the match now.
   RefreshSituation refreshSituation() const;
   // Gives the wear watch our field players' conditions of this step.
@@ -99,6 +104,8 @@ class DorvelCoach : public vemo::CoachAgent {
 
   // Whether the substitution before kick-off was made.
   bool M_first_substituted;
+  // Whether the coach said that some types' records never came.
+  bool M_types_missing_said;
   // Whether the refreshes have started (after kick-off).
   bool M_refreshing;
   // Decision steps taken, one per server time.

@@ -476,23 +476,32 @@ std::vector<std::string> eventLines(const std::string& path, const std::string& 
 // A registration lost on its way, or its reply, costs half a second: the
 // registration goes again every 500 ms of empty wait intervals (their
 // count follows interval_msec), and a second reply changes nothing.
-TEST_F(CoachAgent, UnansweredRegistrationIsSentAgainEveryFifthOfASecond) {
+TEST_F(CoachAgent, UnansweredRegistrationIsSentAgainBackingOff) {
+  // A fifth of a second, then twice as long each time, up to 3.2 seconds:
+  // in empty wait intervals of the configured length.
   struct Case {
     const char* interval_msec;
-    int intervals;
+    int first;
+    int most;
   };
-  const Case cases[] = {{"50", 4}, {"100", 2}, {"20", 10}, {"1000", 1}};
+  const Case cases[] = {{"50", 4, 64}, {"100", 2, 32}, {"20", 10, 160}, {"1000", 1, 3}};
   for (const Case& c : cases) {
     TempDir dir;
     Session session(
         {"--interval_msec", c.interval_msec, "--event_logging", "--log_dir", dir.path()});
     ASSERT_TRUE(session.start());
     const std::string init = "(init KORVAN_base (version 13))";
-    for (int round = 2; round <= 3; ++round) {
-      session.waitIntervals(c.intervals - 1);
-      EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{}) << c.interval_msec;
-      session.coach.handleTimeout(c.intervals, 1);
-      EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{init}) << c.interval_msec;
+    std::vector<std::string> resent;
+    for (int attempt = 2; attempt <= 8; ++attempt) {
+      const int wait = std::min(c.first << (attempt - 2), c.most);
+      session.waitIntervals(wait - 1, std::atoi(c.interval_msec));
+      EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{})
+          << c.interval_msec << " " << attempt;
+      session.coach.handleTimeout(wait, 1);
+      EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{init})
+          << c.interval_msec << " " << attempt;
+      resent.push_back(R"({"event":"resent","cycle":0,"stopped":0,"what":"init","attempt":)" +
+                       std::to_string(attempt) + "}");
     }
     // Both replies come: the first registers, the second changes nothing.
     session.deliver("(init l ok)");
@@ -500,11 +509,7 @@ TEST_F(CoachAgent, UnansweredRegistrationIsSentAgainEveryFifthOfASecond) {
     EXPECT_EQ(session.coach.world().ourSide(), vemo::LEFT);
     EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"}) << c.interval_msec;
     const std::string events = dir.path() + "/KORVAN_base-coach.jsonl";
-    EXPECT_EQ(eventLines(events, "resent"),
-              (std::vector<std::string>{
-                  R"({"event":"resent","cycle":0,"stopped":0,"what":"init","attempt":2})",
-                  R"({"event":"resent","cycle":0,"stopped":0,"what":"init","attempt":3})"}))
-        << c.interval_msec;
+    EXPECT_EQ(eventLines(events, "resent"), resent) << c.interval_msec;
     EXPECT_EQ(eventLines(events, "registered").size(), 1u);
   }
 }
@@ -577,7 +582,7 @@ TEST_F(CoachAgent, NeverRegisteredIsAFailedStartWithOneLine) {
   const std::string head = "KORVAN_base coach: ***ERROR*** never registered: ";
   const Case cases[] = {
       {"no reply", nullptr,
-       head + "no reply from 127.0.0.1:PORT within 1 seconds (registrations sent: 6); is the "
+       head + "no reply from 127.0.0.1:PORT within 1 seconds (registrations sent: 3); is the "
               "soccer server running, and is PORT its online-coach port "
               "(server::olcoach_port)?\n"},
       {"no side", "(server_param (synch_mode 1))",
@@ -605,10 +610,10 @@ TEST_F(CoachAgent, NeverRegisteredIsAFailedStartWithOneLine) {
     // Nothing but the registration, or the team names, and no check_ball
     // even with use_eye off.
     if (c.sign) {
-      EXPECT_EQ(session.sent(), std::vector<std::string>(6, "(team_names)")) << c.what;
+      EXPECT_EQ(session.sent(), std::vector<std::string>(3, "(team_names)")) << c.what;
     } else {
       EXPECT_EQ(session.registrationsAgain(),
-                std::vector<std::string>(5, "(init KORVAN_base (version 13))"));
+                std::vector<std::string>(2, "(init KORVAN_base (version 13))"));
     }
     session.coach.finalize();
     EXPECT_EQ(
@@ -656,23 +661,31 @@ TEST_F(CoachAgent, WaitsForTheTeamWhenAsked) {
 
 // A lost (eye on), or its views, leaves the coach blind only a fifth of a
 // second.
-TEST_F(CoachAgent, EyeIsAskedForAgainUntilAViewComes) {
-  TempDir dir;
-  Session session({"--event_logging", "--log_dir", dir.path()});
-  ASSERT_TRUE(session.registerAs());
-  EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"});
-  CaptureStdout out;
-  session.deliver("(ok eye on)");
-  session.waitIntervals(3);
-  EXPECT_EQ(session.sent(), std::vector<std::string>{});
-  session.coach.handleTimeout(4, 200);
-  EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"});
-  session.deliver(view(0));
-  session.waitIntervals(30);
-  EXPECT_EQ(session.sent(), std::vector<std::string>{});
-  EXPECT_EQ(eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "resent"),
-            std::vector<std::string>{
-                R"({"event":"resent","cycle":0,"stopped":0,"what":"eye","attempt":2})"});
+TEST_F(CoachAgent, EyeIsAskedForAgainBackingOffUntilItsAnswerOrAViewComes) {
+  const std::string confirmed = "(ok eye on)";
+  const std::string seen = view(0);
+  for (const std::string& answer : {confirmed, seen}) {
+    TempDir dir;
+    Session session({"--event_logging", "--log_dir", dir.path()});
+    ASSERT_TRUE(session.registerAs());
+    EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"});
+    CaptureStdout out;
+    // After a fifth of a second, then after twice as long.
+    for (const int wait : {4, 8}) {
+      session.waitIntervals(wait - 1);
+      EXPECT_EQ(session.sent(), std::vector<std::string>{}) << answer << wait;
+      session.coach.handleTimeout(wait, 1);
+      EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"}) << answer << wait;
+    }
+    session.deliver(answer);
+    session.waitIntervals(100);
+    EXPECT_EQ(session.sent(), std::vector<std::string>{}) << answer;
+    EXPECT_EQ(eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "resent"),
+              (std::vector<std::string>{
+                  R"({"event":"resent","cycle":0,"stopped":0,"what":"eye","attempt":2})",
+                  R"({"event":"resent","cycle":0,"stopped":0,"what":"eye","attempt":3})"}))
+        << answer;
+  }
 
   // Without use_eye nothing is asked for, again or at all.
   Session blind({"--use_eye", "off"});

@@ -85,12 +85,13 @@ std::string shown(const char* msg) { return excerpt(msg, std::strlen(msg)); }
 // from the network and may be anything).
 bool isNextCycle(long a, long b) { return a < LONG_MAX && b == a + 1; }
 
-// How long a request goes unanswered before it is sent again: two server
-// cycles. A round trip to the server takes well under a cycle, so an answer
-// missing by then was lost; and a coach that must be seeing within two
-// seconds of its start, on a network that loses three datagrams in ten,
-// needs the ten tries this gives (each gets through both ways half the time).
+// How long a request goes unanswered before it is first sent again: two
+// server cycles. A round trip to the server takes well under a cycle, so an
+// answer missing by then was lost. Each later wait is twice the one before,
+// up to RESEND_MAX_MSEC, as a UDP client backs off its retransmissions
+// (RFC 8085): a server that does not answer is not flooded.
 constexpr int RESEND_MSEC = 200;
+constexpr int RESEND_MAX_MSEC = 3200;
 // How often a team without players is asked for again.
 constexpr int TEAM_RETRY_MSEC = 500;
 
@@ -110,8 +111,16 @@ struct PendingRequest {
     M_quiet_intervals = 0;
   }
   void answered() { M_waiting = false; }
-  // Counts one empty interval; true when the request is due again.
-  bool due(int intervals) { return M_waiting && ++M_quiet_intervals >= intervals; }
+  // Counts one empty interval; true when the request is due again: first
+  // after first intervals, then after twice as many each time, up to most.
+  bool due(int first, int most) {
+    if (!M_waiting) {
+      return false;
+    }
+    const int doublings = std::min(std::max(M_attempts - 1, 0), 16);
+    const long wait = std::min(static_cast<long>(first) << doublings, static_cast<long>(most));
+    return ++M_quiet_intervals >= std::max(wait, 1L);
+  }
 };
 
 // Writes " A, B, C", then " and N more" for the unlisted ones.
@@ -546,7 +555,7 @@ void CoachAgent::handleTimeout(int, int waited_msec) {
     }
     doCheckBall();
   }
-  if (M_impl->M_eye.due(resendIntervals(RESEND_MSEC))) {
+  if (M_impl->M_eye.due(resendIntervals(RESEND_MSEC), resendIntervals(RESEND_MAX_MSEC))) {
     doEye(true);
     M_impl->M_eye.sent();
     M_impl->M_event_log.resent(M_impl->M_current_time, "eye", M_impl->M_eye.M_attempts);
@@ -569,9 +578,14 @@ void CoachAgent::awaitRegistration(int waited_msec) {
   if (M_impl->M_team_wait_msec >= 0) {
     M_impl->M_team_wait_msec += M_client->intervalMSec();
   }
+  // A team not there yet is asked for at an even pace: its answer came.
   const bool waiting_for_team = M_impl->M_team_wait_msec >= 0;
-  if (!M_impl->M_registration.due(
-          resendIntervals(waiting_for_team ? TEAM_RETRY_MSEC : RESEND_MSEC))) {
+  const bool due = waiting_for_team
+                       ? M_impl->M_registration.due(resendIntervals(TEAM_RETRY_MSEC),
+                                                    resendIntervals(TEAM_RETRY_MSEC))
+                       : M_impl->M_registration.due(resendIntervals(RESEND_MSEC),
+                                                    resendIntervals(RESEND_MAX_MSEC));
+  if (!due) {
     return;
   }
   PendingRequest& registration = M_impl->M_registration;
@@ -868,18 +882,18 @@ void CoachAgent::reportMissingParameters() {
   }
   std::ostream& warning = printHead(std::cerr) << " ***WARNING*** parameter messages missing:";
   printNames(warning, M_impl->M_parameters_missing, unlistedPlayerTypes(receipt));
-  warning << "; no substitution and no determination until they come" << std::endl;
+  // The types that came can be ranked once the server and player
+  // parameters have: the strategy may substitute among them.
+  warning << (receipt.figuresRead() ? "; no determination until they come"
+                                    : "; no substitution and no determination until they come")
+          << std::endl;
 
   if (receipt.missingPlayerTypeCount() > 0 && !M_impl->M_player_types_missing_said) {
     M_impl->M_player_types_missing_said = true;
     M_impl->M_event_log.playerTypesMissing(now, receipt);
     std::ostream& types = printHead(std::cerr) << " ***WARNING*** no player_type record of id";
-    std::vector<std::string> ids;
-    for (const int id : receipt.missingPlayerTypes()) {
-      ids.push_back(std::to_string(id));
-    }
-    printNames(types, ids, unlistedPlayerTypes(receipt));
-    types << "; no opponent is determined until they come" << std::endl;
+    receipt.printMissingPlayerTypes(types) << "; no opponent is determined until they come"
+                                           << std::endl;
   }
 }
 
@@ -1086,7 +1100,11 @@ void CoachAgent::analyzeOK(const char* msg) {
     printHead(std::cout) << " recv " << shown(msg) << std::endl;
     analyzeTeamNames(msg);
   } else {
-    // "(ok eye ...)" and every other acknowledgement.
+    // "(ok eye on)" answers the eye's request; "(ok eye off)" and every
+    // other acknowledgement are only shown.
+    if (startsWith(msg, "(ok eye on)")) {
+      M_impl->M_eye.answered();
+    }
     printHead(std::cout) << " recv " << shown(msg) << std::endl;
   }
 }
