@@ -476,6 +476,54 @@ std::vector<std::string> eventLines(const std::string& path, const std::string& 
 // A registration lost on its way, or its reply, costs half a second: the
 // registration goes again every 500 ms of empty wait intervals (their
 // count follows interval_msec), and a second reply changes nothing.
+// A registration sent to a player's or the trainer's port is answered there
+// as a player's or the trainer's: the start ends at once, with one line
+// naming the online coach's port, and a (bye) frees what registered.
+TEST_F(CoachAgent, ARegistrationOnAnotherPortEndsTheStart) {
+  struct Case {
+    const char* reply;
+    const char* whose;
+  };
+  const Case cases[] = {
+      {"(init l 1 before_kick_off)", "player's"},
+      {"(init r 11 play_on)", "player's"},
+      {"(init ok)", "trainer's"},
+      {"(error connected_offline_coach_without_coach_mode)", "trainer's"},
+      {"(error no_more_team)", "player's"},
+      // The player's reply lost: its body's sense comes every cycle.
+      {"(sense_body 0 (view_mode high normal) (stamina 8000 1 130600))", "player's"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Session session({"--event_logging", "--log_dir", dir.path()});
+    ASSERT_TRUE(session.start());
+    CaptureStderr err;
+    CaptureStdout out;
+    session.deliver(c.reply);
+    const std::string port = std::to_string(session.coach.config().port());
+    EXPECT_EQ(err.str(), std::string("KORVAN_base coach: ***ERROR*** registered on a ") + c.whose +
+                             " port: 127.0.0.1:" + port + " answered [" + c.reply +
+                             "]; give the server's online-coach port (server::olcoach_port, 6002 "
+                             "by default)\n")
+        << c.reply;
+    EXPECT_TRUE(session.coach.startFailed()) << c.reply;
+    EXPECT_FALSE(session.client.isServerAlive()) << c.reply;
+    EXPECT_EQ(session.coach.world().ourSide(), vemo::NEUTRAL) << c.reply;
+    EXPECT_EQ(session.sent(), std::vector<std::string>{"(bye)"}) << c.reply;
+    session.coach.finalize();
+    EXPECT_EQ(eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "end"),
+              std::vector<std::string>{
+                  R"({"event":"end","cycle":0,"stopped":0,"reason":"wrong_port","status":1})"})
+        << c.reply;
+  }
+  // Before protocol 6 the online coach's own reply gives no side.
+  Agent old({"--version", "5"});
+  CaptureStderr err;
+  old.coach.parse("(init ok)");
+  EXPECT_EQ(err.str(), "KORVAN_base coach: [-1, 0] received unexpected init message. (init ok)\n");
+  EXPECT_TRUE(old.coach.startFailed());
+}
+
 TEST_F(CoachAgent, UnansweredRegistrationIsSentAgainBackingOff) {
   // A fifth of a second, then twice as long each time, up to 3.2 seconds:
   // in empty wait intervals of the configured length.

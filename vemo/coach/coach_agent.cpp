@@ -451,16 +451,39 @@ void CoachAgent::analyzeInit(const char* msg) {
     return;
   }
   char side = '?';
-  if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
-    failStart("registration_failed");
+  int unum = 0;
+  int end = 0;
+  const int read = std::sscanf(msg, "(init %c ok)%n", &side, &end);
+  const bool a_side = side == 'l' || side == 'r';
+  if (read == 1 && end > 0 && a_side) {
+    completeRegistration(side);
     return;
   }
-  if (side != 'l' && side != 'r') {
+  // The other ports answer the same registration too: the trainer's with
+  // "(init ok)", the players' with "(init SIDE UNUM PLAYMODE)".
+  // (Before protocol 6 the online coach's reply gives no side either.)
+  if (startsWith(msg, "(init ok)") && M_config.version() >= 6.0) {
+    failOnWrongPort("trainer's", msg);
+    return;
+  }
+  if (a_side && std::sscanf(msg, "(init %c %d ", &side, &unum) == 2) {
+    failOnWrongPort("player's", msg);
+    return;
+  }
+  if (read == 1) {
     printHead(std::cerr) << " received unexpected init message. " << shown(msg) << std::endl;
-    failStart("registration_failed");
-    return;
   }
-  completeRegistration(side);
+  failStart("registration_failed");
+}
+
+void CoachAgent::failOnWrongPort(const char* whose, const char* msg) {
+  std::cerr << M_config.teamName() << " coach: ***ERROR*** registered on a " << whose
+            << " port: " << M_config.host() << ":" << M_config.port() << " answered ["
+            << shown(msg) << "]; give the server's online-coach port (server::olcoach_port, 6002"
+            << " by default)" << std::endl;
+  // What registered there is let go at once, so that it holds no place.
+  sendCommand(CoachByeCommand());
+  failStart("wrong_port");
 }
 
 void CoachAgent::completeRegistration(char side) {
@@ -500,6 +523,24 @@ void CoachAgent::holdRegistration() {
 
 void CoachAgent::analyzeRegistrationError(const char* msg) {
   const std::string reason = refusalWord(msg);
+  // The words only the players' or the trainer's port answers a
+  // registration with (rcssserver's stadium.cpp).
+  static const struct {
+    const char* word;
+    const char* whose;
+  } S_other_ports[] = {
+      {"no_more_team", "player's"},
+      {"no_more_player_or_goalie_or_illegal_client_version", "player's"},
+      {"conflict_with_fixed_teamname", "player's"},
+      {"connected_offline_coach_without_coach_mode", "trainer's"},
+      {"already_have_offline_coach", "trainer's"},
+  };
+  for (const auto& other : S_other_ports) {
+    if (reason == other.word) {
+      failOnWrongPort(other.whose, msg);
+      return;
+    }
+  }
   // The real server's answer to a registration sent again from an address
   // it has registered.
   if (reason == "only_init_allowed_on_init_port") {
@@ -757,6 +798,12 @@ void CoachAgent::handleMessageOffline() {
 }
 
 void CoachAgent::parse(const char* msg) {
+  // Only a player gets its body's sense: the registration went to a
+  // player's port, and its reply was lost.
+  if (M_worldmodel.ourSide() == NEUTRAL && startsWith(msg, "(sense_body ")) {
+    failOnWrongPort("player's", msg);
+    return;
+  }
   noteHeldRegistration(msg);
   if (startsWith(msg, "(think)")) {
     M_impl->M_think_received = true;

@@ -250,6 +250,11 @@ class CoachAgent : public SoccerAgent {
   void reportRefusedRegistration(const std::string& reason) const;
   // Ends the run as a failed start; reason goes to the event log's end.
   void failStart(const char* reason);
+  // The reply msg shows the registration taken on another port than the
+  // online coach's (whose: "player's", "trainer's"): one line naming the
+  // server's online-coach port, a (bye) that frees what registered there,
+  // and a failed start.
+  void failOnWrongPort(const char* whose, const char* msg);
   // Writes the team name, " coach: " and the world model's time to os.
   std::ostream& printHead(std::ostream& os) const;
   // log_dir (with a closing '/' when not empty), team name, "-coach", ext.
