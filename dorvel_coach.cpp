@@ -4,7 +4,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -427,13 +426,15 @@ void DorvelCoach::handleSubstitutionAccepted(int unum, int type) {
   M_wear_watch.refreshed(unum, world().time().cycle());
 }
 
-void DorvelCoach::handleRefusal(const char* reason) {
+void DorvelCoach::handleSayRefused(vemo::RefusalReason reason) {
   // Play resumed in the cycle the announcement left (a set play taken at
   // once): the players did not get it, so it goes again at the next chance.
-  if (std::strcmp(reason, "cannot_say_freeform_while_playon") == 0) {
+  if (reason == vemo::RefusalReason::CannotSayFreeformWhilePlayOn) {
     M_announce_again = true;
-    return;
   }
+}
+
+void DorvelCoach::handleSubstitutionRefused(vemo::RefusalReason reason) {
   M_refresh_planner.refused(reason);
 }
 

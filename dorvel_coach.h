@@ -80,7 +80,8 @@ class DorvelCoach : public vemo::CoachAgent {
   void actionImpl() override;
   void createStrategyParamMap(vemo::ParamMap& param_map) override;
   void handleSubstitutionAccepted(int unum, int type) override;
-  void handleRefusal(const char* reason) override;
+  void handleSubstitutionRefused(vemo::RefusalReason reason) override;
+  void handleSayRefused(vemo::RefusalReason reason) override;
 
  private:
   // Writes the team name and " coach: " to os.

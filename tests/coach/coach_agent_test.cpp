@@ -59,9 +59,16 @@ class TestCoach : public vemo::CoachAgent {
   std::vector<GameTime> decisions;
   // The changes of our players the strategy was told were accepted.
   std::vector<std::pair<int, int>> accepted;
+  // The refusals the strategy was told, by the command they answer.
+  std::vector<vemo::RefusalReason> substitution_refusals;
+  std::vector<vemo::RefusalReason> say_refusals;
 
  protected:
   void actionImpl() override { decisions.push_back(currentTime()); }
+  void handleSubstitutionRefused(vemo::RefusalReason reason) override {
+    substitution_refusals.push_back(reason);
+  }
+  void handleSayRefused(vemo::RefusalReason reason) override { say_refusals.push_back(reason); }
   void handleSubstitutionAccepted(int unum, int type) override {
     accepted.emplace_back(unum, type);
   }
@@ -448,6 +455,36 @@ TEST_F(CoachAgent, RefusedOrBadRegistrationReplyIsAFailedStart) {
     EXPECT_FALSE(agent.client.isServerAlive()) << c.reply;
     EXPECT_TRUE(agent.coach.startFailed()) << c.reply;
     EXPECT_EQ(agent.coach.world().ourSide(), vemo::NEUTRAL) << c.reply;
+  }
+}
+
+// A refusal reaches only the handler of the command it answers: a refused
+// say is no answer to an awaited substitution.
+TEST_F(CoachAgent, RefusalsGoToTheCommandTheyAnswer) {
+  using vemo::RefusalReason;
+  using Reasons = std::vector<RefusalReason>;
+  struct Case {
+    const char* msg;
+    Reasons substitution;
+    Reasons say;
+  };
+  const Case cases[] = {
+      {"(warning no_subs_left)", {RefusalReason::NoSubsLeft}, {}},
+      {"(warning cannot_change_goalie)", {RefusalReason::Other}, {}},
+      {"(error cannot_say_freeform_while_playon)", {}, {RefusalReason::CannotSayFreeformWhilePlayOn}},
+      {"(error said_too_many_freeform_messages)", {}, {RefusalReason::Other}},
+      {"(warning invalid_tile_size)", {}, {}},
+      {"(error illegal_command_form)", {}, {}},
+      {"(warning no_such_command)", {}, {}},
+  };
+  for (const Case& c : cases) {
+    Agent agent;
+    agent.coach.parse("(init l ok)");
+    CaptureStderr err;
+    agent.coach.parse(c.msg);
+    EXPECT_EQ(agent.coach.substitution_refusals, c.substitution) << c.msg;
+    EXPECT_EQ(agent.coach.say_refusals, c.say) << c.msg;
+    EXPECT_EQ(err.str(), std::string("KORVAN_base coach: [-1, 0] recv ") + c.msg + "\n");
   }
 }
 

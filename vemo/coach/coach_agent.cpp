@@ -19,6 +19,7 @@
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/parameter_receipt.h"
 #include "vemo/coach/player_condition.h"
+#include "vemo/coach/refusal.h"
 #include "vemo/coach/text_scan.h"
 #include "vemo/common/audio_codec.h"
 #include "vemo/common/audio_memory.h"
@@ -65,17 +66,6 @@ class TextAppender : public std::streambuf {
  private:
   std::string& M_text;
 };
-
-// The word of an "(error WORD)" or "(warning WORD)" answer: what follows
-// the head up to the closing parenthesis, without blanks.
-std::string refusalWord(const char* msg) {
-  std::string word(msg);
-  word.erase(0, std::min(word.find(' '), word.size()));
-  word.erase(std::min(word.find(')'), word.size()));
-  word.erase(word.find_last_not_of(" \t\r\n") + 1);
-  word.erase(0, word.find_first_not_of(" \t\r\n"));
-  return word;
-}
 
 // A server message as a report shows it: its first 80 characters, bytes
 // outside printable ASCII as \xHH (a datagram inflates to megabytes).
@@ -522,35 +512,28 @@ void CoachAgent::holdRegistration() {
 }
 
 void CoachAgent::analyzeRegistrationError(const char* msg) {
-  const std::string reason = refusalWord(msg);
-  // The words only the players' or the trainer's port answers a
-  // registration with (rcssserver's stadium.cpp).
-  static const struct {
-    const char* word;
-    const char* whose;
-  } S_other_ports[] = {
-      {"no_more_team", "player's"},
-      {"no_more_player_or_goalie_or_illegal_client_version", "player's"},
-      {"conflict_with_fixed_teamname", "player's"},
-      {"connected_offline_coach_without_coach_mode", "trainer's"},
-      {"already_have_offline_coach", "trainer's"},
-  };
-  for (const auto& other : S_other_ports) {
-    if (reason == other.word) {
-      failOnWrongPort(other.whose, msg);
+  const Refusal refusal = readRefusal(msg);
+  switch (refusal.reason) {
+    case RefusalReason::PlayersPort:
+      failOnWrongPort("player's", msg);
       return;
-    }
+    case RefusalReason::TrainersPort:
+      failOnWrongPort("trainer's", msg);
+      return;
+    case RefusalReason::OnlyInitAllowedOnInitPort:
+      // The real server's answer to a registration sent again from an
+      // address it has registered.
+      holdRegistration();
+      return;
+    case RefusalReason::NoSuchTeam:
+      if (waitForTeam()) {
+        return;
+      }
+      break;
+    default:
+      break;
   }
-  // The real server's answer to a registration sent again from an address
-  // it has registered.
-  if (reason == "only_init_allowed_on_init_port") {
-    holdRegistration();
-    return;
-  }
-  if (reason == "no_such_team" && waitForTeam()) {
-    return;
-  }
-  reportRefusedRegistration(reason);
+  reportRefusedRegistration(refusal.word);
   failStart("registration_refused");
 }
 
@@ -1266,9 +1249,7 @@ void CoachAgent::analyzeError(const char* msg) {
     analyzeRegistrationError(msg);
     return;
   }
-  printHead(std::cerr) << " recv " << shown(msg) << std::endl;
-  M_impl->M_event_log.refusal(M_impl->M_current_time, shown(msg).c_str());
-  handleRefusal(refusalWord(msg).c_str());
+  routeRefusal(msg);
 }
 
 void CoachAgent::reportRefusedRegistration(const std::string& reason) const {
@@ -1280,10 +1261,19 @@ void CoachAgent::reportRefusedRegistration(const std::string& reason) const {
   }
 }
 
-void CoachAgent::analyzeWarning(const char* msg) {
+void CoachAgent::analyzeWarning(const char* msg) { routeRefusal(msg); }
+
+void CoachAgent::routeRefusal(const char* msg) {
   printHead(std::cerr) << " recv " << shown(msg) << std::endl;
   M_impl->M_event_log.refusal(M_impl->M_current_time, shown(msg).c_str());
-  handleRefusal(refusalWord(msg).c_str());
+  // Each refusal goes to the command it answers, and only there: a
+  // refused message is no answer to an awaited substitution.
+  const Refusal refusal = readRefusal(msg);
+  if (refusal.command == RefusedCommand::Substitution) {
+    handleSubstitutionRefused(refusal.reason);
+  } else if (refusal.command == RefusedCommand::Say) {
+    handleSayRefused(refusal.reason);
+  }
 }
 
 void CoachAgent::analyzeScore(const char* msg) {

@@ -10,6 +10,7 @@
 
 #include "vemo/coach/coach_config.h"
 #include "vemo/coach/global_world_model.h"
+#include "vemo/coach/refusal.h"
 #include "vemo/common/soccer_agent.h"
 
 namespace vemo {
@@ -143,9 +144,10 @@ class CoachAgent : public SoccerAgent {
     static_cast<void>(unum);
     static_cast<void>(type);
   }
-  // The server answered a command with a warning or an error: its word,
-  // e.g. "no_subs_left".
-  virtual void handleRefusal(const char* reason) { static_cast<void>(reason); }
+  // The server refused a type change (a warning or an error of the
+  // change_player_type command), or a say.
+  virtual void handleSubstitutionRefused(RefusalReason reason) { static_cast<void>(reason); }
+  virtual void handleSayRefused(RefusalReason reason) { static_cast<void>(reason); }
 
   // Routes one NUL-terminated server message by its head.
   void parse(const char* msg);
@@ -192,6 +194,9 @@ class CoachAgent : public SoccerAgent {
   void takeChangesBeforeSide();
   void analyzeError(const char* msg);
   void analyzeWarning(const char* msg);
+  // Reports a refusal after the registration and hands it to the handler
+  // of the command it answers (none for a word any command may get).
+  void routeRefusal(const char* msg);
   void analyzeScore(const char* msg);
   void analyzeInclude(const char* msg);
   void analyzeCLangVer(const char* msg);
