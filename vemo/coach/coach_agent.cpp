@@ -32,6 +32,7 @@
 #include "vemo/common/say_message_parser.h"
 #include "vemo/common/server_param.h"
 #include "vemo/common/team_graphic.h"
+#include "vemo/common/uniform_number.h"
 #include "vemo/param/cmd_line_parser.h"
 #include "vemo/param/conf_file_parser.h"
 #include "vemo/param/line_reader.h"
@@ -202,7 +203,7 @@ class CoachAgentImpl {
     int type = -1;
     long cycle = -1;
   };
-  std::array<OwnChange, 11> M_own_changes;
+  PerUnum<OwnChange> M_own_changes;
   // Per player, the type changes the server sent before the coach knew its
   // side: our player's last type (-1 for none) and whether an opponent's
   // change came.
@@ -210,7 +211,7 @@ class CoachAgentImpl {
     int own_type = -1;
     bool opponent = false;
   };
-  std::array<ChangeBeforeSide, 11> M_changes_before_side;
+  PerUnum<ChangeBeforeSide> M_changes_before_side;
 
   // The per-time limit of tile uploads: attempts counted at the send time.
   GameTime M_tile_send_time;
@@ -1183,8 +1184,8 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
   // Before the side is known (its reply lost, the server's changes made
   // before the coach came arrive first) a change is kept for the side the
   // registration gives.
-  if (M_worldmodel.ourSide() == NEUTRAL && 1 <= unum && unum <= 11) {
-    CoachAgentImpl::ChangeBeforeSide& kept = M_impl->M_changes_before_side[unum - 1];
+  if (M_worldmodel.ourSide() == NEUTRAL && isUnum(unum)) {
+    CoachAgentImpl::ChangeBeforeSide& kept = M_impl->M_changes_before_side[unum];
     if (own) {
       kept.own_type = type;
     } else {
@@ -1206,8 +1207,8 @@ void CoachAgent::takeOpponentChange(int unum) {
 }
 
 void CoachAgent::takeChangesBeforeSide() {
-  for (int unum = 1; unum <= 11; ++unum) {
-    CoachAgentImpl::ChangeBeforeSide& kept = M_impl->M_changes_before_side[unum - 1];
+  for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
+    CoachAgentImpl::ChangeBeforeSide& kept = M_impl->M_changes_before_side[unum];
     if (kept.own_type >= 0) {
       takeOwnChange(unum, kept.own_type);
     }
@@ -1219,7 +1220,7 @@ void CoachAgent::takeChangesBeforeSide() {
 }
 
 void CoachAgent::takeOwnChange(int unum, int type) {
-  if (unum < 1 || unum > 11 || type < 0 || type >= PlayerParam::i().playerTypes()) {
+  if (!isUnum(unum) || type < 0 || type >= PlayerParam::i().playerTypes()) {
     // No change the server could accept: reported there (a -1 is stored as
     // a type not known), and told to nobody else.
     M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
@@ -1229,7 +1230,7 @@ void CoachAgent::takeOwnChange(int unum, int type) {
   // either may be lost, and a copy of either may come soon after. A new
   // change of the player waits for the answer to the last one, so the same
   // type in the same cycle or the next is the same change.
-  CoachAgentImpl::OwnChange& last = M_impl->M_own_changes[unum - 1];
+  CoachAgentImpl::OwnChange& last = M_impl->M_own_changes[unum];
   const long cycle = M_impl->M_current_time.cycle();
   if (last.type == type && last.cycle >= 0 &&
       (cycle == last.cycle || isNextCycle(last.cycle, cycle))) {
@@ -1316,7 +1317,7 @@ bool CoachAgent::sendCommand(const CoachCommand& com) {
 }
 
 bool CoachAgent::doChangePlayerType(int unum, int type) {
-  if (unum < 1 || 11 < unum) {
+  if (!isUnum(unum)) {
     std::cerr << M_config.teamName() << "coach: " << M_worldmodel.time()
               << " doChangePlayerType. Illegal player number = " << unum << std::endl;
     return false;

@@ -114,7 +114,7 @@ bool CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
   }
   // Formatted input keeps the low bits of a number too long for an int.
   const int unum = static_cast<int>(number);
-  if (unum < 1 || 11 < unum) {
+  if (!isUnum(unum)) {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
               << " Illegal player number = " << unum << std::endl;
     return false;
@@ -159,8 +159,8 @@ bool CoachAudioSensor::parseTeammateMessage(const HearMessage& message) {
     const StreamMute quiet(std::cerr, !M_say_reports);
     read = decodeBlocks(message);
   }
-  if (!read && 1 <= message.unum && message.unum <= 11) {
-    ++M_unread_counts[message.unum - 1];
+  if (!read && isUnum(message.unum)) {
+    ++M_unread_counts[message.unum];
   }
   return read;
 }
@@ -188,14 +188,14 @@ bool CoachAudioSensor::decodeBlocks(const HearMessage& message) {
 }
 
 long CoachAudioSensor::unreadCount(int unum) const {
-  return 1 <= unum && unum <= 11 ? M_unread_counts[unum - 1] : 0;
+  return isUnum(unum) ? M_unread_counts[unum] : 0;
 }
 
 void CoachAudioSensor::reportUnreadMessages(std::ostream& os, const std::string& head) const {
   if (M_say_reports) {
     return;
   }
-  for (int unum = 1; unum <= 11; ++unum) {
+  for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
     const long count = unreadCount(unum);
     if (count > 0) {
       os << head << "***WARNING*** " << count
