@@ -1243,7 +1243,8 @@ TEST_F(CoachAgent, ConditionRecordsSurviveAnyStamp) {
   CaptureStderr err;
   for (const char* cycle : {"10", "-99999999999999999999", "99999999999999999999", "-5", "20"}) {
     agent.coach.parse(("(see_global " + std::string(cycle) +
-                       " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))")
+                       " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)"
+                       " ((p \"KORVAN_base\" 2) -10 0 0 0 0 0))")
                           .c_str());
   }
   EXPECT_TRUE(agent.client.isServerAlive());

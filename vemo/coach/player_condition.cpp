@@ -1,6 +1,7 @@
 #include "vemo/coach/player_condition.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "vemo/coach/global_object.h"
@@ -49,9 +50,14 @@ bool validPlayer(SideID side, int unum) {
 
 // Server steps from one view's time to the next's: the cycle counts while
 // play runs, the stopped count while the clock stands still.
+// Cycles come from the network: a span too wide for a long is the widest.
 long stepsBetween(const GameTime& from, const GameTime& to) {
   if (to.cycle() > from.cycle()) {
-    return to.cycle() - from.cycle() + to.stopped();
+    if (from.cycle() < 0 && to.cycle() > LONG_MAX + from.cycle()) {
+      return LONG_MAX;
+    }
+    const long span = to.cycle() - from.cycle();
+    return span > LONG_MAX - to.stopped() ? LONG_MAX : span + to.stopped();
   }
   if (to.cycle() == from.cycle() && to.stopped() > from.stopped()) {
     return to.stopped() - from.stopped();
