@@ -434,6 +434,16 @@ std::string deflateAt(const std::string& text, int level) {
   return block;
 }
 
+// Connects client to server and sends a first datagram; the port the
+// client sends from.
+int connected(BasicClient& client, UdpPeer& server) {
+  EXPECT_TRUE(client.connectTo("127.0.0.1", server.port(), 10));
+  client.sendMessage("(init)");
+  int client_port = 0;
+  server.receive(&client_port);
+  return client_port;
+}
+
 // A lost "(ok compression N)", or a server gone plain again: each datagram
 // shows how it travels, since the server's texts start with '(' and a zlib
 // stream never does.
@@ -468,10 +478,7 @@ TEST(BasicClient, CompressionFollowsTheDatagrams) {
   for (const Case& c : cases) {
     UdpPeer server;
     BasicClient client;
-    ASSERT_TRUE(client.connectTo("127.0.0.1", server.port(), 10));
-    client.sendMessage("(init)");
-    int client_port = 0;
-    server.receive(&client_port);
+    const int client_port = connected(client, server);
     client.setCompressionLevel(c.level_before);
 
     vemo_test::CaptureStderr err;
@@ -497,10 +504,7 @@ TEST(BasicClient, CompressionFollowsTheDatagrams) {
 TEST(BasicClient, AnOutsizedDatagramGivesItsRoomBack) {
   UdpPeer server;
   BasicClient client;
-  ASSERT_TRUE(client.connectTo("127.0.0.1", server.port(), 10));
-  client.sendMessage("(init)");
-  int client_port = 0;
-  server.receive(&client_port);
+  const int client_port = connected(client, server);
   client.setCompressionLevel(6);
   const std::string bomb = deflateAt("(" + std::string(8300000, 'x') + ")" + '\0', 9);
   ASSERT_LE(bomb.size(), BasicClient::MAX_MESG);
