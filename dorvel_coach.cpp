@@ -4,7 +4,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -84,6 +83,7 @@ bool readSubstitutionOrder(const std::string& text, std::vector<int>& order, std
 DorvelCoach::DorvelCoach()
     : CoachAgent(),
       M_first_substituted(false),
+      M_types_missing_said(false),
       M_refreshing(false),
       M_decision_steps(0),
       M_announce_again(false),
@@ -232,11 +232,12 @@ void DorvelCoach::sayPlayerTypes() {
 }
 
 void DorvelCoach::doSubstitute() {
-  // The types are ranked by the server's own figures only: until every
-  // parameter message has come, the substitution waits (still before
-  // kick-off when they come late).
+  // The types are ranked by the server's own figures only: until the server
+  // and player parameters have come, the substitution waits (still before
+  // kick-off when they come late); types whose records were lost are left
+  // out.
   if (config().useHetero() && !M_first_substituted && world().time().cycle() == 0 &&
-      world().time().stopped() > 10 && world().parameters().complete()) {
+      world().time().stopped() > 10 && typesToChooseFrom()) {
     doFirstSubstitute();
     M_first_substituted = true;
   }
@@ -256,6 +257,9 @@ void DorvelCoach::doFirstSubstitute() {
   PlayerTypePtrCont candidates;
   for (const PlayerTypeSet::PlayerTypeMap::value_type& entry : PlayerTypeSet::i().playerTypeMap()) {
     const PlayerType& type = entry.second;
+    if (!world().parameters().playerTypeRead(type.id())) {
+      continue;
+    }
     int copies = pt_max;
     if (type.id() == 0) {
       copies = player_param.allowMultDefaultType() ? S_team_size : pt_max - 1;
@@ -348,9 +352,9 @@ RefreshSituation DorvelCoach::refreshSituation() const {
 }
 
 void DorvelCoach::doRefresh() {
-  // Without every parameter message the types and the half are not known.
-  if (!config().refreshSubstitutions() || !config().useHetero() ||
-      !world().parameters().complete()) {
+  // Without the server and player parameters the types and the half are
+  // not known.
+  if (!config().refreshSubstitutions() || !config().useHetero() || !typesToChooseFrom()) {
     return;
   }
   const SentRefresh forgotten = M_refresh_planner.forgetUnanswered(M_decision_steps);
@@ -396,11 +400,30 @@ int DorvelCoach::fastestUnusedType() {
   PlayerTypePtrCont fresh;
   const bool mult_default = PlayerParam::i().allowMultDefaultType();
   for (const PlayerTypeSet::PlayerTypeMap::value_type& entry : PlayerTypeSet::i().playerTypeMap()) {
+    if (!world().parameters().playerTypeRead(entry.first)) {
+      continue;
+    }
     if (M_refresh_planner.usable(entry.first) || (mult_default && entry.first == 0)) {
       fresh.push_back(&entry.second);
     }
   }
   return getFastestType(fresh);
+}
+
+bool DorvelCoach::typesToChooseFrom() {
+  const vemo::ParameterReceipt& receipt = world().parameters();
+  if (!receipt.figuresRead()) {
+    return false;
+  }
+  if (!receipt.complete() && !M_types_missing_said) {
+    M_types_missing_said = true;
+    std::ostream& os = printHead(std::cerr)
+                       << world().time()
+                       << " ***WARNING*** substitutions choose among the player types that came;"
+                       << " never asked for: player_type";
+    receipt.printMissingPlayerTypes(os) << std::endl;
+  }
+  return true;
 }
 
 void DorvelCoach::handleSubstitutionAccepted(int unum, int type) {
@@ -413,13 +436,15 @@ void DorvelCoach::handleSubstitutionAccepted(int unum, int type) {
   M_wear_watch.refreshed(unum, world().time().cycle());
 }
 
-void DorvelCoach::handleRefusal(const char* reason) {
+void DorvelCoach::handleSayRefused(vemo::RefusalReason reason) {
   // Play resumed in the cycle the announcement left (a set play taken at
   // once): the players did not get it, so it goes again at the next chance.
-  if (std::strcmp(reason, "cannot_say_freeform_while_playon") == 0) {
+  if (reason == vemo::RefusalReason::CannotSayFreeformWhilePlayOn) {
     M_announce_again = true;
-    return;
   }
+}
+
+void DorvelCoach::handleSubstitutionRefused(vemo::RefusalReason reason) {
   M_refresh_planner.refused(reason);
 }
 

@@ -80,7 +80,8 @@ class DorvelCoach : public vemo::CoachAgent {
   void actionImpl() override;
   void createStrategyParamMap(vemo::ParamMap& param_map) override;
   void handleSubstitutionAccepted(int unum, int type) override;
-  void handleRefusal(const char* reason) override;
+  void handleSubstitutionRefused(vemo::RefusalReason reason) override;
+  void handleSayRefused(vemo::RefusalReason reason) override;
 
  private:
   // Writes the team name and " coach: " to os.
@@ -95,6 +96,11 @@ class DorvelCoach : public vemo::CoachAgent {
   // The fastest type the team may still be given after kick-off; -1 for
   // none.
   int fastestUnusedType();
+  // Whether the types can be ranked: the server and player parameters have
+  // come. The first time some player_type records are missing then, it
+  // says once on standard error that the types whose records came are the
+  // only ones asked for.
+  bool typesToChooseFrom();
   // The refresh planner's view of the match now.
   RefreshSituation refreshSituation() const;
   // Gives the wear watch our field players' conditions of this step.
@@ -102,6 +108,8 @@ class DorvelCoach : public vemo::CoachAgent {
 
   // Whether the substitution before kick-off was made.
   bool M_first_substituted;
+  // Whether the coach said that some types' records never came.
+  bool M_types_missing_said;
   // Whether the refreshes have started (after kick-off).
   bool M_refreshing;
   // Decision steps taken, one per server time.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -249,18 +248,19 @@ void RefreshPlanner::accepted(int unum, int type) {
   M_used_types.insert(type);
 }
 
-bool RefreshPlanner::refused(const char* reason) {
+bool RefreshPlanner::refused(vemo::RefusalReason reason) {
   if (!waiting()) {
     return false;
   }
-  if (std::strcmp(reason, "no_subs_left") == 0) {
+  using vemo::RefusalReason;
+  if (reason == RefusalReason::NoSubsLeft) {
     M_subs_left = 0;
-  } else if (std::strcmp(reason, "no_such_player") == 0) {
+  } else if (reason == RefusalReason::NoSuchPlayer) {
     M_unknown_players.insert(M_pending.unum);
-  } else if (std::strcmp(reason, "no_left_of_that_type") == 0 ||
-             std::strcmp(reason, "max_of_that_type_on_field") == 0) {
+  } else if (reason == RefusalReason::NoLeftOfThatType ||
+             reason == RefusalReason::MaxOfThatTypeOnField) {
     M_used_types.insert(M_pending.type);
-  } else if (std::strcmp(reason, "cannot_sub_while_playon") == 0) {
+  } else if (reason == RefusalReason::CannotSubWhilePlayOn) {
     M_again = M_chosen;
     M_again.reason = "sent again: play resumed as it left";
   }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "strategy/wear_watch.h"
+#include "vemo/coach/refusal.h"
 
 // The match around a decision, as the planner needs it. Cycles are server
 // cycles.
@@ -136,14 +137,13 @@ class RefreshPlanner {
   // The server made a substitution of ours after kick-off (the awaited one
   // or one forgotten): one less is left, and its type is used.
   void accepted(int unum, int type);
-  // The server refused the substitution awaited with this warning or error
-  // (its word, e.g. "no_subs_left"): no substitution is left after
-  // no_subs_left, a player the server does not know is not tried again, a
+  // The server refused the substitution awaited with this warning or error:
+  // no substitution is left after no_subs_left, a player the server does not know is not tried again, a
   // type the server has none of is not asked for again; one refused because
   // play resumed in the step it left (cannot_sub_while_playon) is chosen
   // again, as it was, at the next stoppage, and every other answer lets the
   // next stoppage decide anew. Answers whether a substitution was awaited.
-  bool refused(const char* reason);
+  bool refused(vemo::RefusalReason reason);
   // Forgets the substitution awaited when ANSWER_STEPS steps passed since
   // it left, and answers it (unum 0 when nothing was forgotten).
   SentRefresh forgetUnanswered(long step);

@@ -33,6 +33,7 @@
 #include "vemo/common/server_param.h"
 #include "vemo/common/team_graphic.h"
 #include "vemo/gz/gzcompressor.h"
+#include "vemo/param/line_reader.h"
 
 namespace {
 
@@ -58,9 +59,16 @@ class TestCoach : public vemo::CoachAgent {
   std::vector<GameTime> decisions;
   // The changes of our players the strategy was told were accepted.
   std::vector<std::pair<int, int>> accepted;
+  // The refusals the strategy was told, by the command they answer.
+  std::vector<vemo::RefusalReason> substitution_refusals;
+  std::vector<vemo::RefusalReason> say_refusals;
 
  protected:
   void actionImpl() override { decisions.push_back(currentTime()); }
+  void handleSubstitutionRefused(vemo::RefusalReason reason) override {
+    substitution_refusals.push_back(reason);
+  }
+  void handleSayRefused(vemo::RefusalReason reason) override { say_refusals.push_back(reason); }
   void handleSubstitutionAccepted(int unum, int type) override {
     accepted.emplace_back(unum, type);
   }
@@ -522,6 +530,36 @@ TEST_F(CoachAgent, RefusedOrBadRegistrationReplyIsAFailedStart) {
   }
 }
 
+// A refusal reaches only the handler of the command it answers: a refused
+// say is no answer to an awaited substitution.
+TEST_F(CoachAgent, RefusalsGoToTheCommandTheyAnswer) {
+  using vemo::RefusalReason;
+  using Reasons = std::vector<RefusalReason>;
+  struct Case {
+    const char* msg;
+    Reasons substitution;
+    Reasons say;
+  };
+  const Case cases[] = {
+      {"(warning no_subs_left)", {RefusalReason::NoSubsLeft}, {}},
+      {"(warning cannot_change_goalie)", {RefusalReason::Other}, {}},
+      {"(error cannot_say_freeform_while_playon)", {}, {RefusalReason::CannotSayFreeformWhilePlayOn}},
+      {"(error said_too_many_freeform_messages)", {}, {RefusalReason::Other}},
+      {"(warning invalid_tile_size)", {}, {}},
+      {"(error illegal_command_form)", {}, {}},
+      {"(warning no_such_command)", {}, {}},
+  };
+  for (const Case& c : cases) {
+    Agent agent;
+    agent.coach.parse("(init l ok)");
+    CaptureStderr err;
+    agent.coach.parse(c.msg);
+    EXPECT_EQ(agent.coach.substitution_refusals, c.substitution) << c.msg;
+    EXPECT_EQ(agent.coach.say_refusals, c.say) << c.msg;
+    EXPECT_EQ(err.str(), std::string("KORVAN_base coach: [-1, 0] recv ") + c.msg + "\n");
+  }
+}
+
 TEST_F(CoachAgent, AnErrorAfterTheRegistrationIsOnlyReported) {
   Session session;
   ASSERT_TRUE(session.registerAs("(init l ok)"));
@@ -547,23 +585,80 @@ std::vector<std::string> eventLines(const std::string& path, const std::string& 
 // A registration lost on its way, or its reply, costs half a second: the
 // registration goes again every 500 ms of empty wait intervals (their
 // count follows interval_msec), and a second reply changes nothing.
-TEST_F(CoachAgent, UnansweredRegistrationIsSentAgainEveryFifthOfASecond) {
+// A registration sent to a player's or the trainer's port is answered there
+// as a player's or the trainer's: the start ends at once, with one line
+// naming the online coach's port, and a (bye) frees what registered.
+TEST_F(CoachAgent, ARegistrationOnAnotherPortEndsTheStart) {
+  struct Case {
+    const char* reply;
+    const char* whose;
+  };
+  const Case cases[] = {
+      {"(init l 1 before_kick_off)", "player's"},
+      {"(init r 11 play_on)", "player's"},
+      {"(init ok)", "trainer's"},
+      {"(error connected_offline_coach_without_coach_mode)", "trainer's"},
+      {"(error no_more_team)", "player's"},
+      // The player's reply lost: its body's sense comes every cycle.
+      {"(sense_body 0 (view_mode high normal) (stamina 8000 1 130600))", "player's"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Session session({"--event_logging", "--log_dir", dir.path()});
+    ASSERT_TRUE(session.start());
+    CaptureStderr err;
+    CaptureStdout out;
+    session.deliver(c.reply);
+    const std::string port = std::to_string(session.coach.config().port());
+    EXPECT_EQ(err.str(), std::string("KORVAN_base coach: ***ERROR*** registered on a ") + c.whose +
+                             " port: 127.0.0.1:" + port + " answered [" + c.reply +
+                             "]; give the server's online-coach port (server::olcoach_port, 6002 "
+                             "by default)\n")
+        << c.reply;
+    EXPECT_TRUE(session.coach.startFailed()) << c.reply;
+    EXPECT_FALSE(session.client.isServerAlive()) << c.reply;
+    EXPECT_EQ(session.coach.world().ourSide(), vemo::NEUTRAL) << c.reply;
+    EXPECT_EQ(session.sent(), std::vector<std::string>{"(bye)"}) << c.reply;
+    session.coach.finalize();
+    EXPECT_EQ(eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "end"),
+              std::vector<std::string>{
+                  R"({"event":"end","cycle":0,"stopped":0,"reason":"wrong_port","status":1})"})
+        << c.reply;
+  }
+  // Before protocol 6 the online coach's own reply gives no side.
+  Agent old({"--version", "5"});
+  CaptureStderr err;
+  old.coach.parse("(init ok)");
+  EXPECT_EQ(err.str(), "KORVAN_base coach: [-1, 0] received unexpected init message. (init ok)\n");
+  EXPECT_TRUE(old.coach.startFailed());
+}
+
+TEST_F(CoachAgent, UnansweredRegistrationIsSentAgainBackingOff) {
+  // A fifth of a second, then twice as long each time, up to 3.2 seconds:
+  // in empty wait intervals of the configured length.
   struct Case {
     const char* interval_msec;
-    int intervals;
+    int first;
+    int most;
   };
-  const Case cases[] = {{"50", 4}, {"100", 2}, {"20", 10}, {"1000", 1}};
+  const Case cases[] = {{"50", 4, 64}, {"100", 2, 32}, {"20", 10, 160}, {"1000", 1, 3}};
   for (const Case& c : cases) {
     TempDir dir;
     Session session(
         {"--interval_msec", c.interval_msec, "--event_logging", "--log_dir", dir.path()});
     ASSERT_TRUE(session.start());
     const std::string init = "(init KORVAN_base (version 13))";
-    for (int round = 2; round <= 3; ++round) {
-      session.waitIntervals(c.intervals - 1);
-      EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{}) << c.interval_msec;
-      session.coach.handleTimeout(c.intervals, 1);
-      EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{init}) << c.interval_msec;
+    std::vector<std::string> resent;
+    for (int attempt = 2; attempt <= 8; ++attempt) {
+      const int wait = std::min(c.first << (attempt - 2), c.most);
+      session.waitIntervals(wait - 1, std::atoi(c.interval_msec));
+      EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{})
+          << c.interval_msec << " " << attempt;
+      session.coach.handleTimeout(wait, 1);
+      EXPECT_EQ(session.registrationsAgain(), std::vector<std::string>{init})
+          << c.interval_msec << " " << attempt;
+      resent.push_back(R"({"event":"resent","cycle":0,"stopped":0,"what":"init","attempt":)" +
+                       std::to_string(attempt) + "}");
     }
     // Both replies come: the first registers, the second changes nothing.
     session.deliver("(init l ok)");
@@ -571,11 +666,7 @@ TEST_F(CoachAgent, UnansweredRegistrationIsSentAgainEveryFifthOfASecond) {
     EXPECT_EQ(session.coach.world().ourSide(), vemo::LEFT);
     EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"}) << c.interval_msec;
     const std::string events = dir.path() + "/KORVAN_base-coach.jsonl";
-    EXPECT_EQ(eventLines(events, "resent"),
-              (std::vector<std::string>{
-                  R"({"event":"resent","cycle":0,"stopped":0,"what":"init","attempt":2})",
-                  R"({"event":"resent","cycle":0,"stopped":0,"what":"init","attempt":3})"}))
-        << c.interval_msec;
+    EXPECT_EQ(eventLines(events, "resent"), resent) << c.interval_msec;
     EXPECT_EQ(eventLines(events, "registered").size(), 1u);
   }
 }
@@ -648,7 +739,7 @@ TEST_F(CoachAgent, NeverRegisteredIsAFailedStartWithOneLine) {
   const std::string head = "KORVAN_base coach: ***ERROR*** never registered: ";
   const Case cases[] = {
       {"no reply", nullptr,
-       head + "no reply from 127.0.0.1:PORT within 1 seconds (registrations sent: 6); is the "
+       head + "no reply from 127.0.0.1:PORT within 1 seconds (registrations sent: 3); is the "
               "soccer server running, and is PORT its online-coach port "
               "(server::olcoach_port)?\n"},
       {"no side", "(server_param (synch_mode 1))",
@@ -676,10 +767,10 @@ TEST_F(CoachAgent, NeverRegisteredIsAFailedStartWithOneLine) {
     // Nothing but the registration, or the team names, and no check_ball
     // even with use_eye off.
     if (c.sign) {
-      EXPECT_EQ(session.sent(), std::vector<std::string>(6, "(team_names)")) << c.what;
+      EXPECT_EQ(session.sent(), std::vector<std::string>(3, "(team_names)")) << c.what;
     } else {
       EXPECT_EQ(session.registrationsAgain(),
-                std::vector<std::string>(5, "(init KORVAN_base (version 13))"));
+                std::vector<std::string>(2, "(init KORVAN_base (version 13))"));
     }
     session.coach.finalize();
     EXPECT_EQ(
@@ -727,23 +818,31 @@ TEST_F(CoachAgent, WaitsForTheTeamWhenAsked) {
 
 // A lost (eye on), or its views, leaves the coach blind only a fifth of a
 // second.
-TEST_F(CoachAgent, EyeIsAskedForAgainUntilAViewComes) {
-  TempDir dir;
-  Session session({"--event_logging", "--log_dir", dir.path()});
-  ASSERT_TRUE(session.registerAs());
-  EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"});
-  CaptureStdout out;
-  session.deliver("(ok eye on)");
-  session.waitIntervals(3);
-  EXPECT_EQ(session.sent(), std::vector<std::string>{});
-  session.coach.handleTimeout(4, 200);
-  EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"});
-  session.deliver(view(0));
-  session.waitIntervals(30);
-  EXPECT_EQ(session.sent(), std::vector<std::string>{});
-  EXPECT_EQ(eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "resent"),
-            std::vector<std::string>{
-                R"({"event":"resent","cycle":0,"stopped":0,"what":"eye","attempt":2})"});
+TEST_F(CoachAgent, EyeIsAskedForAgainBackingOffUntilItsAnswerOrAViewComes) {
+  const std::string confirmed = "(ok eye on)";
+  const std::string seen = view(0);
+  for (const std::string& answer : {confirmed, seen}) {
+    TempDir dir;
+    Session session({"--event_logging", "--log_dir", dir.path()});
+    ASSERT_TRUE(session.registerAs());
+    EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"});
+    CaptureStdout out;
+    // After a fifth of a second, then after twice as long.
+    for (const int wait : {4, 8}) {
+      session.waitIntervals(wait - 1);
+      EXPECT_EQ(session.sent(), std::vector<std::string>{}) << answer << wait;
+      session.coach.handleTimeout(wait, 1);
+      EXPECT_EQ(session.sent(), std::vector<std::string>{"(eye on)"}) << answer << wait;
+    }
+    session.deliver(answer);
+    session.waitIntervals(100);
+    EXPECT_EQ(session.sent(), std::vector<std::string>{}) << answer;
+    EXPECT_EQ(eventLines(dir.path() + "/KORVAN_base-coach.jsonl", "resent"),
+              (std::vector<std::string>{
+                  R"({"event":"resent","cycle":0,"stopped":0,"what":"eye","attempt":2})",
+                  R"({"event":"resent","cycle":0,"stopped":0,"what":"eye","attempt":3})"}))
+        << answer;
+  }
 
   // Without use_eye nothing is asked for, again or at all.
   Session blind({"--use_eye", "off"});
@@ -1171,7 +1270,8 @@ TEST_F(CoachAgent, TeamNamesReplySetsTheNamesGiven) {
     agent.coach.parse(c.msg.c_str());
     EXPECT_EQ(agent.coach.world().teamNameLeft(), c.left) << c.msg;
     EXPECT_EQ(agent.coach.world().teamNameRight(), c.right) << c.msg;
-    EXPECT_EQ(out.str(), "KORVAN_base coach: [-1, 0] recv " + c.msg + "\n");
+    // Shown as every report shows a message: one line, at most 80 characters.
+    EXPECT_EQ(out.str(), "KORVAN_base coach: [-1, 0] recv " + vemo::excerpt(c.msg) + "\n");
   }
 }
 
@@ -1259,6 +1359,84 @@ TEST_F(CoachAgent, TypesReadBeforeTheServerParametersAreBuiltAgainOnThem) {
   }
   EXPECT_EQ(typeTable(), in_order);
   EXPECT_EQ(vemo::PlayerTypeSet::i().playerTypeMap().size(), 18u);
+}
+
+// The cycles between condition records are counted without overflow,
+// whatever the stamps say.
+TEST_F(CoachAgent, ConditionRecordsSurviveAnyStamp) {
+  LoggedAgent logged;
+  Agent& agent = logged.agent;
+  CaptureStderr err;
+  for (const char* cycle : {"10", "-99999999999999999999", "99999999999999999999", "-5", "20"}) {
+    agent.coach.parse(("(see_global " + std::string(cycle) +
+                       " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)"
+                       " ((p \"KORVAN_base\" 2) -10 0 0 0 0 0))")
+                          .c_str());
+  }
+  EXPECT_TRUE(agent.client.isServerAlive());
+  EXPECT_GE(vemo_test::occurrences(readFile(logged.path()), "\"event\":\"condition\""), 1u);
+}
+
+// Our player 2 standing at x in a view of cycle.
+std::string viewOfPlayer2(long cycle, double x) {
+  return "(see_global " + std::to_string(cycle) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)" +
+         " ((p \"KORVAN_base\" 2) " + std::to_string(x) + " 0 0 0 0 0))";
+}
+
+TEST_F(CoachAgent, LateServerParametersThenAJumpedViewKeepTheEstimateSound) {
+  // The types are built again on the late server parameters; the estimate
+  // must not go on with the types it looked up before.
+  vemo_test::ParamGuard fresh;
+  Agent agent;
+  agent.coach.parse("(init l ok)");
+  std::vector<std::string> params = realParameters();
+  std::rotate(params.begin(), params.begin() + 1, params.end());
+  for (std::size_t i = 0; i + 1 < params.size(); ++i) {
+    agent.coach.parse(params[i].c_str());
+  }
+  CaptureStderr err;
+  agent.coach.parse("(hear 1 referee play_on)");
+  agent.coach.parse(viewOfPlayer2(1, -10.0).c_str());
+  agent.coach.parse(viewOfPlayer2(2, -10.0).c_str());
+  ASSERT_TRUE(agent.coach.condition().condition(vemo::LEFT, 2).estimated);
+  agent.coach.parse(params.back().c_str());
+  agent.coach.parse(viewOfPlayer2(100, -10.0).c_str());
+  const vemo::PlayerCondition& after = agent.coach.condition().condition(vemo::LEFT, 2);
+  EXPECT_TRUE(after.estimated);
+  EXPECT_EQ(agent.coach.condition().jumpedFrom().cycle(), 2);
+  EXPECT_EQ(agent.coach.condition().bounds(vemo::LEFT, 2).high.stamina,
+            ServerParam::i().staminaMax());
+}
+
+// A type change the server sends before the coach knows its side: with the
+// registration's reply lost, the side comes from the team names after the
+// parameters and the changes made before the coach came.
+TEST_F(CoachAgent, TypeChangesBeforeTheSideIsKnownAreFiledOnceItIs) {
+  for (const char side : {'l', 'r'}) {
+    Session session;
+    ASSERT_TRUE(session.start());
+    const vemo::SideID ours = side == 'l' ? vemo::LEFT : vemo::RIGHT;
+    const vemo::SideID theirs = side == 'l' ? vemo::RIGHT : vemo::LEFT;
+    CaptureStdout out;
+    for (const std::string& line : realParameters()) {
+      session.deliver(line);
+    }
+    session.deliver("(change_player_type 3 7)");
+    session.deliver("(change_player_type 5)");
+    session.deliver("(change_player_type 9)");
+    ASSERT_EQ(session.coach.world().ourSide(), vemo::NEUTRAL);
+    session.deliver(side == 'l' ? "(ok team_names (team l KORVAN_base) (team r TeamB))"
+                                : "(ok team_names (team l TeamB) (team r KORVAN_base))");
+    ASSERT_EQ(session.coach.world().ourSide(), ours) << side;
+    const vemo::GlobalWorldModel& world = session.coach.world();
+    EXPECT_EQ(world.heteroID(ours, 3), 7) << side;
+    EXPECT_EQ(session.coach.accepted, (std::vector<std::pair<int, int>>{{3, 7}})) << side;
+    for (const int unum : {5, 9}) {
+      EXPECT_EQ(world.heteroID(theirs, unum), -1) << side << unum;
+      EXPECT_EQ(world.heteroID(ours, unum), 0) << side << unum;
+    }
+    EXPECT_EQ(world.heteroID(theirs, 3), 0) << side;
+  }
 }
 
 TEST_F(CoachAgent, OwnTypeChangeCountsOnceWhicheverOfBroadcastAndAnswerComes) {
@@ -1427,9 +1605,18 @@ TEST_F(CoachAgent, AnyServerMessageIsReportedOrDropped) {
     std::string err;
   };
   const Case cases[] = {
-      {"(foo 1)", head + " received unsupported Message : [(foo 1)]\n"},
-      {"", head + " received unsupported Message : []\n"},
-      {"see_global 1", head + " received unsupported Message : [see_global 1]\n"},
+      {"(foo 1)", head + " received unsupported Message : [(foo 1)] (7 characters)\n"},
+      {"", head + " received unsupported Message : [] (0 characters)\n"},
+      {"see_global 1", head + " received unsupported Message : [see_global 1] (12 characters)\n"},
+      {"(foo \x01\xff" + std::string(200, 'y') + ")",
+       head + " received unsupported Message : [(foo \\x01\\xff" + std::string(73, 'y') +
+           "...] (208 characters)\n"},
+      {"(score " + std::string(5000, '1') + ")", head + " recv (score " + std::string(73, '1') + "...\n"},
+      {"(warning " + std::string(5000, 'w') + ")",
+       head + " recv (warning " + std::string(71, 'w') + "...\n"},
+      {"(see_global " + std::string(5000, 'x') + ")",
+       "KORVAN_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[(see_global " +
+           std::string(68, 'x') + "...]\n"},
       {"(see_global )",
        "KORVAN_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[(see_global )]\n"},
       {"(see_global x 1)",
@@ -1448,7 +1635,10 @@ TEST_F(CoachAgent, AnyServerMessageIsReportedOrDropped) {
       {"(score 10 0 1)", head + " recv (score 10 0 1)\n"},
       {"(include \"x\")", head + " recv (include \"x\")\n"},
       {"(change_player_type )", " ***ERROR*** parse error. (change_player_type )\n"},
-      {"(change_player_type)", head + " received unsupported Message : [(change_player_type)]\n"},
+      {"(change_player_type)",
+       head + " received unsupported Message : [(change_player_type)] (20 characters)\n"},
+      {"(change_player_type " + std::string(5000, 'z'),
+       " ***ERROR*** parse error. (change_player_type " + std::string(60, 'z') + "...\n"},
       {"(ok compression x)", ""},
       {"(ok say)", ""},
   };
@@ -1529,7 +1719,7 @@ TEST_F(CoachAgent, HearSenderIsReadAsItsPatternReadsIt) {
       {"(hear 1 p \"KORVAN_base\" 3) \"Drc1\")", before, 0, ""},
       {long_sender, before, 0,
        "[1, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. [" +
-           long_sender + "]\n"},
+           long_sender.substr(0, 80) + "...]\n"},
   };
   for (const Case& c : cases) {
     Agent agent;

@@ -24,11 +24,13 @@ TEST_F(ParameterReceiptTest, CompleteOnlyWithEveryMessageAndEveryTypeBelowTheCou
   announceTypes(4);
   ParameterReceipt receipt;
   EXPECT_FALSE(receipt.complete());
+  EXPECT_FALSE(receipt.figuresRead());
   EXPECT_EQ(receipt.missing(),
             (std::vector<std::string>{"server_param", "player_param", "player_type 0",
                                       "player_type 1", "player_type 2", "player_type 3"}));
 
   receipt.noteServerParam();
+  EXPECT_FALSE(receipt.figuresRead());
   receipt.notePlayerParam();
   for (const int id : {3, 1, -1, 7, 1, 0}) {
     receipt.notePlayerType(id);
@@ -36,6 +38,12 @@ TEST_F(ParameterReceiptTest, CompleteOnlyWithEveryMessageAndEveryTypeBelowTheCou
   EXPECT_EQ(receipt.missingPlayerTypes(), std::vector<int>{2});
   EXPECT_EQ(receipt.missingPlayerTypeCount(), 1);
   EXPECT_FALSE(receipt.complete());
+  // The types that came may be ranked; the missing one is never offered.
+  EXPECT_TRUE(receipt.figuresRead());
+  EXPECT_TRUE(receipt.playerTypeRead(3));
+  EXPECT_FALSE(receipt.playerTypeRead(2));
+  EXPECT_FALSE(receipt.playerTypeRead(-1));
+  EXPECT_TRUE(receipt.playerTypeRead(7));
 
   const unsigned long before = receipt.revision();
   receipt.notePlayerType(1);  // read before

@@ -434,6 +434,16 @@ std::string deflateAt(const std::string& text, int level) {
   return block;
 }
 
+// Connects client to server and sends a first datagram; the port the
+// client sends from.
+int connected(BasicClient& client, UdpPeer& server) {
+  EXPECT_TRUE(client.connectTo("127.0.0.1", server.port(), 10));
+  client.sendMessage("(init)");
+  int client_port = 0;
+  server.receive(&client_port);
+  return client_port;
+}
+
 // A lost "(ok compression N)", or a server gone plain again: each datagram
 // shows how it travels, since the server's texts start with '(' and a zlib
 // stream never does.
@@ -468,10 +478,7 @@ TEST(BasicClient, CompressionFollowsTheDatagrams) {
   for (const Case& c : cases) {
     UdpPeer server;
     BasicClient client;
-    ASSERT_TRUE(client.connectTo("127.0.0.1", server.port(), 10));
-    client.sendMessage("(init)");
-    int client_port = 0;
-    server.receive(&client_port);
+    const int client_port = connected(client, server);
     client.setCompressionLevel(c.level_before);
 
     vemo_test::CaptureStderr err;
@@ -489,6 +496,27 @@ TEST(BasicClient, CompressionFollowsTheDatagrams) {
               std::string("(done)\0", 7))
         << c.name;
   }
+}
+
+// One datagram that inflates to megabytes is read, then its room is given
+// back: the text of the next datagram and the inflate block are of normal
+// size again.
+TEST(BasicClient, AnOutsizedDatagramGivesItsRoomBack) {
+  UdpPeer server;
+  BasicClient client;
+  const int client_port = connected(client, server);
+  client.setCompressionLevel(6);
+  const std::string bomb = deflateAt("(" + std::string(8300000, 'x') + ")" + '\0', 9);
+  ASSERT_LE(bomb.size(), BasicClient::MAX_MESG);
+  const std::size_t normal = client.messageCapacity();
+
+  server.sendTo(client_port, bomb);
+  ASSERT_EQ(recvWaiting(client), static_cast<int>(bomb.size()));
+  EXPECT_EQ(std::strlen(client.message()), 8300002u);
+  server.sendTo(client_port, vemo_test::serverDeflate(std::string("(think)\0", 8)));
+  ASSERT_GT(recvWaiting(client), 0);
+  EXPECT_STREQ(client.message(), "(think)");
+  EXPECT_LE(client.messageCapacity(), normal + 2 * BasicClient::MAX_OFFLINE_LINE);
 }
 
 // Receives messages with the offline log open, then ends as told.

@@ -614,12 +614,28 @@ def check_bye(match):
     return []
 
 
+def true_type_of(truth, found, i):
+    """The type determination found[i] must name. Before kick-off every
+    change is made at cycle 0, so the motion before no view tells it: the
+    last determination of an opponent at cycle 0 must name the type it
+    kicks off with, and one a later determination at cycle 0 replaced, one
+    of the types it held at cycle 0."""
+    d = found[i]
+    if d['cycle'] != 0:
+        return type_before_cycle(truth, d['unum'], d['cycle'])
+    held = [e['type'] for e in
+            truth['type_history'][opponent_side(truth)][str(d['unum'])]
+            if e['cycle'] <= 0]
+    replaced = any(later['unum'] == d['unum'] and later['cycle'] == 0
+                   for later in found[i + 1:])
+    return d['type'] if replaced and d['type'] in held else held[-1]
+
+
 def wrong_determinations(truth, found):
     return ['opponent %d determined as type %d at cycle %d, but it is type %d'
-            % (d['unum'], d['type'], d['cycle'],
-               type_before_cycle(truth, d['unum'], d['cycle']))
-            for d in found
-            if d['type'] != type_before_cycle(truth, d['unum'], d['cycle'])]
+            % (d['unum'], d['type'], d['cycle'], true_type_of(truth, found, i))
+            for i, d in enumerate(found)
+            if d['type'] != true_type_of(truth, found, i)]
 
 
 def missed_determinations(truth, found, telling):
@@ -825,8 +841,8 @@ def report(match, out):
 
     w('\nOpponent types the coach determined, against the truth:\n')
     found = determinations(events)
-    for d in found:
-        real = type_before_cycle(truth, d['unum'], d['cycle'])
+    for i, d in enumerate(found):
+        real = true_type_of(truth, found, i)
         w('  [%d, %d] opponent %2d: type %2d   true type %2d   %s\n'
           % (d['cycle'], d['stopped'], d['unum'], d['type'], real,
              'right' if real == d['type'] else 'WRONG'))

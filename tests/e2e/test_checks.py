@@ -94,5 +94,33 @@ class SubstitutionRacesTest(unittest.TestCase):
         self.assertEqual('4 substitutions after kick-off', problems[1])
 
 
+class WrongDeterminationsTest(unittest.TestCase):
+    """A determination is judged against the type the views showed; before
+    kick-off, against the type the opponent kicks off with."""
+
+    def test_before_kick_off_the_kick_off_type_counts(self):
+        # Opponent 5 changed to 12 before kick-off, then 7 at cycle 300.
+        history = {str(u): [{'cycle': 0, 'type': 0, 'by': 'initial'}]
+                   for u in range(1, 12)}
+        history['5'] += [{'cycle': 0, 'type': 12, 'by': 'coach'},
+                         {'cycle': 300, 'type': 7, 'by': 'coach'}]
+        truth = {'coach_side': 'l', 'type_history': {'r': history}}
+
+        def wrong(*found):
+            return cm.wrong_determinations(
+                truth, [{'cycle': c, 'stopped': 0, 'unum': 5, 'type': t}
+                        for c, t in found])
+        cases = [
+            ([(0, 12)], 0),
+            ([(0, 0)], 1),  # the change filed under the wrong side
+            ([(0, 0), (0, 12)], 0),  # replaced within the stoppage
+            ([(0, 3), (0, 12)], 1),
+            ([(0, 12), (200, 12), (301, 7)], 0),
+            ([(301, 12)], 1),
+        ]
+        for found, count in cases:
+            self.assertEqual(count, len(wrong(*found)), found)
+
+
 if __name__ == '__main__':
     unittest.main(verbosity=2)

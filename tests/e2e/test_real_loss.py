@@ -136,7 +136,10 @@ class RealSingleLosses(LossCase):
                               if name == 'ok_compression' else [])
                 match = self.play(rules, coach_args=coach_args)
                 self.assertEqual(1, len(rules.lost), name)
-                self.judge(match, rules, name)
+                figures = self.judge(match, rules, name)
+                if name.startswith('player_type_'):
+                    # The substitutions choose among the types that came.
+                    self.assertEqual(10, figures['subs_ok'], name)
 
 
 @unittest.skipUnless(has_server(), NO_SERVER)

@@ -19,6 +19,7 @@ import shutil
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -282,6 +283,55 @@ class RealFailedStart(unittest.TestCase):
         end = cm.coach_events.end(match.events)
         self.assertEqual(('registration_refused', 1),
                          (end['reason'], end['status']))
+
+
+class WrongPortRun(runner.RealMatch):
+    """A run whose coach is given another port of the server than the
+    online coach's."""
+
+    def __init__(self, port_index, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.port_index = port_index
+
+    def start_coach(self):
+        real = self.ports
+        self.ports = [real[0], real[1], real[self.port_index]]
+        try:
+            super().start_coach()
+        finally:
+            self.ports = real
+
+
+@needs_server
+class RealWrongPort(unittest.TestCase):
+    """A coach given the players' or the trainer's port ends its start at
+    once, with one line naming the online coach's port."""
+
+    def test_player_and_trainer_ports_end_the_start(self):
+        # The trainer's port answers "(init ok)" in coach mode, and refuses
+        # the registration otherwise.
+        cases = ((0, "player's", []), (1, "trainer's", []),
+                 (1, "trainer's", ['server::coach=true']))
+        for index, whose, server_args in cases:
+            with self.subTest(whose, server_args=server_args):
+                workdir = tempfile.mkdtemp(prefix='real.')
+                self.addCleanup(shutil.rmtree, workdir, ignore_errors=True)
+                match = cm.RealServerMatch(COACH, SERVER, workdir,
+                                           coach_first=True)
+                match.run = WrongPortRun(index, SERVER, COACH, workdir,
+                                         coach_first=True,
+                                         server_args=server_args)
+                started = time.monotonic()
+                match.play()
+                self.assertLess(time.monotonic() - started, 30)
+                self.assertEqual(1, match.coach.returncode, match.diagnosis())
+                lines = [line for line in match.err.split('\n')
+                         if 'server::olcoach_port' in line]
+                self.assertEqual(1, len(lines), match.err)
+                self.assertIn('registered on a %s port' % whose, lines[0])
+                end = cm.coach_events.end(match.events)
+                self.assertEqual(('wrong_port', 1),
+                                 (end['reason'], end['status']))
 
 
 @needs_server

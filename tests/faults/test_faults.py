@@ -26,7 +26,7 @@ from harness import TEAM, Match, deflate, read_text  # noqa: E402
 PROGRAM = None
 SERVER = None
 
-UNSUPPORTED = ' received unsupported Message : [%s]\n'
+UNSUPPORTED = ' received unsupported Message : [%s] (%d characters)\n'
 
 
 def start_match(**kwargs):
@@ -138,9 +138,9 @@ class MalformedDatagrams(CoachTestCase):
             self.assertEqual(compression, truth['compression'])
             self.assertDecidedEveryCycle(truth)
 
-            self.assertIn(UNSUPPORTED % '', err)
-            self.assertIn(UNSUPPORTED % '(fault_probe)', err)
-            self.assertIn(UNSUPPORTED % ('(' + 'x' * 8191), err)
+            self.assertIn(UNSUPPORTED % ('', 0), err)
+            self.assertIn(UNSUPPORTED % ('(fault_probe)', 13), err)
+            self.assertIn(UNSUPPORTED % ('(' + 'x' * 79 + '...', 8192), err)
             for size in (8193, 65507):
                 self.assertRegex(err, r'\*\*\*(WARNING|ERROR)\*\*\*.*\b%d\b'
                                  % size)
@@ -153,7 +153,7 @@ class MalformedDatagrams(CoachTestCase):
             self.assertNotIn('y' * 100, log)
             self.assertNotIn('z' * 100, log)
             events = self.assertEventLogEnds(match, 'game_over', 0)
-            self.assertIn('(error \ufffd\ufffd probe)',
+            self.assertIn('(error \\xff\\xfe probe)',
                           [e['text'] for e in
                            coach_events.named(events, 'refusal')])
 
@@ -371,7 +371,9 @@ class HugeInflation(CoachTestCase):
                          asan_options='quarantine_size_mb=8') as match:
             truth, err = self.finishCleanly(match)
             self.assertDecidedEveryCycle(truth)
-            self.assertIn(UNSUPPORTED % ('(' + 'x' * 8300000 + ')'), err)
+            # Each outsized message is reported in one short line.
+            self.assertIn(UNSUPPORTED % ('(' + 'x' * 79 + '...', 8300002), err)
+            self.assertLess(len(err), 100 * 1024)
             self.assertEqual({'base', 'first', 'second', 'peak'}, set(memory))
             self.assertLess(memory['second'] - memory['first'], 16 * 1024,
                             memory)

@@ -78,7 +78,8 @@ class LossCase(unittest.TestCase):
 class SingleLosses(LossCase):
     """One named datagram lost: registered, seeing, exit 0, nothing wrong;
     where the lost datagram holds the server's parameters, nothing that
-    needs them is done."""
+    needs them is done (a lost player type leaves only that type out of the
+    substitutions)."""
 
     def check_single(self, name, sender, pattern):
         compression = name == 'ok_compression'
@@ -92,18 +93,25 @@ class SingleLosses(LossCase):
                             for t in relay.server_texts), name)
         found = self.assertNothingWrong(truth, events)
         self.assertFalse('unsupported Message' in err, name)
-        parameters = name.startswith(('server_param', 'player_param',
-                                      'player_type'))
-        if parameters:
+        substitutions = coach_match.commands(truth, 'change_player_type')
+        if name.startswith('player_type'):
+            # The substitutions choose among the types that came; nothing
+            # is determined without the whole table.
+            lost = ' %s)' % name.split('_')[-1]
+            self.assertEqual([], found, name)
+            self.assertEqual(10, len(substitutions), name)
+            self.assertEqual([], [c['text'] for c in substitutions
+                                  if c['text'].endswith(lost)], name)
+            self.assertTrue(coach_events.named(events, 'parameters_missing'),
+                            name)
+        elif name.startswith(('server_param', 'player_param')):
             # The server never sends its parameters again.
             self.assertEqual([], found, name)
-            self.assertEqual([], coach_match.commands(truth, 'change_player_type'),
-                             name)
+            self.assertEqual([], substitutions, name)
             self.assertTrue(coach_events.named(events, 'parameters_missing'),
                             name)
         else:
-            self.assertEqual(10, len(coach_match.commands(truth, 'change_player_type')),
-                             name)
+            self.assertEqual(10, len(substitutions), name)
             self.assertTrue(found, name)
 
     def test_each_single_loss(self):

@@ -78,6 +78,22 @@ TEST(GZCompressor, MessagesOfVeryDifferentSizesRoundTripEachOnItsOwn) {
   }
 }
 
+TEST(GZDecompressor, GivesBackABlockGrownForAnOutsizedMessage) {
+  GZCompressor compressor(9);
+  GZDecompressor decompressor;
+  std::string block;
+  std::string text;
+  call(compressor, withNul(std::string(8300000, 'x')), block);
+  EXPECT_EQ(call(decompressor, block, text), Z_BUF_ERROR);
+  EXPECT_EQ(text.size(), 8300001u);
+  EXPECT_LE(decompressor.bufferCapacity(), 65536u);
+  call(compressor, withNul("(think)"), block);
+  EXPECT_EQ(call(decompressor, block, text), Z_BUF_ERROR);
+  EXPECT_EQ(text, withNul("(think)"));
+  EXPECT_GT(decompressor.bufferCapacity(), 0u);
+  EXPECT_LE(decompressor.bufferCapacity(), 65536u);
+}
+
 TEST(GZDecompressor, ReadsTheServersFraming) {
   GZDecompressor decompressor;
   for (const std::string& message :

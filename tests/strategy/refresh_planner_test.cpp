@@ -295,7 +295,7 @@ TEST(RefreshPlanner, AnswersAndTheirAbsence) {
   // Play resumed as it left: the next stoppage sends it again as it was,
   // though another player now wears out sooner.
   planner.sent(3, 13, 200);
-  EXPECT_TRUE(planner.refused("cannot_sub_while_playon"));
+  EXPECT_TRUE(planner.refused(vemo::RefusalReason::CannotSubWhilePlayOn));
   EXPECT_TRUE(planner.usable(13));
   player(team, 2).now = around(2000.0, 0.6, 1000.0);
   const RefreshChoice again = choose();
@@ -306,22 +306,24 @@ TEST(RefreshPlanner, AnswersAndTheirAbsence) {
   player(team, 2).now = around(5000.0, 0.9, 50000.0);
 
   // A type the server has none of left is not asked for again.
-  for (const char* reason : {"no_left_of_that_type", "max_of_that_type_on_field"}) {
-    const int type = reason[0] == 'n' ? 14 : 15;
+  using vemo::RefusalReason;
+  for (const RefusalReason reason :
+       {RefusalReason::NoLeftOfThatType, RefusalReason::MaxOfThatTypeOnField}) {
+    const int type = reason == RefusalReason::NoLeftOfThatType ? 14 : 15;
     planner.sent(3, type, 300);
-    EXPECT_TRUE(planner.refused(reason)) << reason;
-    EXPECT_FALSE(planner.usable(type)) << reason;
-    EXPECT_EQ(2, planner.subsLeft()) << reason;
+    EXPECT_TRUE(planner.refused(reason)) << type;
+    EXPECT_FALSE(planner.usable(type)) << type;
+    EXPECT_EQ(2, planner.subsLeft()) << type;
   }
-  EXPECT_FALSE(planner.refused("no_left_of_that_type")) << "nothing awaited any more";
+  EXPECT_FALSE(planner.refused(RefusalReason::NoLeftOfThatType)) << "nothing awaited any more";
 
   // A player the server does not know is not tried again.
   planner.sent(3, 16, 400);
-  EXPECT_TRUE(planner.refused("no_such_player"));
+  EXPECT_TRUE(planner.refused(vemo::RefusalReason::NoSuchPlayer));
   EXPECT_EQ(2, choose().unum);
 
   planner.sent(2, 16, 500);
-  EXPECT_TRUE(planner.refused("no_subs_left"));
+  EXPECT_TRUE(planner.refused(vemo::RefusalReason::NoSubsLeft));
   EXPECT_EQ(0, planner.subsLeft());
   EXPECT_STREQ("no substitution left", choose().reason);
 }

@@ -270,7 +270,6 @@ TEST_F(DorvelCoachTest, SubstitutionWaitsBeforeKickOffForEveryParameterMessage) 
       // Without the player parameters the coach expects the default number
       // of types and takes no more: the server must send them again too.
       {"(player_param ", "player_param", {"(player_param ", "(player_type "}},
-      {"(player_type (id 3)", "player_type 3", {"(player_type (id 3)"}},
   };
   for (const Case& c : cases) {
     vemo_test::ParamGuard fresh;
@@ -308,6 +307,45 @@ TEST_F(DorvelCoachTest, SubstitutionWaitsBeforeKickOffForEveryParameterMessage) 
     EXPECT_EQ(expected, run.commands()) << c.missing;
     EXPECT_EQ(run.coach.world().time(), vemo::GameTime(0, 21)) << c.missing;
   }
+}
+
+// A lost player_type record: the substitution goes at the eleventh view
+// among the types that came, and the coach says once which it never asks for.
+TEST_F(DorvelCoachTest, SubstitutionLeavesOutTheTypesWhoseRecordsWereLost) {
+  std::vector<std::string> log;
+  {
+    std::ifstream in(vemo_test::testDataPath(SEED7));
+    for (std::string line; std::getline(in, line);) {
+      log.push_back(line);
+    }
+  }
+  const std::string& view = log[SEED7_TYPES_END];
+  vemo_test::ParamGuard fresh;
+  CoachRun run({});
+  CaptureStdout out;
+  CaptureStderr err;
+  for (int n = 0; n < SEED7_TYPES_END; ++n) {
+    if (log[n].rfind("(player_type (id 3)", 0) != 0 && log[n].rfind("(player_type (id 9)", 0) != 0) {
+      run.replay(log[n]);
+    }
+  }
+  for (int views = 0; views < 20; ++views) {
+    run.replay(view);
+    run.replay("(think)");
+  }
+  const std::vector<std::string> commands = run.commands();
+  EXPECT_EQ(commands.size(), 10u);
+  for (const std::string& command : commands) {
+    EXPECT_EQ(command.find(" 3)"), std::string::npos) << command;
+    EXPECT_EQ(command.find(" 9)"), std::string::npos) << command;
+  }
+  // The fastest types that came go first, as without the loss.
+  EXPECT_EQ(commands.front(), changeCommand(9, 8));
+  EXPECT_EQ(vemo_test::occurrences(err.str(), "***WARNING*** substitutions choose among the player "
+                                              "types that came; never asked for: player_type 3, 9\n"),
+            1u)
+      << err.str();
+  EXPECT_EQ(vemo_test::occurrences(err.str(), "no substitution"), 0u) << err.str();
 }
 
 TEST_F(DorvelCoachTest, EveryCoachObjectMakesItsOwnSubstitution) {

@@ -220,14 +220,15 @@ TEST_F(MainCoach, NeverRegisteredEndsWithOneLineAndStatusOne) {
     EXPECT_EQ(1, status) << listening;
     EXPECT_EQ("KORVAN_base coach: ***ERROR*** never registered: no reply from 127.0.0.1:" +
                   std::to_string(port) +
-                  " within 1 seconds (registrations sent: 6); is the soccer server running, and "
+                  " within 1 seconds (registrations sent: 3); is the soccer server running, and "
                   "is " +
                   std::to_string(port) + " its online-coach port (server::olcoach_port)?\n",
               err)
         << listening;
     EXPECT_TRUE(endsWith(out, PROGRAM_RULE + "KORVAN_base coach: finished.\n")) << out;
-    // Sent again every fifth of a second while unanswered, and nothing else.
-    EXPECT_EQ(listening ? std::vector<std::string>(6, "(init KORVAN_base (version 13))")
+    // Sent again after a fifth of a second, then after twice as long each
+    // time, while unanswered, and nothing else.
+    EXPECT_EQ(listening ? std::vector<std::string>(3, "(init KORVAN_base (version 13))")
                         : std::vector<std::string>(),
               texts)
         << listening;

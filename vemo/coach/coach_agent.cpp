@@ -23,6 +23,7 @@
 #include "vemo/coach/parameter_receipt.h"
 #include "vemo/coach/player_condition.h"
 #include "vemo/coach/run_summary.h"
+#include "vemo/coach/refusal.h"
 #include "vemo/coach/text_scan.h"
 #include "vemo/common/audio_codec.h"
 #include "vemo/common/audio_memory.h"
@@ -36,8 +37,10 @@
 #include "vemo/common/say_message_parser.h"
 #include "vemo/common/server_param.h"
 #include "vemo/common/team_graphic.h"
+#include "vemo/common/uniform_number.h"
 #include "vemo/param/cmd_line_parser.h"
 #include "vemo/param/conf_file_parser.h"
+#include "vemo/param/line_reader.h"
 #include "vemo/param/param_map.h"
 
 namespace vemo {
@@ -70,16 +73,21 @@ class TextAppender : public std::streambuf {
   std::string& M_text;
 };
 
+// A server message as a report shows it: its first 80 characters, bytes
+// outside printable ASCII as \xHH (a datagram inflates to megabytes).
+std::string shown(const char* msg) { return excerpt(msg, std::strlen(msg)); }
+
 // b == a + 1 without overflowing at the top of the range (the cycle comes
 // from the network and may be anything).
 bool isNextCycle(long a, long b) { return a < LONG_MAX && b == a + 1; }
 
-// How long a request goes unanswered before it is sent again: two server
-// cycles. A round trip to the server takes well under a cycle, so an answer
-// missing by then was lost; and a coach that must be seeing within two
-// seconds of its start, on a network that loses three datagrams in ten,
-// needs the ten tries this gives (each gets through both ways half the time).
+// How long a request goes unanswered before it is first sent again: two
+// server cycles. A round trip to the server takes well under a cycle, so an
+// answer missing by then was lost. Each later wait is twice the one before,
+// up to RESEND_MAX_MSEC, as a UDP client backs off its retransmissions
+// (RFC 8085): a server that does not answer is not flooded.
 constexpr int RESEND_MSEC = 200;
+constexpr int RESEND_MAX_MSEC = 3200;
 // How often a team without players is asked for again.
 constexpr int TEAM_RETRY_MSEC = 500;
 
@@ -99,8 +107,16 @@ struct PendingRequest {
     M_quiet_intervals = 0;
   }
   void answered() { M_waiting = false; }
-  // Counts one empty interval; true when the request is due again.
-  bool due(int intervals) { return M_waiting && ++M_quiet_intervals >= intervals; }
+  // Counts one empty interval; true when the request is due again: first
+  // after first intervals, then after twice as many each time, up to most.
+  bool due(int first, int most) {
+    if (!M_waiting) {
+      return false;
+    }
+    const int doublings = std::min(std::max(M_attempts - 1, 0), 16);
+    const long wait = std::min(static_cast<long>(first) << doublings, static_cast<long>(most));
+    return ++M_quiet_intervals >= std::max(wait, 1L);
+  }
 };
 
 // Writes " A, B, C", then " and N more" for the unlisted ones.
@@ -200,7 +216,15 @@ class CoachAgentImpl {
     int type = -1;
     long cycle = -1;
   };
-  std::array<OwnChange, 11> M_own_changes;
+  PerUnum<OwnChange> M_own_changes;
+  // Per player, the type changes the server sent before the coach knew its
+  // side: our player's last type (-1 for none) and whether an opponent's
+  // change came.
+  struct ChangeBeforeSide {
+    int own_type = -1;
+    bool opponent = false;
+  };
+  PerUnum<ChangeBeforeSide> M_changes_before_side;
 
   // The per-time limit of tile uploads: attempts counted at the send time.
   GameTime M_tile_send_time;
@@ -431,16 +455,39 @@ void CoachAgent::analyzeInit(const char* msg) {
     return;
   }
   char side = '?';
-  if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
-    failStart("registration_failed");
+  int unum = 0;
+  int end = 0;
+  const int read = std::sscanf(msg, "(init %c ok)%n", &side, &end);
+  const bool a_side = side == 'l' || side == 'r';
+  if (read == 1 && end > 0 && a_side) {
+    completeRegistration(side);
     return;
   }
-  if (side != 'l' && side != 'r') {
-    printHead(std::cerr) << " received unexpected init message. " << msg << std::endl;
-    failStart("registration_failed");
+  // The other ports answer the same registration too: the trainer's with
+  // "(init ok)", the players' with "(init SIDE UNUM PLAYMODE)".
+  // (Before protocol 6 the online coach's reply gives no side either.)
+  if (startsWith(msg, "(init ok)") && M_config.version() >= 6.0) {
+    failOnWrongPort("trainer's", msg);
     return;
   }
-  completeRegistration(side);
+  if (a_side && std::sscanf(msg, "(init %c %d ", &side, &unum) == 2) {
+    failOnWrongPort("player's", msg);
+    return;
+  }
+  if (read == 1) {
+    printHead(std::cerr) << " received unexpected init message. " << shown(msg) << std::endl;
+  }
+  failStart("registration_failed");
+}
+
+void CoachAgent::failOnWrongPort(const char* whose, const char* msg) {
+  std::cerr << M_config.teamName() << " coach: ***ERROR*** registered on a " << whose
+            << " port: " << M_config.host() << ":" << M_config.port() << " answered ["
+            << shown(msg) << "]; give the server's online-coach port (server::olcoach_port, 6002"
+            << " by default)" << std::endl;
+  // What registered there is let go at once, so that it holds no place.
+  sendCommand(CoachByeCommand());
+  failStart("wrong_port");
 }
 
 void CoachAgent::completeRegistration(char side) {
@@ -449,6 +496,7 @@ void CoachAgent::completeRegistration(char side) {
   M_worldmodel.setAnalyzeMotion(M_config.analyzeMotion());
   M_impl->M_event_log.registered(M_impl->M_current_time, M_config.teamName(), side,
                                  M_config.version());
+  takeChangesBeforeSide();
 
   if (M_config.debug() && !openDebugLog()) {
     return;
@@ -478,17 +526,28 @@ void CoachAgent::holdRegistration() {
 }
 
 void CoachAgent::analyzeRegistrationError(const char* msg) {
-  const std::string reason = refusalWord(msg);
-  // The real server's answer to a registration sent again from an address
-  // it has registered.
-  if (reason == "only_init_allowed_on_init_port") {
-    holdRegistration();
-    return;
+  const Refusal refusal = readRefusal(msg);
+  switch (refusal.reason) {
+    case RefusalReason::PlayersPort:
+      failOnWrongPort("player's", msg);
+      return;
+    case RefusalReason::TrainersPort:
+      failOnWrongPort("trainer's", msg);
+      return;
+    case RefusalReason::OnlyInitAllowedOnInitPort:
+      // The real server's answer to a registration sent again from an
+      // address it has registered.
+      holdRegistration();
+      return;
+    case RefusalReason::NoSuchTeam:
+      if (waitForTeam()) {
+        return;
+      }
+      break;
+    default:
+      break;
   }
-  if (reason == "no_such_team" && waitForTeam()) {
-    return;
-  }
-  reportRefusedRegistration(reason);
+  reportRefusedRegistration(refusal.word);
   failStart("registration_refused");
 }
 
@@ -534,7 +593,7 @@ void CoachAgent::handleTimeout(int, int waited_msec) {
     }
     doCheckBall();
   }
-  if (M_impl->M_eye.due(resendIntervals(RESEND_MSEC))) {
+  if (M_impl->M_eye.due(resendIntervals(RESEND_MSEC), resendIntervals(RESEND_MAX_MSEC))) {
     doEye(true);
     M_impl->M_eye.sent();
     M_impl->M_event_log.resent(M_impl->M_current_time, "eye", M_impl->M_eye.M_attempts);
@@ -557,9 +616,14 @@ void CoachAgent::awaitRegistration(int waited_msec) {
   if (M_impl->M_team_wait_msec >= 0) {
     M_impl->M_team_wait_msec += M_client->intervalMSec();
   }
+  // A team not there yet is asked for at an even pace: its answer came.
   const bool waiting_for_team = M_impl->M_team_wait_msec >= 0;
-  if (!M_impl->M_registration.due(
-          resendIntervals(waiting_for_team ? TEAM_RETRY_MSEC : RESEND_MSEC))) {
+  const bool due = waiting_for_team
+                       ? M_impl->M_registration.due(resendIntervals(TEAM_RETRY_MSEC),
+                                                    resendIntervals(TEAM_RETRY_MSEC))
+                       : M_impl->M_registration.due(resendIntervals(RESEND_MSEC),
+                                                    resendIntervals(RESEND_MAX_MSEC));
+  if (!due) {
     return;
   }
   PendingRequest& registration = M_impl->M_registration;
@@ -815,6 +879,12 @@ void CoachAgent::handleMessageOffline() {
 }
 
 void CoachAgent::parse(const char* msg) {
+  // Only a player gets its body's sense: the registration went to a
+  // player's port, and its reply was lost.
+  if (M_worldmodel.ourSide() == NEUTRAL && startsWith(msg, "(sense_body ")) {
+    failOnWrongPort("player's", msg);
+    return;
+  }
   noteHeldRegistration(msg);
   if (startsWith(msg, "(think)")) {
     M_impl->M_think_received = true;
@@ -845,7 +915,8 @@ void CoachAgent::parse(const char* msg) {
       return;
     }
   }
-  printHead(std::cerr) << " received unsupported Message : [" << msg << "]" << std::endl;
+  printHead(std::cerr) << " received unsupported Message : [" << shown(msg) << "] ("
+                       << std::strlen(msg) << " characters)" << std::endl;
 }
 
 void CoachAgent::noteHeldRegistration(const char* msg) {
@@ -866,7 +937,7 @@ bool CoachAgent::analyzeCycle(const char* msg, bool by_see_global) {
   long cycle = 0;
   if (!scanLiteral(p, "(") || !scanToken(p, 15, keyword) || !scanLong(p, cycle)) {
     std::cerr << M_config.teamName() << " coach:" << M_worldmodel.time()
-              << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
+              << " ***ERROR*** failed to parse time msg=[" << shown(msg) << "]" << std::endl;
     return false;
   }
   M_impl->updateCurrentTime(cycle, by_see_global);
@@ -939,18 +1010,18 @@ void CoachAgent::reportMissingParameters() {
   }
   std::ostream& warning = printHead(std::cerr) << " ***WARNING*** parameter messages missing:";
   printNames(warning, M_impl->M_parameters_missing, unlistedPlayerTypes(receipt));
-  warning << "; no substitution and no determination until they come" << std::endl;
+  // The types that came can be ranked once the server and player
+  // parameters have: the strategy may substitute among them.
+  warning << (receipt.figuresRead() ? "; no determination until they come"
+                                    : "; no substitution and no determination until they come")
+          << std::endl;
 
   if (receipt.missingPlayerTypeCount() > 0 && !M_impl->M_player_types_missing_said) {
     M_impl->M_player_types_missing_said = true;
     M_impl->M_event_log.playerTypesMissing(now, receipt);
     std::ostream& types = printHead(std::cerr) << " ***WARNING*** no player_type record of id";
-    std::vector<std::string> ids;
-    for (const int id : receipt.missingPlayerTypes()) {
-      ids.push_back(std::to_string(id));
-    }
-    printNames(types, ids, unlistedPlayerTypes(receipt));
-    types << "; no opponent is determined until they come" << std::endl;
+    receipt.printMissingPlayerTypes(types) << "; no opponent is determined until they come"
+                                           << std::endl;
   }
 }
 
@@ -958,7 +1029,9 @@ void CoachAgent::logCondition() {
   const int interval = M_config.conditionLogInterval();
   const long cycle = M_impl->M_current_time.cycle();
   long& logged = M_impl->M_condition_logged;
-  if (interval <= 0 || (logged >= 0 && cycle - logged < interval)) {
+  // A stamp behind the last record waits too; ahead of it, the difference
+  // of two cycles from the network is taken only where it cannot overflow.
+  if (interval <= 0 || (logged >= 0 && (cycle < logged || cycle - logged < interval))) {
     return;
   }
   logged = cycle;
@@ -974,7 +1047,7 @@ void CoachAgent::analyzeHear(const char* msg) {
   long cycle = 0;
   std::string_view sender;
   if (!scanLiteral(p, "(hear") || !scanLong(p, cycle) || !scanToken(p, 127, sender)) {
-    printHead(std::cerr) << " Error. failed to parse audio sender. [" << msg << std::endl;
+    printHead(std::cerr) << " Error. failed to parse audio sender. [" << shown(msg) << std::endl;
     return;
   }
   if (sender == "referee") {
@@ -988,7 +1061,7 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
   long cycle = 0;
   char mode[512];
   if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, mode) != 2) {
-    printHead(std::cerr) << " ***ERROR*** Failed to scan playmode." << msg << std::endl;
+    printHead(std::cerr) << " ***ERROR*** Failed to scan playmode." << shown(msg) << std::endl;
     return;
   }
   // Referee words that are not play modes (fouls, cards) are refused here.
@@ -1152,11 +1225,15 @@ void CoachAgent::analyzeOK(const char* msg) {
       }
     }
   } else if (startsWith(msg, "(ok team_names ")) {
-    printHead(std::cout) << " recv " << msg << std::endl;
+    printHead(std::cout) << " recv " << shown(msg) << std::endl;
     analyzeTeamNames(msg);
   } else {
-    // "(ok eye ...)" and every other acknowledgement.
-    printHead(std::cout) << " recv " << msg << std::endl;
+    // "(ok eye on)" answers the eye's request; "(ok eye off)" and every
+    // other acknowledgement are only shown.
+    if (startsWith(msg, "(ok eye on)")) {
+      M_impl->M_eye.answered();
+    }
+    printHead(std::cout) << " recv " << shown(msg) << std::endl;
   }
 }
 
@@ -1164,7 +1241,7 @@ void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
   int x = -1;
   int y = -1;
   if (std::sscanf(msg, "(ok team_graphic %d %d)", &x, &y) != 2 || x < 0 || y < 0) {
-    printHead(std::cout) << " recv illegal message. " << msg << std::endl;
+    printHead(std::cout) << " recv illegal message. " << shown(msg) << std::endl;
     return;
   }
   M_team_graphic_ok_set.insert(std::make_pair(x, y));
@@ -1195,20 +1272,52 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
   int unum = -1;
   int type = -1;
   // Our own change: the answer to our command, or the server's broadcast.
-  if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2 ||
-      std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
+  const bool own = std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2 ||
+                   std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2;
+  if (!own && std::sscanf(msg, " ( change_player_type %d ) ", &unum) != 1) {
+    std::cerr << " ***ERROR*** parse error. " << shown(msg) << std::endl;
+    return;
+  }
+  // Before the side is known (its reply lost, the server's changes made
+  // before the coach came arrive first) a change is kept for the side the
+  // registration gives.
+  if (M_worldmodel.ourSide() == NEUTRAL && isUnum(unum)) {
+    CoachAgentImpl::ChangeBeforeSide& kept = M_impl->M_changes_before_side[unum];
+    if (own) {
+      kept.own_type = type;
+    } else {
+      kept.opponent = true;
+    }
+    return;
+  }
+  if (own) {
     takeOwnChange(unum, type);
-  } else if (std::sscanf(msg, " ( change_player_type %d ) ", &unum) == 1) {
-    M_worldmodel.setPlayerType(M_worldmodel.theirSide(), unum, -1);
-    M_impl->M_condition.noteSubstitution(M_worldmodel.theirSide(), unum);
-    M_impl->M_event_log.opponentSubstitution(M_impl->M_current_time, unum);
   } else {
-    std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
+    takeOpponentChange(unum);
+  }
+}
+
+void CoachAgent::takeOpponentChange(int unum) {
+  M_worldmodel.setPlayerType(M_worldmodel.theirSide(), unum, -1);
+  M_impl->M_condition.noteSubstitution(M_worldmodel.theirSide(), unum);
+  M_impl->M_event_log.opponentSubstitution(M_impl->M_current_time, unum);
+}
+
+void CoachAgent::takeChangesBeforeSide() {
+  for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
+    CoachAgentImpl::ChangeBeforeSide& kept = M_impl->M_changes_before_side[unum];
+    if (kept.own_type >= 0) {
+      takeOwnChange(unum, kept.own_type);
+    }
+    if (kept.opponent) {
+      takeOpponentChange(unum);
+    }
+    kept = CoachAgentImpl::ChangeBeforeSide();
   }
 }
 
 void CoachAgent::takeOwnChange(int unum, int type) {
-  if (unum < 1 || unum > 11 || type < 0 || type >= PlayerParam::i().playerTypes()) {
+  if (!isUnum(unum) || type < 0 || type >= PlayerParam::i().playerTypes()) {
     // No change the server could accept: reported there (a -1 is stored as
     // a type not known), and told to nobody else.
     M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
@@ -1218,7 +1327,7 @@ void CoachAgent::takeOwnChange(int unum, int type) {
   // either may be lost, and a copy of either may come soon after. A new
   // change of the player waits for the answer to the last one, so the same
   // type in the same cycle or the next is the same change.
-  CoachAgentImpl::OwnChange& last = M_impl->M_own_changes[unum - 1];
+  CoachAgentImpl::OwnChange& last = M_impl->M_own_changes[unum];
   const long cycle = M_impl->M_current_time.cycle();
   if (last.type == type && last.cycle >= 0 &&
       (cycle == last.cycle || isNextCycle(last.cycle, cycle))) {
@@ -1238,9 +1347,7 @@ void CoachAgent::analyzeError(const char* msg) {
     analyzeRegistrationError(msg);
     return;
   }
-  printHead(std::cerr) << " recv " << msg << std::endl;
-  M_impl->M_event_log.refusal(M_impl->M_current_time, msg);
-  handleRefusal(refusalWord(msg).c_str());
+  routeRefusal(msg);
 }
 
 void CoachAgent::reportRefusedRegistration(const std::string& reason) const {
@@ -1252,18 +1359,27 @@ void CoachAgent::reportRefusedRegistration(const std::string& reason) const {
   }
 }
 
-void CoachAgent::analyzeWarning(const char* msg) {
-  printHead(std::cerr) << " recv " << msg << std::endl;
-  M_impl->M_event_log.refusal(M_impl->M_current_time, msg);
-  handleRefusal(refusalWord(msg).c_str());
+void CoachAgent::analyzeWarning(const char* msg) { routeRefusal(msg); }
+
+void CoachAgent::routeRefusal(const char* msg) {
+  printHead(std::cerr) << " recv " << shown(msg) << std::endl;
+  M_impl->M_event_log.refusal(M_impl->M_current_time, shown(msg).c_str());
+  // Each refusal goes to the command it answers, and only there: a
+  // refused message is no answer to an awaited substitution.
+  const Refusal refusal = readRefusal(msg);
+  if (refusal.command == RefusedCommand::Substitution) {
+    handleSubstitutionRefused(refusal.reason);
+  } else if (refusal.command == RefusedCommand::Say) {
+    handleSayRefused(refusal.reason);
+  }
 }
 
 void CoachAgent::analyzeScore(const char* msg) {
-  printHead(std::cerr) << " recv " << msg << std::endl;
+  printHead(std::cerr) << " recv " << shown(msg) << std::endl;
 }
 
 void CoachAgent::analyzeInclude(const char* msg) {
-  printHead(std::cerr) << " recv " << msg << std::endl;
+  printHead(std::cerr) << " recv " << shown(msg) << std::endl;
 }
 
 // The coach language version the server announces is of no use to this coach.
@@ -1298,7 +1414,7 @@ bool CoachAgent::sendCommand(const CoachCommand& com) {
 }
 
 bool CoachAgent::doChangePlayerType(int unum, int type) {
-  if (unum < 1 || 11 < unum) {
+  if (!isUnum(unum)) {
     std::cerr << M_config.teamName() << "coach: " << M_worldmodel.time()
               << " doChangePlayerType. Illegal player number = " << unum << std::endl;
     return false;

@@ -10,6 +10,7 @@
 
 #include "vemo/coach/coach_config.h"
 #include "vemo/coach/global_world_model.h"
+#include "vemo/coach/refusal.h"
 #include "vemo/common/soccer_agent.h"
 
 namespace vemo {
@@ -148,9 +149,10 @@ class CoachAgent : public SoccerAgent {
     static_cast<void>(unum);
     static_cast<void>(type);
   }
-  // The server answered a command with a warning or an error: its word,
-  // e.g. "no_subs_left".
-  virtual void handleRefusal(const char* reason) { static_cast<void>(reason); }
+  // The server refused a type change (a warning or an error of the
+  // change_player_type command), or a say.
+  virtual void handleSubstitutionRefused(RefusalReason reason) { static_cast<void>(reason); }
+  virtual void handleSayRefused(RefusalReason reason) { static_cast<void>(reason); }
 
   // Routes one NUL-terminated server message by its head.
   void parse(const char* msg);
@@ -191,8 +193,15 @@ class CoachAgent : public SoccerAgent {
   // condition estimate, the event log and the strategy; the other, or a
   // copy, of the same change does nothing.
   void takeOwnChange(int unum, int type);
+  // The opponent unum changed its type (the server does not say to which).
+  void takeOpponentChange(int unum);
+  // Takes the type changes kept while the side was not known.
+  void takeChangesBeforeSide();
   void analyzeError(const char* msg);
   void analyzeWarning(const char* msg);
+  // Reports a refusal after the registration and hands it to the handler
+  // of the command it answers (none for a word any command may get).
+  void routeRefusal(const char* msg);
   void analyzeScore(const char* msg);
   void analyzeInclude(const char* msg);
   void analyzeCLangVer(const char* msg);
@@ -254,6 +263,11 @@ class CoachAgent : public SoccerAgent {
   void noteSilentEnd();
   // Ends the run as a failed start; reason goes to the event log's end.
   void failStart(const char* reason);
+  // The reply msg shows the registration taken on another port than the
+  // online coach's (whose: "player's", "trainer's"): one line naming the
+  // server's online-coach port, a (bye) that frees what registered there,
+  // and a failed start.
+  void failOnWrongPort(const char* whose, const char* msg);
   // Writes the team name, " coach: " and the world model's time to os.
   std::ostream& printHead(std::ostream& os) const;
   // log_dir with a closing '/' when not empty.

@@ -10,6 +10,7 @@
 
 #include "vemo/coach/text_scan.h"
 #include "vemo/common/logger.h"
+#include "vemo/param/line_reader.h"
 
 namespace vemo {
 
@@ -108,12 +109,12 @@ bool CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
       !scanToken(p, 7, sender) || !scanToken(p, 31, team) || !scanLong(p, number) ||
       sender[0] != 'p') {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
-              << " heard unsupported message. [" << msg << "]" << std::endl;
+              << " heard unsupported message. [" << excerpt(msg, std::strlen(msg)) << "]" << std::endl;
     return false;
   }
   // Formatted input keeps the low bits of a number too long for an int.
   const int unum = static_cast<int>(number);
-  if (unum < 1 || 11 < unum) {
+  if (!isUnum(unum)) {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
               << " Illegal player number = " << unum << std::endl;
     return false;
@@ -158,8 +159,8 @@ bool CoachAudioSensor::parseTeammateMessage(const HearMessage& message) {
     const StreamMute quiet(std::cerr, !M_say_reports);
     read = decodeBlocks(message);
   }
-  if (!read && 1 <= message.unum && message.unum <= 11) {
-    ++M_unread_counts[message.unum - 1];
+  if (!read && isUnum(message.unum)) {
+    ++M_unread_counts[message.unum];
   }
   return read;
 }
@@ -187,14 +188,14 @@ bool CoachAudioSensor::decodeBlocks(const HearMessage& message) {
 }
 
 long CoachAudioSensor::unreadCount(int unum) const {
-  return 1 <= unum && unum <= 11 ? M_unread_counts[unum - 1] : 0;
+  return isUnum(unum) ? M_unread_counts[unum] : 0;
 }
 
 void CoachAudioSensor::reportUnreadMessages(std::ostream& os, const std::string& head) const {
   if (M_say_reports) {
     return;
   }
-  for (int unum = 1; unum <= 11; ++unum) {
+  for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
     const long count = unreadCount(unum);
     if (count > 0) {
       os << head << "***WARNING*** " << count
@@ -211,7 +212,8 @@ void CoachAudioSensor::parseTrainerMessage(const char* msg, const GameTime& curr
   char sender[32] = {};
   int n_read = 0;
   if (std::sscanf(msg, " ( hear %ld %31s %n ", &cycle, sender, &n_read) != 2) {
-    std::cerr << current << " ***ERRORR*** failed to parse trainer message. [" << msg << "]"
+    std::cerr << current << " ***ERRORR*** failed to parse trainer message. ["
+              << excerpt(msg, std::strlen(msg)) << "]"
               << std::endl;
     return;
   }

@@ -1,7 +1,6 @@
 #ifndef VEMO_COACH_COACH_AUDIO_SENSOR_H
 #define VEMO_COACH_COACH_AUDIO_SENSOR_H
 
-#include <array>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "vemo/common/game_time.h"
 #include "vemo/common/say_message_parser.h"
+#include "vemo/common/uniform_number.h"
 
 namespace vemo {
 
@@ -99,7 +99,7 @@ class CoachAudioSensor {
   ParserMap M_parsers;
   bool M_say_reports;
   // Per own player (uniform number - 1), its messages not read to the end.
-  std::array<long, 11> M_unread_counts;
+  PerUnum<long> M_unread_counts;
 
   GameTime M_teammate_message_time;
   // Emptied with clear() at each new time, so its room is reused.

@@ -43,8 +43,6 @@ void writeEvent(std::ofstream& out, const char* name, const GameTime& time,
   out << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
 }
 
-bool isUnum(int unum) { return 1 <= unum && unum <= 11; }
-
 }  // namespace
 
 EventLog::EventLog() : M_end_reason(nullptr), M_end_status(0) { M_opponent_types.fill(0); }
@@ -196,7 +194,7 @@ void EventLog::opponentSubstitution(const GameTime& time, int unum) {
     return;
   }
   M_summary.opponentSubstitution();
-  M_opponent_types[unum - 1] = -1;
+  M_opponent_types[unum] = -1;
   if (!isOpen()) {
     return;
   }
@@ -204,9 +202,9 @@ void EventLog::opponentSubstitution(const GameTime& time, int unum) {
 }
 
 void EventLog::determinations(const GlobalWorldModel& world) {
-  for (int unum = 1; unum <= 11; ++unum) {
+  for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
     const int type = world.heteroID(world.theirSide(), unum);
-    int& known = M_opponent_types[unum - 1];
+    int& known = M_opponent_types[unum];
     const GlobalPlayerObject* player = world.opponent(unum);
     // Without the motion check a substituted goalie is taken for the default
     // type, silently: that is no determination.
@@ -262,7 +260,7 @@ void EventLog::condition(const GameTime& time, const GlobalWorldModel& world,
   }
   const auto players = [&](SideID side) {
     Event list = Event::array();
-    for (int unum = 1; unum <= 11; ++unum) {
+    for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
       const PlayerCondition& c = estimator.condition(side, unum);
       if (c.estimated) {
         Event player = {{"unum", unum},           {"type", world.heteroID(side, unum)},

@@ -1,12 +1,12 @@
 #ifndef VEMO_COACH_EVENT_LOG_H
 #define VEMO_COACH_EVENT_LOG_H
 
-#include <array>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "vemo/coach/run_summary.h"
+#include "vemo/common/uniform_number.h"
 
 namespace vemo {
 
@@ -112,7 +112,7 @@ class EventLog {
  private:
   std::ofstream M_out;
   // Each opponent's type as the world model had it at the last look.
-  std::array<int, 11> M_opponent_types;
+  PerUnum<int> M_opponent_types;
   const char* M_end_reason;
   int M_end_status;
   RunSummary M_summary;

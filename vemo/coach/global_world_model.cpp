@@ -18,11 +18,6 @@ namespace vemo {
 
 namespace {
 
-bool isValidUnum(int unum) { return 1 <= unum && unum <= 11; }
-
-// Index into the player type table: the left side's 11 entries come first.
-int typeIndex(SideID side, int unum) { return (side == LEFT ? 0 : 11) + unum - 1; }
-
 // Cycles come from the network, so the arithmetic on them must hold for any
 // long: the largest cycle has no next one, and a span too wide for a long is
 // the widest one.
@@ -59,7 +54,8 @@ GlobalWorldModel::GlobalWorldModel()
       M_normal_time_ends(0),
       M_freeform_allowed_count(ServerParam::i().coachSayCountMax()),
       M_freeform_send_count(0) {
-  M_player_types.fill(0);
+  M_player_types_left.fill(0);
+  M_player_types_right.fill(0);
 }
 
 GlobalWorldModel::~GlobalWorldModel() = default;
@@ -97,12 +93,12 @@ int GlobalWorldModel::heteroID(SideID side, int unum) const {
               << std::endl;
     return -1;
   }
-  if (!isValidUnum(unum)) {
+  if (!isUnum(unum)) {
     std::cerr << "global_world_model:" << __LINE__ << " ***ERROR*** Invalid unum = " << unum
               << std::endl;
     return -1;
   }
-  return M_player_types[typeIndex(side, unum)];
+  return playerTypes(side)[unum];
 }
 
 void GlobalWorldModel::setPlayerType(SideID side, int unum, int type) {
@@ -111,7 +107,7 @@ void GlobalWorldModel::setPlayerType(SideID side, int unum, int type) {
               << std::endl;
     return;
   }
-  if (!isValidUnum(unum)) {
+  if (!isUnum(unum)) {
     std::cerr << "global_world_model:" << __LINE__ << " ***ERROR*** Illegal unum " << unum
               << std::endl;
     return;
@@ -122,7 +118,7 @@ void GlobalWorldModel::setPlayerType(SideID side, int unum, int type) {
     return;
   }
 
-  M_player_types[typeIndex(side, unum)] = type;
+  playerTypes(side)[unum] = type;
 
   // The server names an opponent's substitution but not its new type.
   if (side != M_our_side && type == -1) {
@@ -211,10 +207,10 @@ void GlobalWorldModel::mergePlayers(const GlobalVisualSensor& sensor) {
 
 void GlobalWorldModel::copyAnalyzedTypes() {
   const SideID their_side = M_our_side == LEFT ? RIGHT : LEFT;
-  for (int unum = 1; unum <= 11; ++unum) {
+  for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
     const int type = M_analyzer.heteroID(unum);
     if (type != -1) {
-      M_player_types[typeIndex(their_side, unum)] = type;
+      playerTypes(their_side)[unum] = type;
     }
   }
 }

@@ -1,7 +1,6 @@
 #ifndef VEMO_COACH_GLOBAL_WORLD_MODEL_H
 #define VEMO_COACH_GLOBAL_WORLD_MODEL_H
 
-#include <array>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -12,6 +11,7 @@
 #include "vemo/common/game_mode.h"
 #include "vemo/common/game_time.h"
 #include "vemo/common/side_id.h"
+#include "vemo/common/uniform_number.h"
 #include "vemo/geom/vector_2d.h"
 
 namespace vemo {
@@ -140,6 +140,13 @@ class GlobalWorldModel {
   void noteNormalTimeEnd(const GameTime& now);
   void mergePlayers(const GlobalVisualSensor& sensor);
   void copyAnalyzedTypes();
+  // A side's player types (the right side's for any side but LEFT).
+  PerUnum<int>& playerTypes(SideID side) {
+    return side == LEFT ? M_player_types_left : M_player_types_right;
+  }
+  const PerUnum<int>& playerTypes(SideID side) const {
+    return side == LEFT ? M_player_types_left : M_player_types_right;
+  }
 
   int M_client_version;
   bool M_analyze_motion;
@@ -157,8 +164,9 @@ class GlobalWorldModel {
   GlobalPlayerPtrCont M_players_right;
   ParameterReceipt M_parameters;
   PlayerTypeAnalyzer M_analyzer;
-  // Left side's 11 entries, then the right side's, by uniform number - 1.
-  std::array<int, 22> M_player_types;
+  // Each side's player types by uniform number.
+  PerUnum<int> M_player_types_left;
+  PerUnum<int> M_player_types_right;
   long M_playon_start_cycle;
   // How many multiples of the normal time the latest time has reached.
   long M_normal_time_ends;

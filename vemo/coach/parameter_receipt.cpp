@@ -37,6 +37,10 @@ void ParameterReceipt::notePlayerType(int id) {
   }
 }
 
+bool ParameterReceipt::playerTypeRead(int id) const {
+  return std::binary_search(M_player_types.begin(), M_player_types.end(), id);
+}
+
 long ParameterReceipt::missingPlayerTypeCount() const {
   const int n = typeCount();
   const long read =
@@ -60,6 +64,20 @@ std::vector<int> ParameterReceipt::missingPlayerTypes() const {
     }
   }
   return ids;
+}
+
+std::ostream& ParameterReceipt::printMissingPlayerTypes(std::ostream& os) const {
+  const std::vector<int> ids = missingPlayerTypes();
+  const char* separator = " ";
+  for (const int id : ids) {
+    os << separator << id;
+    separator = ", ";
+  }
+  const long unlisted = missingPlayerTypeCount() - static_cast<long>(ids.size());
+  if (unlisted > 0) {
+    os << " and " << unlisted << " more";
+  }
+  return os;
 }
 
 std::vector<std::string> ParameterReceipt::missing() const {

@@ -2,6 +2,7 @@
 #define VEMO_COACH_PARAMETER_RECEIPT_H
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ class ParameterReceipt {
   void notePlayerType(int id);
 
   bool serverParamRead() const { return M_server_param; }
+  // Whether the server and player parameters have come: the types whose
+  // records came can be ranked on the server's own figures, though some
+  // records may still be missing.
+  bool figuresRead() const { return M_server_param && M_player_param; }
+  // Whether a player_type record of this id has come.
+  bool playerTypeRead(int id) const;
   // Whether any player_type record has been noted.
   bool anyPlayerTypeRead() const { return !M_player_types.empty(); }
 
@@ -37,6 +44,9 @@ class ParameterReceipt {
   std::vector<int> missingPlayerTypes() const;
   // How many ids below that number have no record.
   long missingPlayerTypeCount() const;
+  // Writes the ids of missingPlayerTypes() as " 3, 5", then " and N more"
+  // for those not listed.
+  std::ostream& printMissingPlayerTypes(std::ostream& os) const;
   // What has not been read, by name: "server_param", "player_param", then
   // "player_type ID" for the ids of missingPlayerTypes().
   std::vector<std::string> missing() const;

@@ -1,6 +1,7 @@
 #include "vemo/coach/player_condition.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "vemo/coach/global_object.h"
@@ -49,9 +50,14 @@ bool validPlayer(SideID side, int unum) {
 
 // Server steps from one view's time to the next's: the cycle counts while
 // play runs, the stopped count while the clock stands still.
+// Cycles come from the network: a span too wide for a long is the widest.
 long stepsBetween(const GameTime& from, const GameTime& to) {
   if (to.cycle() > from.cycle()) {
-    return to.cycle() - from.cycle() + to.stopped();
+    if (from.cycle() < 0 && to.cycle() > LONG_MAX + from.cycle()) {
+      return LONG_MAX;
+    }
+    const long span = to.cycle() - from.cycle();
+    return span > LONG_MAX - to.stopped() ? LONG_MAX : span + to.stopped();
   }
   if (to.cycle() == from.cycle() && to.stopped() > from.stopped()) {
     return to.stopped() - from.stopped();
@@ -761,6 +767,14 @@ bool PlayerConditionEstimator::update(const GlobalWorldModel& world) {
     seen.moving = moving;
     seen.held = mode == GameMode::KickOff;
     seen.frozen = p.isTackling() || p.foulCharged();
+    const int type_id = world.heteroID(p.side(), p.unum());
+    // The type's lookup is kept while the player keeps its type (and looked up
+    // again before anything reads it: the set may have been built again).
+    if (type_id != t.type_found_id || types.clears() != t.type_found_clears) {
+      t.type_found = type_id >= 0 ? types.get(type_id) : nullptr;
+      t.type_found_id = type_id;
+      t.type_found_clears = types.clears();
+    }
     long steps = t.seen ? stepsBetween(t.time, M_time) : 0;
     if (steps > MAX_WALKED_STEPS) {
       // An opponent waiting for its type keeps nothing from before.
@@ -773,13 +787,6 @@ bool PlayerConditionEstimator::update(const GlobalWorldModel& world) {
     t.prev_time = t.seen ? t.time : previous;
     t.time = M_time;
 
-    const int type_id = world.heteroID(p.side(), p.unum());
-    // The type's lookup is kept while the player keeps its type.
-    if (type_id != t.type_found_id || types.clears() != t.type_found_clears) {
-      t.type_found = type_id >= 0 ? types.get(type_id) : nullptr;
-      t.type_found_id = type_id;
-      t.type_found_clears = types.clears();
-    }
     const PlayerType* type = t.type_found;
     if (t.condition.estimated && type_id != t.type) {
       t.substituted = true;

@@ -4,6 +4,10 @@
 #include <sys/time.h>
 #include <zlib.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -190,6 +194,16 @@ int BasicClient::recvMessage() {
 }
 
 bool BasicClient::readDatagram(std::size_t n) {
+  // A datagram that inflated to megabytes leaves its room to nobody: the
+  // text's block and the inflate block (given back after its message) go
+  // back to the system too, which the allocator would otherwise keep.
+  if (M_received_message.capacity() > MAX_OFFLINE_LINE) {
+    std::string().swap(M_received_message);
+    M_received_message.reserve(MAX_MESG);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+  }
   // The server's texts start with '(' and a zlib stream never does, so each
   // datagram shows how it travels: compression follows what arrives, after
   // a lost confirmation as after a server gone plain again.
@@ -270,6 +284,10 @@ bool BasicClient::skipOfflineLine() {
             << " characters, longer than " << MAX_OFFLINE_LINE << ", skipped: ["
             << M_offline_reader.excerpt() << "]" << std::endl;
   return true;
+}
+
+std::size_t BasicClient::messageCapacity() const {
+  return M_received_message.capacity() + (M_decompressor ? M_decompressor->bufferCapacity() : 0);
 }
 
 void BasicClient::logReceivedMessage() {

@@ -103,6 +103,9 @@ class BasicClient {
 
   // The text of the last received message.
   const char* message() const { return M_received_message.c_str(); }
+  // The bytes held for received text: the message's room and the inflate
+  // block. After an outsized datagram they fall back with the next one.
+  std::size_t messageCapacity() const;
 
   // Sends msg with its terminating NUL as one datagram, compressed when
   // compression is on. Returns the bytes sent, 0 when nothing could be sent,

@@ -15,6 +15,7 @@
 #include "vemo/common/server_param.h"
 #include "vemo/geom/angle_deg.h"
 #include "vemo/geom/vector_2d.h"
+#include "vemo/param/line_reader.h"
 #include "vemo/rcg/types.h"
 #include "vemo/rcg/util.h"
 
@@ -208,7 +209,7 @@ void PlayerType::parseNamed(const char* msg) {
   int id = 0;
   if (!scan.literal("(") || !scan.literal("player_type") || !scan.literal("(") ||
       !scan.word(&id_name) || !scan.integer(&id) || !scan.literal(")") || id < 0) {
-    std::cerr << "PlayerType id read error. " << msg << std::endl;
+    std::cerr << "PlayerType id read error. " << excerpt(msg, std::strlen(msg)) << std::endl;
     // No id: the set refuses the type.
     M_id = -1;
     return;

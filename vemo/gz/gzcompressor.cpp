@@ -11,8 +11,13 @@ namespace vemo {
 
 namespace {
 
+// The largest output block kept from one message to the next: eight times
+// the server's largest datagram.
+constexpr std::size_t KEPT_BLOCK = 65536;
+
 // The output block shared by both directions: allocated on the first
-// message, grown by half when a message needs more, kept afterwards.
+// message, grown by half when a message needs more, kept afterwards up to
+// KEPT_BLOCK.
 struct OutputBuffer {
   char* M_data = nullptr;
   std::size_t M_capacity = 0;
@@ -28,6 +33,17 @@ struct OutputBuffer {
     }
     M_capacity = capacity;
     return true;
+  }
+
+  // Gives back a block grown beyond what a normal message needs, so that
+  // one outsized message does not hold its memory for the run; the next
+  // message allocates afresh.
+  void shrink() {
+    if (M_capacity > KEPT_BLOCK) {
+      std::free(M_data);
+      M_data = nullptr;
+      M_capacity = 0;
+    }
   }
 
   // Keeps the old block when the system refuses a larger one.
@@ -73,6 +89,7 @@ int runStream(z_stream& stream, OutputBuffer& out, std::size_t first_capacity, c
   } while (status == Z_OK);
 
   dest.assign(out.M_data, produced);
+  out.shrink();
   return status;
 }
 
@@ -154,6 +171,8 @@ int GZDecompressor::decompress(const char* src, int len, std::string& dest) {
   inflateReset(&M_impl->M_stream);
   return status;
 }
+
+std::size_t GZDecompressor::bufferCapacity() const { return M_impl->M_out.M_capacity; }
 
 int zlibHeaderLevel(const char* data, std::size_t len) {
   if (len < 2) {

@@ -9,7 +9,8 @@ namespace vemo {
 
 // Compresses one message at a time into a zlib block ended by a sync flush,
 // with no trailer; the stream is reset after every message so each block
-// decodes on its own. The output buffer is kept and grown for later messages.
+// decodes on its own. The output buffer is kept and grown for later messages,
+// up to 64 KiB.
 // Not copyable: it owns its zlib stream (through M_impl).
 class GZCompressor {
  public:
@@ -41,6 +42,9 @@ class GZDecompressor {
   // status: Z_BUF_ERROR or Z_STREAM_END when the block was whole, an error
   // status (dest then holds only what came before the fault) otherwise.
   int decompress(const char* src, int len, std::string& dest);
+  // The bytes of the output block kept for the next message (at most 64
+  // KiB: a larger one is given back after its message).
+  std::size_t bufferCapacity() const;
 
  private:
   struct Impl;
