@@ -29,9 +29,6 @@ struct RefreshSituation {
   long next_decision = 200;
   // Which stoppage this is: a number that changes with every stoppage.
   long stoppage = 0;
-  // Decision steps (server times) since kick-off, for how long an answer
-  // has been awaited.
-  long step = 0;
 };
 
 // The stretches of play on seen, for how long play goes on after a player

@@ -64,19 +64,17 @@ void WearWatch::refreshed(int unum, long cycle) {
   p.trail_last = StaminaSample();
 }
 
-void WearWatch::update(const vemo::GameTime& time, long half_length, double full_capacity,
+void WearWatch::update(const vemo::GameTime& time, const HalfClock& clock, double full_capacity,
                        const std::array<WearReading, 10>& readings) {
   const long cycle = time.cycle();
-  // The half's own cycle (3000 of a 3000-cycle half) still belongs to it:
-  // the break and the next kick-off are played at it.
-  const long half = half_length > 0 && cycle > 0 ? (cycle - 1) / half_length : 0;
+  const long half = clock.half(cycle);
   if (half > M_half) {
     M_half = half;
     for (PlayerWear& p : M_players) {
       p.last_half = p.this_half;
       p.last_half.capacity_use = p.capacity_use;
       p.this_half = HalfWear();
-      refreshed(p.unum, half * half_length);
+      refreshed(p.unum, half * clock.half_cycles);
     }
   }
   for (PlayerWear& p : M_players) {

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "strategy/half_clock.h"
 #include "vemo/coach/player_condition.h"
 #include "vemo/common/game_time.h"
 
@@ -25,8 +26,7 @@ struct WearReading {
   static WearReading exactly(const vemo::PlayerCondition& estimate);
   // The estimate within the bounds the estimator keeps beside it; as narrow
   // as the estimate where it keeps none.
-  static WearReading of(const vemo::PlayerCondition& estimate,
-                        const vemo::ConditionBounds& bounds);
+  static WearReading of(const vemo::PlayerCondition& estimate, const vemo::ConditionBounds& bounds);
 };
 
 // A stamina seen at a cycle: the estimate and its upper bound.
@@ -86,11 +86,10 @@ class WearWatch {
   WearWatch();
 
   // Takes the conditions of one decision step (readings[unum - 2]) at the
-  // time given. half_length is in cycles (0 when unknown); full_capacity is
-  // a fresh player's capacity, negative when the server sets none. A new
-  // half starts every player fresh at its kick-off, and keeps the wear of
-  // the half that ended.
-  void update(const vemo::GameTime& time, long half_length, double full_capacity,
+  // time given. full_capacity is a fresh player's capacity, negative when
+  // the server sets none. A new half starts every player fresh at its
+  // kick-off, and keeps the wear of the half that ended.
+  void update(const vemo::GameTime& time, const HalfClock& clock, double full_capacity,
               const std::array<WearReading, 10>& readings);
 
   // The server gave our player unum a fresh start at the cycle.

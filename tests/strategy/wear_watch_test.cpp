@@ -17,9 +17,8 @@ std::array<WearReading, 10> all(double stamina, double recovery, double capacity
   return readings;
 }
 
-void step(WearWatch& watch, long cycle, std::array<WearReading, 10> readings,
-          long stopped = 0) {
-  watch.update(vemo::GameTime(cycle, stopped), HALF, FULL, readings);
+void step(WearWatch& watch, long cycle, std::array<WearReading, 10> readings, long stopped = 0) {
+  watch.update(vemo::GameTime(cycle, stopped), HalfClock{HALF, 2}, FULL, readings);
 }
 
 TEST(WearWatch, KeepsEachPlayersWearOverBothHalves) {
