@@ -33,14 +33,6 @@ long PlayerWear::wornAt() const {
   return fallen_at;
 }
 
-double PlayerWear::capacityUseAtLeast(double full_capacity, long cycle) const {
-  if (full_capacity <= 0.0 || cycle <= fresh_since) {
-    return 0.0;
-  }
-  return std::max(0.0, full_capacity - now.high.capacity) /
-         static_cast<double>(cycle - fresh_since);
-}
-
 WearWatch::WearWatch() {
   for (int unum = 2; unum <= 11; ++unum) {
     M_players[unum - 2].unum = unum;
@@ -103,7 +95,6 @@ void WearWatch::update(const vemo::GameTime& time, const HalfClock& clock, doubl
       p.trail_before = p.trail_last;
       p.trail_last.cycle = cycle;
       p.trail_last.stamina = estimate.stamina;
-      p.trail_last.high = p.now.high.stamina;
     }
   }
 }

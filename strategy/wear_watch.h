@@ -10,6 +10,10 @@
 // Recovery below this has fallen: the server lowers it in steps of
 // recover_dec (0.002) and restores it only at half time or a substitution.
 constexpr double RECOVERY_FALLEN = 0.9995;
+// A player with more than this share of its stamina capacity left, and its
+// recovery whole, is fresh: a substitution would give back little of what
+// the player has used, so it is kept for one who needs it.
+constexpr double FRESH_CAPACITY_SHARE = 0.25;
 
 // One own field player's condition as the estimate gives it at a view: its
 // point estimate and the bounds its motion leaves the true condition within
@@ -29,11 +33,10 @@ struct WearReading {
   static WearReading of(const vemo::PlayerCondition& estimate, const vemo::ConditionBounds& bounds);
 };
 
-// A stamina seen at a cycle: the estimate and its upper bound.
+// A stamina the estimate gave at a cycle.
 struct StaminaSample {
   long cycle = -1;
   double stamina = 0.0;
-  double high = 0.0;
 };
 
 // A player's wear in one half: how long a fresh player lasted, the cycles
@@ -70,9 +73,6 @@ struct PlayerWear {
 
   // The first cycle it wore out since its fresh start; -1 while it has not.
   long wornAt() const;
-  // The least capacity it may have used per cycle since its fresh start,
-  // by the upper bound of its capacity; 0 before any cycle has passed.
-  double capacityUseAtLeast(double full_capacity, long cycle) const;
 };
 
 // Watches the wear of the ten own field players (uniform numbers 2..11)
