@@ -122,6 +122,9 @@ class RealMatchChecks:
     def test_refreshes_after_kick_off_allowed_and_accepted(self):
         self.assertCheck(cm.check_refreshes)
 
+    def test_no_worn_player_left_while_substitutions_remain(self):
+        self.assertCheck(cm.check_refreshes_owed)
+
     def test_every_tile_acknowledged_before_kick_off(self):
         self.assertCheck(cm.check_tiles)
 
