@@ -122,9 +122,6 @@ class RealMatchChecks:
     def test_refreshes_after_kick_off_allowed_and_accepted(self):
         self.assertCheck(cm.check_refreshes)
 
-    def test_no_worn_player_left_while_substitutions_remain(self):
-        self.assertCheck(cm.check_refreshes_owed)
-
     def test_every_tile_acknowledged_before_kick_off(self):
         self.assertCheck(cm.check_tiles)
 
@@ -226,10 +223,18 @@ class RealRefreshMatch(RealMatchChecks, RealMatchCase):
             self.assertTrue(e['reason'] and e['saving'] > 0, e)
         game = cm.gamelog.read_game_log(self.match.run.game_log)
         side = self.match.truth['coach_side']
+        quarter = game.server_param['stamina_capacity'] / 4
         for e in refreshes:
+            # Never a player still fresh, the server's own figures say.
+            before = game.players(e['cycle'] - 1)[(side, e['unum'])]
+            self.assertTrue(before.recovery < 1 or before.capacity <= quarter,
+                            (e, before))
             after = game.players(e['cycle'] + 1)[(side, e['unum'])]
             self.assertEqual(e['type'], after.type, e)
             self.assertEqual(1.0, after.recovery, e)
+
+    def test_no_worn_player_left_while_substitutions_remain(self):
+        self.assertCheck(cm.check_refreshes_owed)
 
 
 @needs_wrighteagle

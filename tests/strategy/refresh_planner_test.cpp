@@ -156,6 +156,20 @@ TEST(RefreshPlanner, DecidesOverBothHalves) {
        6,
        "capacity ran out",
        450},
+      // Player 8 uses 50 a cycle and runs out at 2580, as a fresh player
+      // would 2580 cycles after its start: refreshed now it lasts the
+      // half. Waiting for it to wear out would lose 200 cycles.
+      {"spent before it wears out: a refresh in time",
+       2000,
+       1,
+       {[](Team& team) {
+         PlayerWear& p = player(team, 8);
+         p.capacity_use = 50.0;
+         p.now = around(6000.0, 1.0, 29000.0);
+       }},
+       8,
+       "a quarter of its capacity left at most",
+       420},
       {"too late in the half to matter",
        5980,
        3,
