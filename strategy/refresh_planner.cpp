@@ -223,21 +223,22 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
       this_half = std::max(this_half, refreshSaving(later(o.worn_at, situation.next_stoppage),
                                                     o.worn_at, o.lasts, situation.half_end));
     }
-    // What the bounds show now is worth more than a prediction: the same
-    // player waits only for a saving larger by what a refresh is worth.
-    if (&p == chosen && this_half >= best.saving + MIN_SAVING) {
+    // What the bounds show now is worth more than a prediction: a later
+    // chance counts only when it saves more by what a refresh is worth.
+    const long surer = best.saving + MIN_SAVING;
+    if (&p == chosen && this_half >= surer) {
       best.reason = "a later stoppage saves more";
       best.saving = 0;
       return best;
     }
-    if (&p != chosen && this_half > best.saving) {
+    if (&p != chosen && this_half >= surer) {
       ++better;
     }
     const long fresh_half = o.lasts == NEVER
                                 ? 0
                                 : refreshSaving(later(o.fresh_spent_after, situation.next_stoppage),
                                                 o.lasts, o.lasts, situation.half_length);
-    if (fresh_half > best.saving) {
+    if (fresh_half >= surer) {
       better += situation.halves_after;
     }
   }

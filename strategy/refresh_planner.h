@@ -105,9 +105,10 @@ struct SentRefresh {
 // at the next stoppage; the others at the stoppage expected after their
 // bounds prove them spent, or after they wear out, later in this half; and
 // each player once in each later half, as it is spent there. It refreshes
-// the player whose refresh now saves most when that is among the best
-// chances for the substitutions left, and no later stoppage saves that
-// player MIN_SAVING more. One substitution at a time: the next waits for
+// the player whose refresh now saves most unless a later chance saves that
+// player MIN_SAVING more, or as many later chances as substitutions are
+// left save MIN_SAVING more (what the bounds show now is surer than a
+// prediction). One substitution at a time: the next waits for
 // the server's answer to the last, or until that answer is forgotten.
 class RefreshPlanner {
  public:

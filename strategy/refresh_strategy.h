@@ -74,7 +74,6 @@ class RefreshStrategy {
   // "no_subs_left"); answers whether it was the refresh awaited.
   bool refused(const char* reason);
 
-  const WearWatch& wearWatch() const { return M_wear_watch; }
   const RefreshPlanner& planner() const { return M_planner; }
 
  private:

@@ -110,6 +110,16 @@ TEST(RefreshPlanner, DecidesOverBothHalves) {
        0,
        "kept for a larger saving later",
        0},
+      // Player 9 is expected to run out at 5630, 2630 into this half as in
+      // the first: the stoppage after that saves 170 cycles, too few more
+      // than 137 to trade a sure saving for a prediction.
+      {"a later chance that saves a little more: the sure one goes",
+       3137,
+       1,
+       {fellAt3137, [](Team& team) { player(team, 9).last_half.lasted = 2630; }},
+       4,
+       "recovery fallen",
+       137},
       {"with a substitution for each, the small saving goes too",
        3137,
        2,
