@@ -92,13 +92,14 @@ Outlook outlookOf(const PlayerWear& p, const RefreshSituation& s) {
   } else if (capacity_set && high.capacity <= spent_capacity) {
     o.spent = "a quarter of its capacity left at most";
   }
+  // The bounds, not the estimate, must reach the quarter.
   if (o.spent != nullptr) {
     o.spent_at = t;
   } else {
     o.spent_at =
         capacity_set
             ? std::min(o.worn_at,
-                       later(t, capacityLasts(estimate.capacity - spent_capacity, p.capacity_use)))
+                       later(t, capacityLasts(high.capacity - spent_capacity, p.capacity_use)))
             : o.worn_at;
   }
   o.fresh_spent_after =
