@@ -528,16 +528,19 @@ def owed_refreshes(run_dir, after=OWED_AFTER, room=OWED_ROOM):
     """The refreshes a real match's game log shows owed and never made:
     (unum, worn since, stoppage) for each of our field players that had
     played worn (capacity used up or recovery fallen, the server's own
-    figures) for after cycles at a stoppage with room cycles of its half
-    left, and stayed worn to the half's end.  None once every substitution
-    after kick-off was made."""
+    figures) for after cycles at the start of a stoppage (where a coach
+    decides: later in it, play may resume as the command leaves) with room
+    cycles of its half left, and stayed worn to the half's end.  None once
+    every substitution after kick-off was made."""
     run = condition_figures.load(run_dir)
     if len(condition_figures.refresh_summary(run_dir)['accepted']) >= SUBS_MAX:
         return []
     owed = []
     for half in (1, 2):
         _, last = run.half(half)
-        stops = condition_figures.stoppages(run, half)
+        stopped = condition_figures.stoppages(run, half)
+        starts = [t for i, t in enumerate(stopped)
+                  if i == 0 or stopped[i - 1] != t - 1]
         for unum, (shown, worn) in sorted(
                 condition_figures.wear(run, half).items()):
             # The worn stretch that lasts to the half's end.
@@ -547,7 +550,7 @@ def owed_refreshes(run_dir, after=OWED_AFTER, room=OWED_ROOM):
             if j == len(worn) - 1:
                 continue
             since = shown[i + 1]
-            chance = [t for t in stops if since + after <= t <= last - room]
+            chance = [t for t in starts if since + after <= t <= last - room]
             if chance:
                 owed.append((unum, since, chance[0]))
     return owed

@@ -104,7 +104,7 @@ class OwedRefreshesTest(unittest.TestCase):
     """On the hand-made run of the condition figures: two halves of 10
     cycles; player 2 worn in 5-10 and from 14 on (refreshed at 15, the one
     substitution the server made, yet shown worn), player 3 from 19 on;
-    stoppages at 0 and 7, then 10, 11 and 15."""
+    stoppages begin at 0 and 7, then at 10 (10 and 11 stopped) and 15."""
 
     @classmethod
     def setUpClass(cls):
