@@ -84,8 +84,6 @@ DorvelCoach::DorvelCoach()
     : CoachAgent(),
       M_first_substituted(false),
       M_types_missing_said(false),
-      M_refreshing(false),
-      M_decision_steps(0),
       M_announce_again(false),
       M_substitution_order_text(S_substitution_order) {
   std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
@@ -168,9 +166,6 @@ void DorvelCoach::actionImpl() {
   }
 
   doSubstitute();
-  ++M_decision_steps;
-  M_play_on_stretches.note(world().gameMode().type() == GameMode::PlayOn, world().time().cycle());
-  watchWear();
   doRefresh();
   sayPlayerTypes();
 }
@@ -303,111 +298,71 @@ void DorvelCoach::doFirstSubstitute() {
   substituteTo(types);
 }
 
-void DorvelCoach::watchWear() {
-  if (!config().refreshSubstitutions()) {
-    return;
-  }
-  std::array<WearReading, 10> readings;
-  for (int unum = 2; unum <= S_team_size; ++unum) {
-    readings[unum - 2] = WearReading::of(condition().condition(world().ourSide(), unum),
-                                         condition().bounds(world().ourSide(), unum));
-  }
-  const ServerParam& param = ServerParam::i();
-  M_wear_watch.update(world().time(), param.halfCycles(), param.staminaCapacity(), readings);
-}
-
-void DorvelCoach::startRefreshes() {
-  M_refreshing = true;
-  M_refresh_planner = RefreshPlanner(PlayerParam::i().subsMax());
-  // The server counts every type held at kick-off as used; with several
-  // players of the default type allowed, only the types coaches gave.
-  const bool mult_default = PlayerParam::i().allowMultDefaultType();
-  for (int unum = 1; unum <= S_team_size; ++unum) {
-    const int type = world().heteroID(world().ourSide(), unum);
-    if (type >= 0 && !(mult_default && type == 0)) {
-      M_refresh_planner.typeUsed(type);
-    }
-  }
-}
-
-RefreshSituation DorvelCoach::refreshSituation() const {
-  const ServerParam& param = ServerParam::i();
-  const long half = param.halfCycles();
-  const long cycle = world().time().cycle();
-  RefreshSituation situation;
-  situation.cycle = cycle;
-  situation.half_end = half > 0 ? (cycle / half + 1) * half : LONG_MAX;
-  situation.half_length = half;
-  if (half > 0) {
-    situation.halves_after =
-        static_cast<int>(std::max(0L, param.nrNormalHalfs() - cycle / half - 1));
-  }
-  situation.full_capacity = param.staminaCapacity();
-  situation.recovery_threshold = param.recoverDecThrValue();
-  // How long a player that wears out in play waits for a stoppage, and
-  // how long one not refreshed at this stoppage waits for the next.
-  situation.next_stoppage = M_play_on_stretches.expectedWait(situation.next_stoppage);
-  situation.stoppage = M_play_on_stretches.stoppages();
-  return situation;
-}
-
 void DorvelCoach::doRefresh() {
   // Without the server and player parameters the types and the half are
   // not known.
   if (!config().refreshSubstitutions() || !config().useHetero() || !typesToChooseFrom()) {
     return;
   }
-  const SentRefresh forgotten = M_refresh_planner.forgetUnanswered(M_decision_steps);
+  if (!M_refresh) {
+    M_refresh.emplace(refreshRules());
+  }
+  const std::optional<RefreshCommand> command = M_refresh->step(refreshView());
+  const SentRefresh& forgotten = M_refresh->forgotten();
   if (forgotten.unum != 0) {
     eventLog().refreshForgotten(world().time(), forgotten.unum, forgotten.type);
     printHead(std::cout) << world().time() << " refresh of player " << forgotten.unum
                          << " with type " << forgotten.type << " unanswered: forgotten"
                          << std::endl;
   }
-  const GameMode::Type mode = world().gameMode().type();
-  const long cycle = world().time().cycle();
-  const long half = ServerParam::i().halfCycles();
-  // After kick-off, outside play on, before the end, and not in the
-  // half-time break, which gives every player a fresh start anyway.
-  if (cycle <= 0 || mode == GameMode::PlayOn || mode == GameMode::BeforeKickOff ||
-      mode == GameMode::TimeOver || (half > 0 && cycle % half == 0) ||
-      (half > 0 && cycle >= half * ServerParam::i().nrNormalHalfs())) {
+  if (!command) {
     return;
   }
-  if (!M_refreshing) {
-    startRefreshes();
-  }
-  const RefreshChoice choice = M_refresh_planner.choose(refreshSituation(), M_wear_watch.players());
-  if (choice.unum == 0) {
-    return;
-  }
-
-  const int type = choice.type >= 0 ? choice.type : fastestUnusedType();
-  if (type < 0) {
-    return;
-  }
-  const bool sent = doChangePlayerType(choice.unum, type);
-  eventLog().refresh(world().time(), choice.unum, type, choice.reason, choice.saving, sent);
-  printHead(std::cout) << world().time() << " refresh player " << choice.unum << " with type "
-                       << type << " (" << choice.reason << ", saves " << choice.saving << " cycles)"
-                       << std::endl;
+  const bool sent = doChangePlayerType(command->unum, command->type);
+  eventLog().refresh(world().time(), command->unum, command->type, command->reason, command->saving,
+                     sent);
+  printHead(std::cout) << world().time() << " refresh player " << command->unum << " with type "
+                       << command->type << " (" << command->reason << ", saves " << command->saving
+                       << " cycles)" << std::endl;
   if (sent) {
-    M_refresh_planner.sent(choice.unum, type, M_decision_steps);
+    M_refresh->sent();
   }
 }
 
-int DorvelCoach::fastestUnusedType() {
-  PlayerTypePtrCont fresh;
-  const bool mult_default = PlayerParam::i().allowMultDefaultType();
+RefreshRules DorvelCoach::refreshRules() {
+  const ServerParam& param = ServerParam::i();
+  RefreshRules rules;
+  rules.clock.half_cycles = param.halfCycles();
+  rules.clock.normal_halves = param.nrNormalHalfs();
+  rules.full_capacity = param.staminaCapacity();
+  rules.recovery_threshold = param.recoverDecThrValue();
+  rules.subs_max = PlayerParam::i().subsMax();
+  rules.mult_default_type = PlayerParam::i().allowMultDefaultType();
+  PlayerTypePtrCont types;
   for (const PlayerTypeSet::PlayerTypeMap::value_type& entry : PlayerTypeSet::i().playerTypeMap()) {
     if (!world().parameters().playerTypeRead(entry.first)) {
       continue;
     }
-    if (M_refresh_planner.usable(entry.first) || (mult_default && entry.first == 0)) {
-      fresh.push_back(&entry.second);
-    }
+    types.push_back(&entry.second);
   }
-  return getFastestType(fresh);
+  while (!types.empty()) {
+    rules.types_fastest_first.push_back(getFastestType(types));
+  }
+  return rules;
+}
+
+RefreshView DorvelCoach::refreshView() const {
+  RefreshView view;
+  view.time = world().time();
+  view.mode = world().gameMode().type();
+  for (int unum = 1; unum <= S_team_size; ++unum) {
+    view.types[unum - 1] = world().heteroID(world().ourSide(), unum);
+  }
+  for (int unum = 2; unum <= S_team_size; ++unum) {
+    view.readings[unum - 2] = WearReading::of(condition().condition(world().ourSide(), unum),
+                                              condition().bounds(world().ourSide(), unum));
+  }
+  return view;
 }
 
 bool DorvelCoach::typesToChooseFrom() {
@@ -427,13 +382,9 @@ bool DorvelCoach::typesToChooseFrom() {
 }
 
 void DorvelCoach::handleSubstitutionAccepted(int unum, int type) {
-  // After kick-off every change of ours the server makes is a refresh, an
-  // answer forgotten included.
-  if (!M_refreshing) {
-    return;
+  if (M_refresh) {
+    M_refresh->accepted(unum, type, world().time().cycle());
   }
-  M_refresh_planner.accepted(unum, type);
-  M_wear_watch.refreshed(unum, world().time().cycle());
 }
 
 void DorvelCoach::handleSayRefused(vemo::RefusalReason reason) {
@@ -445,7 +396,9 @@ void DorvelCoach::handleSayRefused(vemo::RefusalReason reason) {
 }
 
 void DorvelCoach::handleSubstitutionRefused(vemo::RefusalReason reason) {
-  M_refresh_planner.refused(reason);
+  if (M_refresh) {
+    M_refresh->refused(reason);
+  }
 }
 
 int DorvelCoach::getFastestType(PlayerTypePtrCont& candidates) {

@@ -2,10 +2,10 @@
 #define DORVEL_COACH_H
 
 #include <array>
+#include <optional>
 #include <vector>
 
-#include "strategy/refresh_planner.h"
-#include "strategy/wear_watch.h"
+#include "strategy/refresh_strategy.h"
 #include "vemo/coach/coach_agent.h"
 #include "vemo/common/team_graphic.h"
 
@@ -52,11 +52,9 @@ class DorvelCoach : public vemo::CoachAgent {
   // the fastest available ones, in the substitution order (by default that
   // of their roles: 9, 10, 11, 2, 3, 6, 4, 5, 7, 8).
   void doFirstSubstitute();
-  // With refresh_substitutions: at the first decision of a stoppage after
-  // kick-off and before the end of normal time, substitutes the field
-  // player the refresh planner picks with the fastest type the team has not
-  // used since kick-off, one at a time; an answer awaited too long is
-  // forgotten.
+  // With refresh_substitutions, once every parameter message has come:
+  // feeds the refresh strategy this decision step and sends the
+  // substitution it returns.
   void doRefresh();
   // Sorts candidates fastest first and removes and returns the id of the best
   // one: within 0.01 of the top speed, the fewest cycles to reach it, then the
@@ -90,33 +88,23 @@ class DorvelCoach : public vemo::CoachAgent {
   // to the ones every coach prints.
   std::ostream& printTimedHead(std::ostream& os) const;
 
-  // Starts the refreshes at the first decision after kick-off: the types
-  // the team held then count as used, as the server counts them.
-  void startRefreshes();
-  // The fastest type the team may still be given after kick-off; -1 for
-  // none.
-  int fastestUnusedType();
   // Whether the types can be ranked: the server and player parameters have
   // come. The first time some player_type records are missing then, it
   // says once on standard error that the types whose records came are the
   // only ones asked for.
   bool typesToChooseFrom();
-  // The refresh planner's view of the match now.
-  RefreshSituation refreshSituation() const;
-  // Gives the wear watch our field players' conditions of this step.
-  void watchWear();
+  // The rules the refreshes play by, from the server's parameters.
+  RefreshRules refreshRules();
+  // What the refresh strategy sees of this decision step.
+  RefreshView refreshView() const;
 
   // Whether the substitution before kick-off was made.
   bool M_first_substituted;
   // Whether the coach said that some types' records never came.
   bool M_types_missing_said;
-  // Whether the refreshes have started (after kick-off).
-  bool M_refreshing;
-  // Decision steps taken, one per server time.
-  long M_decision_steps;
-  WearWatch M_wear_watch;
-  PlayOnStretches M_play_on_stretches;
-  RefreshPlanner M_refresh_planner;
+  // The refresh substitutions; none until every parameter message has
+  // come, nor without refresh_substitutions.
+  std::optional<RefreshStrategy> M_refresh;
   // The last announcement was refused: say the types again at the next
   // chance, even unchanged.
   bool M_announce_again;

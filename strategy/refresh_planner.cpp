@@ -43,20 +43,24 @@ struct Outlook {
   // How long its fresh player lasts, here and in a later half; NEVER when
   // it lasts a whole half.
   long lasts = NEVER;
-  // Why its bounds say it is worn out, or will be before the next stoppage
-  // begins; nullptr when they allow it to be fresh until then.
-  const char* worn = nullptr;
+  // When its bounds are expected to stop allowing it to be fresh, in this
+  // half and (from the half's start) in a later one.
+  long spent_at = NEVER;
+  long fresh_spent_after = NEVER;
+  // Why its bounds say it is not fresh; nullptr while they allow it to be.
+  const char* spent = nullptr;
 };
 
 Outlook outlookOf(const PlayerWear& p, const RefreshSituation& s) {
   Outlook o;
   const long t = s.cycle;
   const vemo::PlayerCondition& estimate = p.now.estimate;
+  const bool capacity_set = s.full_capacity > 0.0;
+  const double spent_capacity = s.full_capacity * FRESH_CAPACITY_SHARE;
   const long worn = p.wornAt();
   if (worn >= 0) {
     o.worn_at = worn;
-  } else if (estimate.recovery < RECOVERY_FALLEN ||
-             (s.full_capacity > 0.0 && estimate.capacity <= 0.0)) {
+  } else if (estimate.recovery < RECOVERY_FALLEN || (capacity_set && estimate.capacity <= 0.0)) {
     o.worn_at = t;
   } else {
     o.worn_at = std::min(later(t, capacityLasts(estimate.capacity, p.capacity_use)),
@@ -76,21 +80,30 @@ Outlook outlookOf(const PlayerWear& p, const RefreshSituation& s) {
   // A fresh player uses its capacity at least as fast as this one did: a
   // fallen recovery slows the regain that uses it up.
   const double use = p.capacity_use > 0.0 ? p.capacity_use : p.last_half.capacity_use;
-  o.lasts =
-      std::min(o.lasts, capacityLasts(s.full_capacity, use / std::max(estimate.recovery, 0.5)));
+  const double fresh_use = use / std::max(estimate.recovery, 0.5);
+  o.lasts = std::min(o.lasts, capacityLasts(s.full_capacity, fresh_use));
 
   const vemo::PlayerCondition& high = p.now.high;
   if (high.recovery < RECOVERY_FALLEN) {
-    o.worn = "recovery fallen";
-  } else if (s.full_capacity > 0.0 && high.capacity <= 0.0) {
-    o.worn = "capacity ran out";
-  } else if (capacityLasts(high.capacity, p.capacityUseAtLeast(s.full_capacity, t)) <=
-             s.next_decision) {
-    o.worn = "capacity runs out before the next stoppage";
-  } else if (fallsIn(p.trail_before.cycle, p.trail_before.high, t, high.stamina,
-                     s.recovery_threshold) <= s.next_decision) {
-    o.worn = "recovery falls before the next stoppage";
+    o.spent = "recovery fallen";
+  } else if (capacity_set && high.capacity <= 0.0) {
+    o.spent = "capacity ran out";
+  } else if (capacity_set && high.capacity <= spent_capacity) {
+    o.spent = "a quarter of its capacity left at most";
   }
+  // The bounds, not the estimate, must reach the quarter.
+  if (o.spent != nullptr) {
+    o.spent_at = t;
+  } else {
+    o.spent_at =
+        capacity_set
+            ? std::min(o.worn_at,
+                       later(t, capacityLasts(high.capacity - spent_capacity, p.capacity_use)))
+            : o.worn_at;
+  }
+  o.fresh_spent_after =
+      capacity_set ? std::min(o.lasts, capacityLasts(s.full_capacity - spent_capacity, fresh_use))
+                   : o.lasts;
   return o;
 }
 
@@ -172,18 +185,18 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
     }
     Outlook& o = outlooks[p.unum - 2];
     o = outlookOf(p, situation);
-    if (o.worn == nullptr) {
+    if (o.spent == nullptr) {
       continue;
     }
     const long saving = refreshSaving(situation.cycle, o.worn_at, o.lasts, situation.half_end);
     if (chosen == nullptr || saving > best.saving) {
       chosen = &p;
       best.saving = saving;
-      best.reason = o.worn;
+      best.reason = o.spent;
     }
   }
   if (chosen == nullptr) {
-    best.reason = "nobody worn out on evidence";
+    best.reason = "nobody spent on evidence";
     return best;
   }
   if (best.saving < MIN_SAVING) {
@@ -192,9 +205,11 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
     return best;
   }
 
-  // The chances the substitutions left will have later: each player at the
-  // stoppage after it wears out in this half (the next one for those worn
-  // out by then), and once in each later half.
+  // The chances the substitutions left will have later: each player at
+  // the first stoppage after its bounds are expected to prove it spent (the
+  // next one for those spent by then), or at the stoppage after it wears
+  // out when its fresh player would last longer so; and once in each later
+  // half, as it wears there.
   const long next = later(situation.cycle, situation.next_decision);
   long better = 0;
   for (const PlayerWear& p : players) {
@@ -202,23 +217,28 @@ RefreshChoice RefreshPlanner::choose(const RefreshSituation& situation,
       continue;
     }
     const Outlook& o = outlooks[p.unum - 2];
-    const long at = o.worn_at <= next ? next : later(o.worn_at, situation.next_stoppage);
-    const long this_half = refreshSaving(at, o.worn_at, o.lasts, situation.half_end);
-    // What the bounds show now is worth more than a prediction: the same
-    // player waits only for a saving larger by what a refresh is worth.
-    if (&p == chosen && this_half >= best.saving + MIN_SAVING) {
+    const long chance = o.spent_at <= next ? next : later(o.spent_at, situation.next_stoppage);
+    long this_half = refreshSaving(chance, o.worn_at, o.lasts, situation.half_end);
+    if (o.worn_at > chance) {
+      this_half = std::max(this_half, refreshSaving(later(o.worn_at, situation.next_stoppage),
+                                                    o.worn_at, o.lasts, situation.half_end));
+    }
+    // What the bounds show now is worth more than a prediction: a later
+    // chance counts only when it saves more by what a refresh is worth.
+    const long surer = best.saving + MIN_SAVING;
+    if (&p == chosen && this_half >= surer) {
       best.reason = "a later stoppage saves more";
       best.saving = 0;
       return best;
     }
-    if (&p != chosen && this_half > best.saving) {
+    if (&p != chosen && this_half >= surer) {
       ++better;
     }
     const long fresh_half = o.lasts == NEVER
                                 ? 0
-                                : refreshSaving(later(o.lasts, situation.next_stoppage), o.lasts,
-                                                o.lasts, situation.half_length);
-    if (fresh_half > best.saving) {
+                                : refreshSaving(later(o.fresh_spent_after, situation.next_stoppage),
+                                                o.lasts, o.lasts, situation.half_length);
+    if (fresh_half >= surer) {
       better += situation.halves_after;
     }
   }

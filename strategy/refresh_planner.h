@@ -30,9 +30,6 @@ struct RefreshSituation {
   long next_decision = 200;
   // Which stoppage this is: a number that changes with every stoppage.
   long stoppage = 0;
-  // Decision steps (server times) since kick-off, for how long an answer
-  // has been awaited.
-  long step = 0;
 };
 
 // The stretches of play on seen, for how long play goes on after a player
@@ -98,16 +95,22 @@ struct SentRefresh {
 // at its pace, and in a later half each player wears out as far into it as
 // it did in this one.
 //
+// A player is spent when the bounds of its condition, not the estimate
+// alone, say that it is not fresh: its recovery fell, or at most a quarter
+// of its capacity is left (FRESH_CAPACITY_SHARE). Only spent players are
+// refreshed; one spent before it wears out is refreshed in time, so that
+// its fresh player may last to the half's end.
+//
 // At the first decision of each stoppage it weighs every chance left: the
-// players worn out now or, on the evidence of their bounds, before the next
-// stoppage begins (the only ones it may refresh now); the same players at
-// the next stoppage; the others at the stoppage expected after they wear
-// out later in this half; and each player once in each later half, as it
-// wears out there. It refreshes the player whose refresh now saves most
-// when that is among the best chances for the substitutions left, and no
-// later stoppage saves that player MIN_SAVING more. One substitution at a time:
-// the next waits for the server's answer to the last, or until that answer
-// is forgotten.
+// players spent now (the only ones it may refresh now); the same players
+// at the next stoppage; the others at the stoppage expected after their
+// bounds prove them spent, or after they wear out, later in this half; and
+// each player once in each later half, as it is spent there. It refreshes
+// the player whose refresh now saves most unless a later chance saves that
+// player MIN_SAVING more, or as many later chances as substitutions are
+// left save MIN_SAVING more (what the bounds show now is surer than a
+// prediction). One substitution at a time: the next waits for
+// the server's answer to the last, or until that answer is forgotten.
 class RefreshPlanner {
  public:
   // Fewer saved cycles than this are not worth a substitution.
@@ -127,7 +130,7 @@ class RefreshPlanner {
 
   // The player to refresh now, or unum 0 (with the reason) when none: not
   // the stoppage's first decision, no substitution left, an answer
-  // awaited, nobody worn out on evidence, a better chance later. Each
+  // awaited, nobody spent on evidence, a better chance later. Each
   // stoppage is decided once.
   RefreshChoice choose(const RefreshSituation& situation,
                        const std::array<PlayerWear, 10>& players);

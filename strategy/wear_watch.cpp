@@ -33,14 +33,6 @@ long PlayerWear::wornAt() const {
   return fallen_at;
 }
 
-double PlayerWear::capacityUseAtLeast(double full_capacity, long cycle) const {
-  if (full_capacity <= 0.0 || cycle <= fresh_since) {
-    return 0.0;
-  }
-  return std::max(0.0, full_capacity - now.high.capacity) /
-         static_cast<double>(cycle - fresh_since);
-}
-
 WearWatch::WearWatch() {
   for (int unum = 2; unum <= 11; ++unum) {
     M_players[unum - 2].unum = unum;
@@ -64,19 +56,17 @@ void WearWatch::refreshed(int unum, long cycle) {
   p.trail_last = StaminaSample();
 }
 
-void WearWatch::update(const vemo::GameTime& time, long half_length, double full_capacity,
+void WearWatch::update(const vemo::GameTime& time, const HalfClock& clock, double full_capacity,
                        const std::array<WearReading, 10>& readings) {
   const long cycle = time.cycle();
-  // The half's own cycle (3000 of a 3000-cycle half) still belongs to it:
-  // the break and the next kick-off are played at it.
-  const long half = half_length > 0 && cycle > 0 ? (cycle - 1) / half_length : 0;
+  const long half = clock.half(cycle);
   if (half > M_half) {
     M_half = half;
     for (PlayerWear& p : M_players) {
       p.last_half = p.this_half;
       p.last_half.capacity_use = p.capacity_use;
       p.this_half = HalfWear();
-      refreshed(p.unum, half * half_length);
+      refreshed(p.unum, half * clock.half_cycles);
     }
   }
   for (PlayerWear& p : M_players) {
@@ -105,7 +95,6 @@ void WearWatch::update(const vemo::GameTime& time, long half_length, double full
       p.trail_before = p.trail_last;
       p.trail_last.cycle = cycle;
       p.trail_last.stamina = estimate.stamina;
-      p.trail_last.high = p.now.high.stamina;
     }
   }
 }

@@ -3,12 +3,17 @@
 
 #include <array>
 
+#include "strategy/half_clock.h"
 #include "vemo/coach/player_condition.h"
 #include "vemo/common/game_time.h"
 
 // Recovery below this has fallen: the server lowers it in steps of
 // recover_dec (0.002) and restores it only at half time or a substitution.
 constexpr double RECOVERY_FALLEN = 0.9995;
+// A player with more than this share of its stamina capacity left, and its
+// recovery whole, is fresh: a substitution would give back little of what
+// the player has used, so it is kept for one who needs it.
+constexpr double FRESH_CAPACITY_SHARE = 0.25;
 
 // One own field player's condition as the estimate gives it at a view: its
 // point estimate and the bounds its motion leaves the true condition within
@@ -25,15 +30,13 @@ struct WearReading {
   static WearReading exactly(const vemo::PlayerCondition& estimate);
   // The estimate within the bounds the estimator keeps beside it; as narrow
   // as the estimate where it keeps none.
-  static WearReading of(const vemo::PlayerCondition& estimate,
-                        const vemo::ConditionBounds& bounds);
+  static WearReading of(const vemo::PlayerCondition& estimate, const vemo::ConditionBounds& bounds);
 };
 
-// A stamina seen at a cycle: the estimate and its upper bound.
+// A stamina the estimate gave at a cycle.
 struct StaminaSample {
   long cycle = -1;
   double stamina = 0.0;
-  double high = 0.0;
 };
 
 // A player's wear in one half: how long a fresh player lasted, the cycles
@@ -70,9 +73,6 @@ struct PlayerWear {
 
   // The first cycle it wore out since its fresh start; -1 while it has not.
   long wornAt() const;
-  // The least capacity it may have used per cycle since its fresh start,
-  // by the upper bound of its capacity; 0 before any cycle has passed.
-  double capacityUseAtLeast(double full_capacity, long cycle) const;
 };
 
 // Watches the wear of the ten own field players (uniform numbers 2..11)
@@ -86,11 +86,10 @@ class WearWatch {
   WearWatch();
 
   // Takes the conditions of one decision step (readings[unum - 2]) at the
-  // time given. half_length is in cycles (0 when unknown); full_capacity is
-  // a fresh player's capacity, negative when the server sets none. A new
-  // half starts every player fresh at its kick-off, and keeps the wear of
-  // the half that ended.
-  void update(const vemo::GameTime& time, long half_length, double full_capacity,
+  // time given. full_capacity is a fresh player's capacity, negative when
+  // the server sets none. A new half starts every player fresh at its
+  // kick-off, and keeps the wear of the half that ended.
+  void update(const vemo::GameTime& time, const HalfClock& clock, double full_capacity,
               const std::array<WearReading, 10>& readings);
 
   // The server gave our player unum a fresh start at the cycle.

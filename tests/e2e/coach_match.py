@@ -30,6 +30,7 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, 'tools'))
 sys.path.insert(0, os.path.join(SOURCE_DIR, 'tools', 'realmatch'))
 
 import coach_events  # noqa: E402
+import condition_figures  # noqa: E402
 import gamelog  # noqa: E402
 import runner  # noqa: E402
 import truth as real_truth  # noqa: E402
@@ -514,6 +515,53 @@ def check_refreshes(match):
     if len(made) > SUBS_MAX:
         problems.append('%d substitutions after kick-off' % len(made))
     return problems
+
+
+# A refresh is owed once the game log shows a player worn this many cycles
+# at a stoppage (the bounds of the estimate take a while to prove it) with
+# this many cycles of its half still to play.
+OWED_AFTER = 100
+OWED_ROOM = 100
+
+
+def owed_refreshes(run_dir, after=OWED_AFTER, room=OWED_ROOM):
+    """The refreshes a real match's game log shows owed and never made:
+    (unum, worn since, stoppage) for each of our field players that had
+    played worn (capacity used up or recovery fallen, the server's own
+    figures) for after cycles at the start of a stoppage (where a coach
+    decides: later in it, play may resume as the command leaves) with room
+    cycles of its half left, and stayed worn to the half's end.  None once
+    every substitution after kick-off was made."""
+    run = condition_figures.load(run_dir)
+    if len(condition_figures.refresh_summary(run_dir)['accepted']) >= SUBS_MAX:
+        return []
+    owed = []
+    for half in (1, 2):
+        _, last = run.half(half)
+        stopped = condition_figures.stoppages(run, half)
+        starts = [t for i, t in enumerate(stopped)
+                  if i == 0 or stopped[i - 1] != t - 1]
+        for unum, (shown, worn) in sorted(
+                condition_figures.wear(run, half).items()):
+            # The worn stretch that lasts to the half's end.
+            i, j = len(shown) - 1, len(worn) - 1
+            while j >= 0 and worn[j] == shown[i]:
+                i, j = i - 1, j - 1
+            if j == len(worn) - 1:
+                continue
+            since = shown[i + 1]
+            chance = [t for t in starts if since + after <= t <= last - room]
+            if chance:
+                owed.append((unum, since, chance[0]))
+    return owed
+
+
+def check_refreshes_owed(match):
+    """No worn player left so, the game log shows, while substitutions
+    remain."""
+    return ['player %d worn from cycle %d on (the game log) and not '
+            'refreshed at the stoppage at %d nor later, with substitutions '
+            'left' % owed for owed in owed_refreshes(match.workdir)]
 
 
 def check_tiles(match):

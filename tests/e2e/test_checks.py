@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
 """The match checks on hand-made truths: which refused substitution is a
-race no coach can avoid, and that such a substitution counts once.
+race no coach can avoid, that such a substitution counts once, and which
+worn players a real match's game log shows owed a refresh.
 
 Run: python3 tests/e2e/test_checks.py
 """
 
 import os
+import shutil
 import sys
+import tempfile
 import types
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, '..', 'realmatch'))
 
 import coach_match as cm  # noqa: E402
+import test_condition_figures as hand_made  # noqa: E402
 
 REFUSED = ['(warning cannot_sub_while_playon)']
 
@@ -120,6 +126,44 @@ class WrongDeterminationsTest(unittest.TestCase):
         ]
         for found, count in cases:
             self.assertEqual(count, len(wrong(*found)), found)
+
+
+class OwedRefreshesTest(unittest.TestCase):
+    """On the hand-made run of the condition figures: two halves of 10
+    cycles; player 2 worn in 5-10 and from 14 on (refreshed at 15, the one
+    substitution the server made, yet shown worn), player 3 from 19 on;
+    stoppages begin at 0 and 7, then at 10 (10 and 11 stopped) and 15."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix='owed-refreshes.')
+        cls.folder = hand_made.write_run(os.path.join(cls.tmp, 'run'),
+                                      hand_made.CAPACITY, True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def test_a_refresh_is_owed_where_the_game_log_shows_lasting_wear(self):
+        cases = [
+            # Worn 2 cycles at the kick-in at 7 with 3 left: owed there.
+            ('worn long enough, time left', 2, 2, [(2, 5, 7)]),
+            ('worn too shortly at the last stoppage', 3, 2, []),
+            ('too little of the half left', 2, 4, []),
+            # From 14, worn 1 cycle at 15: owed with no wait.
+            ('no wait', 0, 2, [(2, 5, 7), (2, 14, 15)]),
+        ]
+        for name, after, room, owed in cases:
+            self.assertEqual(owed, cm.owed_refreshes(self.folder, after, room),
+                             name)
+
+    def test_none_owed_once_every_substitution_was_made(self):
+        saved = cm.SUBS_MAX
+        cm.SUBS_MAX = 1
+        try:
+            self.assertEqual([], cm.owed_refreshes(self.folder, 2, 2))
+        finally:
+            cm.SUBS_MAX = saved
 
 
 if __name__ == '__main__':

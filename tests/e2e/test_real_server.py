@@ -219,15 +219,29 @@ class RealRefreshMatch(RealMatchChecks, RealMatchCase):
 
     def test_refreshes_made_and_logged_with_their_reason(self):
         refreshes = cm.coach_events.named(self.match.events, 'refresh')
-        self.assertTrue(refreshes, 'no refresh' + self.match.diagnosis())
+        # A match may give no stoppage where a spent player's refresh saves
+        # enough (seen: none in the first half, the second's at 75 cycles
+        # and at 25 before its end); with none made, no stoppage may have
+        # begun with a player worn and time left, the game log shows.
+        if not refreshes:
+            self.assertEqual([], cm.owed_refreshes(self.match.workdir, 0),
+                             'no refresh' + self.match.diagnosis())
         for e in refreshes:
             self.assertTrue(e['reason'] and e['saving'] > 0, e)
         game = cm.gamelog.read_game_log(self.match.run.game_log)
         side = self.match.truth['coach_side']
+        quarter = game.server_param['stamina_capacity'] / 4
         for e in refreshes:
+            # Never a player still fresh, the server's own figures say.
+            before = game.players(e['cycle'] - 1)[(side, e['unum'])]
+            self.assertTrue(before.recovery < 1 or before.capacity <= quarter,
+                            (e, before))
             after = game.players(e['cycle'] + 1)[(side, e['unum'])]
             self.assertEqual(e['type'], after.type, e)
             self.assertEqual(1.0, after.recovery, e)
+
+    def test_no_worn_player_left_while_substitutions_remain(self):
+        self.assertCheck(cm.check_refreshes_owed)
 
 
 @needs_wrighteagle

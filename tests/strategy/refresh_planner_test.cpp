@@ -92,7 +92,7 @@ TEST(RefreshPlanner, DecidesOverBothHalves) {
     std::string reason;
     long saving;
   } cases[] = {
-      {"nobody worn out", 1000, 3, {}, 0, "nobody worn out on evidence", 0},
+      {"nobody worn out", 1000, 3, {}, 0, "nobody spent on evidence", 0},
       // Nothing later saves more than its 137 cycles: it goes at once.
       {"a small saving when nothing later saves more",
        3137,
@@ -110,6 +110,16 @@ TEST(RefreshPlanner, DecidesOverBothHalves) {
        0,
        "kept for a larger saving later",
        0},
+      // Player 9 is expected to run out at 5630, 2630 into this half as in
+      // the first: the stoppage after that saves 170 cycles, too few more
+      // than 137 to trade a sure saving for a prediction.
+      {"a later chance that saves a little more: the sure one goes",
+       3137,
+       1,
+       {fellAt3137, [](Team& team) { player(team, 9).last_half.lasted = 2630; }},
+       4,
+       "recovery fallen",
+       137},
       {"with a substitution for each, the small saving goes too",
        3137,
        2,
@@ -156,6 +166,20 @@ TEST(RefreshPlanner, DecidesOverBothHalves) {
        6,
        "capacity ran out",
        450},
+      // Player 8 uses 50 a cycle and runs out at 2580, as a fresh player
+      // would 2580 cycles after its start: refreshed now it lasts the
+      // half. Waiting for it to wear out would lose 200 cycles.
+      {"spent before it wears out: a refresh in time",
+       2000,
+       1,
+       {[](Team& team) {
+         PlayerWear& p = player(team, 8);
+         p.capacity_use = 50.0;
+         p.now = around(6000.0, 1.0, 29000.0);
+       }},
+       8,
+       "a quarter of its capacity left at most",
+       420},
       {"too late in the half to matter",
        5980,
        3,
@@ -177,37 +201,34 @@ TEST(RefreshPlanner, DecidesOverBothHalves) {
   }
 }
 
-TEST(RefreshPlanner, RefreshesOnlyWhatTheBoundsSayIsWorn) {
+TEST(RefreshPlanner, RefreshesOnlyWhatTheBoundsProveSpent) {
   // Player 5 at cycle 5000 (1000 cycles left, fewer than a fresh player
   // lasts), as the estimate and its bounds see it: recovery, capacity and
-  // the recent stamina pace.
+  // the recent stamina pace. A quarter of the capacity is 32650.
   struct Case {
     const char* name;
     double recovery, recovery_high;
     double capacity, capacity_high;
-    double stamina, stamina_high;
+    double stamina;
     int unum;
     std::string reason;
   } cases[] = {
-      {"the estimate says fallen, the bounds allow 1", 0.998, 1.0, 60000.0, 63000.0, 6000.0, 6300.0,
-       0, "nobody worn out on evidence"},
-      {"the bounds say fallen", 0.99, 0.994, 60000.0, 63000.0, 6000.0, 6300.0, 5,
-       "recovery fallen"},
-      {"the estimate says empty, the bounds allow some left", 1.0, 1.0, 0.0, 30000.0, 6000.0,
-       6300.0, 0, "nobody worn out on evidence"},
-      {"the bounds say empty", 1.0, 1.0, 0.0, 0.0, 6000.0, 6300.0, 5, "capacity ran out"},
-      // 20 a cycle used: the estimate's 2000 last 100 cycles, within the
-      // next stoppage; the bounds' 30000 last 596 at the least use they
-      // allow (50.3 a cycle since the half's kick-off).
-      {"runs out within the next stoppage by the estimate only", 1.0, 1.0, 2000.0, 30000.0, 6000.0,
-       6300.0, 0, "nobody worn out on evidence"},
-      {"runs out within the next stoppage by the bounds", 1.0, 1.0, 2000.0, 3000.0, 6000.0, 6300.0,
-       5, "capacity runs out before the next stoppage"},
-      // The stamina fell from 4000 (4400 at most) 100 cycles ago.
-      {"falls within the next stoppage by the estimate only", 1.0, 1.0, 60000.0, 63000.0, 2500.0,
-       4000.0, 0, "nobody worn out on evidence"},
-      {"falls within the next stoppage by the bounds", 1.0, 1.0, 60000.0, 63000.0, 2500.0, 2800.0,
-       5, "recovery falls before the next stoppage"},
+      {"the estimate says fallen, the bounds allow 1", 0.998, 1.0, 60000.0, 63000.0, 6000.0, 0,
+       "nobody spent on evidence"},
+      {"the bounds say fallen", 0.99, 0.994, 60000.0, 63000.0, 6000.0, 5, "recovery fallen"},
+      {"the estimate says empty, the bounds allow some left", 1.0, 1.0, 0.0, 40000.0, 6000.0, 0,
+       "nobody spent on evidence"},
+      {"the bounds say empty", 1.0, 1.0, 0.0, 0.0, 6000.0, 5, "capacity ran out"},
+      // 20 a cycle used: 2000 last 100 cycles, and a fresh player lasts to
+      // the half's end: refreshed before it wears out.
+      {"a quarter left by the estimate, more by the bounds", 1.0, 1.0, 2000.0, 40000.0, 6000.0, 0,
+       "nobody spent on evidence"},
+      {"a quarter left by the bounds", 1.0, 1.0, 2000.0, 3000.0, 6000.0, 5,
+       "a quarter of its capacity left at most"},
+      // The stamina fell from 4000 100 cycles ago and will cross the
+      // threshold soon: fresh until the recovery falls.
+      {"the recovery about to fall", 1.0, 1.0, 60000.0, 63000.0, 2500.0, 0,
+       "nobody spent on evidence"},
   };
   for (const Case& c : cases) {
     Team team = restedTeam(5000);
@@ -215,11 +236,9 @@ TEST(RefreshPlanner, RefreshesOnlyWhatTheBoundsSayIsWorn) {
     p.now = around(c.stamina, c.recovery, c.capacity);
     p.now.high.recovery = c.recovery_high;
     p.now.high.capacity = c.capacity_high;
-    p.now.high.stamina = c.stamina_high;
     p.capacity_use = 20.0;
     p.trail_before.cycle = 4900;
     p.trail_before.stamina = 4000.0;
-    p.trail_before.high = 4400.0;
     RefreshPlanner planner(3);
     const RefreshChoice choice = planner.choose(stoppageAt(5000), team);
     EXPECT_EQ(c.unum, choice.unum) << c.name;
@@ -257,7 +276,7 @@ TEST(RefreshPlanner, ASameOrLaterStoppageSavesMoreForThePlayerItself) {
 TEST(RefreshPlanner, DecidesAtTheFirstDecisionOfAStoppage) {
   Team team = restedTeam(4000);
   RefreshPlanner planner(3);
-  EXPECT_STREQ("nobody worn out on evidence", planner.choose(stoppageAt(4000, 7), team).reason);
+  EXPECT_STREQ("nobody spent on evidence", planner.choose(stoppageAt(4000, 7), team).reason);
   // The player is worn out by the next step of the same stoppage: play may
   // resume in the step the command leaves, so it waits for the next one.
   player(team, 3).now = around(5000.0, 0.99, 50000.0);

@@ -17,9 +17,8 @@ std::array<WearReading, 10> all(double stamina, double recovery, double capacity
   return readings;
 }
 
-void step(WearWatch& watch, long cycle, std::array<WearReading, 10> readings,
-          long stopped = 0) {
-  watch.update(vemo::GameTime(cycle, stopped), HALF, FULL, readings);
+void step(WearWatch& watch, long cycle, std::array<WearReading, 10> readings, long stopped = 0) {
+  watch.update(vemo::GameTime(cycle, stopped), HalfClock{HALF, 2}, FULL, readings);
 }
 
 TEST(WearWatch, KeepsEachPlayersWearOverBothHalves) {
@@ -83,7 +82,6 @@ TEST(WearWatch, ARefreshStartsThePlayerAfreshAndKeepsWhatItLasted) {
 TEST(WearWatch, SamplesTheStaminaEveryHundredCyclesOfPlay) {
   WearWatch watch;
   std::array<WearReading, 10> readings = all(7000.0, 1.0, FULL);
-  readings[9].high.stamina = 7300.0;  // player 11's bound
   step(watch, 100, readings);
   step(watch, 150, all(6000.0, 1.0, FULL));
   step(watch, 200, all(5000.0, 1.0, FULL), 2);  // stopped: not a sample
@@ -91,21 +89,10 @@ TEST(WearWatch, SamplesTheStaminaEveryHundredCyclesOfPlay) {
   const PlayerWear& eleven = *watch.player(11);
   EXPECT_EQ(100, eleven.trail_before.cycle);
   EXPECT_EQ(7000.0, eleven.trail_before.stamina);
-  EXPECT_EQ(7300.0, eleven.trail_before.high);
   EXPECT_EQ(300, eleven.trail_last.cycle);
   EXPECT_EQ(4000.0, eleven.trail_last.stamina);
   EXPECT_EQ(nullptr, watch.player(1));
   EXPECT_EQ(nullptr, watch.player(12));
-}
-
-TEST(WearWatch, TheLeastCapacityUseFollowsTheUpperBound) {
-  PlayerWear p;
-  p.fresh_since = 3000;
-  p.now = WearReading::exactly(vemo::PlayerCondition{true, 8000.0, 1.0, 1.0, 60000.0});
-  p.now.high.capacity = 70600.0;
-  EXPECT_NEAR(60.0, p.capacityUseAtLeast(FULL, 4000), 1e-9);
-  EXPECT_EQ(0.0, p.capacityUseAtLeast(FULL, 3000));
-  EXPECT_EQ(0.0, p.capacityUseAtLeast(-1.0, 4000));
 }
 
 }  // namespace
