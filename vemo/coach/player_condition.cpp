@@ -677,9 +677,18 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
           s.read = !full;
           s.dash = full ? power : power * t.condition.effort;
         } else if (reading.kind == DashReading::Unreadable) {
-          // Nothing shows the dash: the player is taken to keep the power
-          // of its last dash seen, as a running or pushing player does.
-          s.dash = std::min(t.last_power, param.maxDashPower());
+          // Nothing shows the dash. A player the referee stopped and moved
+          // (out of a set play's circle, say) or holds at a kick-off was
+          // pushing on: it is taken to keep the power of its last dash
+          // seen. Any other (a collision no bump explains, a player that
+          // stands where it stood) made none that the motion shows:
+          // charging it the last power wore the estimate down at every
+          // tussle for the ball.
+          const bool placed = seen.vel.x == 0.0 && seen.vel.y == 0.0 &&
+                              (seen.pos.x != t.last.pos.x || seen.pos.y != t.last.pos.y);
+          s.dash = seen.held || placed || seen.steps != 1
+                       ? std::min(t.last_power, param.maxDashPower())
+                       : 0.0;
         }
       }
       if (own) {

@@ -137,8 +137,11 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 //
 // What the views cannot show: a dash that leaves no motion (a player held by
 // the referee, or before kick-off; a placement hides the dash of its step
-// unless the velocity, kept or bumped, shows it), for which the player is
-// taken to have kept the power of its last dash seen; a two-leg dash that
+// unless the velocity, kept or bumped, shows it), for which a player the
+// referee stopped and moved, or one held at a kick-off, is taken to have
+// kept the power of its last dash seen, and any other (a collision whose
+// motion no bump explains, a player standing still) to have made none: the
+// bounds carry either way; a two-leg dash that
 // turns the body of a tired player, or turns it again right after another,
 // read as a dash cut to the stamina left, which spends it; a dash a few
 // degrees to the side, within the noise, read as a straight one; and the
