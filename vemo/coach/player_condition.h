@@ -112,8 +112,8 @@ struct DashReading {
 
 // Reads the dash of one server step from two consecutive views of a player
 // of the type with the given effort: its previous velocity and body angle
-// (degrees), the displacement between the two positions, and the new velocity
-// and body angle. The server moves a player by its velocity before decaying
+// (degrees), the two positions, and the new velocity and body angle (all as
+// the view shows them, to six digits). The server moves a player by its velocity before decaying
 // it, so a shown velocity divided by the decay is the motion of the step, and
 // that minus the previous velocity is the dash's acceleration plus the
 // server's motion noise (at most player_rand times the speed). A reading
@@ -126,8 +126,8 @@ struct DashReading {
 // would take for motion: there the velocity alone tells the bumps, one or
 // two a step, of players pushing at the centre line.
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
-                     double prev_body, const Vector2D& displacement, const Vector2D& vel,
-                     double body, const Vector2D& facing, bool bumps);
+                     double prev_body, const Vector2D& prev_pos, const Vector2D& pos,
+                     const Vector2D& vel, double body, const Vector2D& facing, bool bumps);
 
 // Estimates, step by step, the condition of every own player and of every
 // opponent whose type is known, from the global views: each view's motion
