@@ -863,11 +863,11 @@ TEST_F(ConditionTest, RealMatchesAreFollowed) {
       // Within the bounds in 97.85% (the bumps at the centre line).
       {HOLD_CAPTURE, HOLD_TRUTH, 2000, 85.0, 99.0, 98.0, 98.0, 0.01, 97.5},
       // Ten field players over 797 cycles. Measured: stamina within 1% in
-      // 83.7% and within 5% in 99.9%, effort and recovery exact in 96.6%,
-      // capacity error p90 0.23%; within the bounds in 99.97%. Charged the
-      // last power read at every collision, they were 67.7%, 90.3%, 96.1%
-      // and 0.32%.
-      {EXHAUSTED_CAPTURE, EXHAUSTED_TRUTH, 7970, 80.0, 99.0, 96.0, 96.0, 0.3, 99.5},
+      // 90.9% and within 5% in all, effort and recovery exact in 97.1%,
+      // capacity error p90 0.23%. Charged the last power read at every
+      // collision, and two steps for the first view of a stoppage, they
+      // were 67.7%, 90.3%, 96.1% and 0.32%.
+      {EXHAUSTED_CAPTURE, EXHAUSTED_TRUTH, 7970, 88.0, 99.5, 96.5, 96.5, 0.3, 99.5},
   };
   for (const Case& c : cases) {
     const vemo_test::ConditionScore::Figures a = replayCaptureFile(c.capture, c.truth);

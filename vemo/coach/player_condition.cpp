@@ -44,10 +44,12 @@ bool validPlayer(SideID side, int unum) {
 }
 
 // Server steps from one view's time to the next's: the cycle counts while
-// play runs, the stopped count while the clock stands still.
+// play runs, the stopped count while the clock stands still. The first view
+// of a cycle is that cycle's step; a stopped count it may carry comes from
+// the referee's word heard before it (a goal, an offside), not from a step.
 long stepsBetween(const GameTime& from, const GameTime& to) {
   if (to.cycle() > from.cycle()) {
-    return to.cycle() - from.cycle() + to.stopped();
+    return to.cycle() - from.cycle();
   }
   if (to.cycle() == from.cycle() && to.stopped() > from.stopped()) {
     return to.stopped() - from.stopped();
