@@ -90,7 +90,7 @@ bool possibleStep(const PlayerType& type, const Vector2D& prev_vel, const Vector
   }
   const double accel2 = (motion - prev_vel).r2();
   const double dash =
-      param.maxDashPower() * type.dashPowerRate() * type.effortMax() + shownVectorError(motion);
+      param.maxDashPower() * type.dashPowerRate() * type.effortMax() + shownVectorBound(motion);
   if (accel2 <= dash * dash) {
     return true;
   }
@@ -254,10 +254,14 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
   Vector2D motion = stepMotion(type, vel);
   const Vector2D displacement = pos - prev_pos;
   const double moved2 = (displacement - motion).r2();
-  const bool moved = !movedByMotion(type, prev_pos, pos, vel);
-  // Only a slow motion can be what a bump left of a step.
+  // Only a slow motion can be what a bump left of a step; a faster one that
+  // no step could give is a placement. Whether something besides the
+  // motion moved the player matters only for those.
   const double top = topStep(type);
-  if ((moved || !bumps) && motion.r2() * 100.0 <= top * top) {
+  const bool slow = motion.r2() * 100.0 <= top * top;
+  const bool possible = slow || possibleStep(type, prev_vel, motion);
+  const bool moved = (slow || !possible) && !movedByMotion(type, prev_pos, pos, vel);
+  if ((moved || !bumps) && slow) {
     // The motion before one bump, and before two.
     const Vector2D once = motion * (1.0 / COLLISION_FACTOR);
     const Vector2D twice = once * (1.0 / COLLISION_FACTOR);
@@ -307,7 +311,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
       reading.dash_high = ANY_DASH;
       return reading;
     }
-  } else if (moved && !possibleStep(type, prev_vel, motion)) {
+  } else if (moved && !possible) {
     // Too fast for a bump: a placement that kept the velocity is read,
     // unless no step could give it.
     reading.kind = DashReading::Unreadable;

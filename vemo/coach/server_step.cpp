@@ -84,9 +84,21 @@ bool movedByMotion(const PlayerType& type, const Vector2D& prev_pos, const Vecto
   // Relative room for the arithmetic on figures exact to far more digits.
   constexpr double ARITHMETIC_ROOM = 1.0e-9;
   const Vector2D gap = pos - prev_pos - vel / type.playerDecay();
+  const double off = std::fabs(gap.x) + std::fabs(gap.y);
+  // Half a unit of the sixth digit lies between a tenth of that bound and
+  // the bound: most steps are decided by those, without the digits' own
+  // rounding.
+  const double bound = shownVectorBound(pos) + shownVectorBound(prev_pos) +
+                       shownVectorBound(vel) / type.playerDecay();
+  if (off <= 0.1 * bound + ARITHMETIC_ROOM) {
+    return true;
+  }
+  if (off > bound + ARITHMETIC_ROOM) {
+    return false;
+  }
   const double rounding = shownVectorError(pos) + shownVectorError(prev_pos) +
                           shownVectorError(vel) / type.playerDecay() + ARITHMETIC_ROOM;
-  return std::fabs(gap.x) + std::fabs(gap.y) <= rounding;
+  return off <= rounding;
 }
 
 Vector2D cutToTopSpeed(const PlayerType& type, const Vector2D& vel) {
@@ -95,11 +107,6 @@ Vector2D cutToTopSpeed(const PlayerType& type, const Vector2D& vel) {
     return vel * (type.playerSpeedMax() / speed);
   }
   return vel;
-}
-
-double noiseReach(double speed) {
-  const double rand = ServerParam::i().playerRand();
-  return rand < 1.0 ? rand * speed / (1.0 - rand) : speed;
 }
 
 }  // namespace vemo

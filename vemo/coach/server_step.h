@@ -1,6 +1,9 @@
 #ifndef VEMO_COACH_SERVER_STEP_H
 #define VEMO_COACH_SERVER_STEP_H
 
+#include <cmath>
+
+#include "vemo/common/server_param.h"
 #include "vemo/geom/vector_2d.h"
 
 namespace vemo {
@@ -27,6 +30,11 @@ double shownError(double value);
 // The same for a vector shown coordinate by coordinate: the sum of both
 // coordinates' errors bounds the error of its length.
 double shownVectorError(const Vector2D& v);
+// A bound of shownVectorError(v) that needs no digits: half a unit of the
+// sixth digit is at most 5e-6 times the figure.
+inline double shownVectorBound(const Vector2D& v) {
+  return 5.0e-6 * (std::fabs(v.x) + std::fabs(v.y));
+}
 
 // The motion of the step that left a player of the type with velocity vel:
 // the server moves a player by its velocity before decaying it. Zero for a
@@ -45,8 +53,12 @@ Vector2D cutToTopSpeed(const PlayerType& type, const Vector2D& vel);
 
 // The longest noise the server may have added to a step whose motion, the
 // noise included, is speed long: at most player_rand times the velocity it
-// was added to, which is the motion less the noise.
-double noiseReach(double speed);
+// was added to, which is the motion less the noise. Inline: the estimate
+// asks it several times for each player's step.
+inline double noiseReach(double speed) {
+  const double rand = ServerParam::i().playerRand();
+  return rand < 1.0 ? rand * speed / (1.0 - rand) : speed;
+}
 
 }  // namespace vemo
 
