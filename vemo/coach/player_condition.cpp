@@ -526,8 +526,24 @@ void PlayerConditionEstimator::stepBounds(const PlayerType& type, const DashRead
     chargeDash(type, most, &low);
     chargeDash(type, std::min(reading.dash_low / high.effort, param.maxDashPower()), &high);
   }
+  // The capacity a step uses is the stamina it regains: the most where the
+  // stamina is lowest and the recovery highest, the least the other way.
+  // Each path's own regain mixes the two (the most spent path's recovery
+  // has fallen first): the capacities take the mixed extremes instead.
+  const double low_stamina = low.stamina;
+  const double high_stamina = high.stamina;
+  const double low_capacity = low.capacity;
+  const double high_capacity = high.capacity;
   regain(param, type, low);
   regain(param, type, high);
+  if (param.staminaCapacity() >= 0.0) {
+    const double most =
+        std::min(high.recovery * type.staminaIncMax(), param.staminaMax() - low_stamina);
+    const double least =
+        std::min(low.recovery * type.staminaIncMax(), param.staminaMax() - high_stamina);
+    low.capacity = std::max(0.0, low_capacity - std::max(0.0, most));
+    high.capacity = std::max(0.0, high_capacity - std::max(0.0, least));
+  }
 }
 
 void PlayerConditionEstimator::clearHistory(Track& t) {

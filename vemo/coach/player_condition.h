@@ -35,7 +35,9 @@ struct PlayerCondition {
 // stepped as the server steps a player. Spending more never leaves more
 // stamina, effort or recovery, so the true values lie between them. Not so
 // the capacity: spending more regains more from it, but a fallen recovery
-// regains less; it is taken between the two's. Narrowed only by what pins
+// regains less; low's capacity is stepped with the most spent stamina and
+// the least fallen recovery, high's the other way, and the true capacity
+// lies between the two. Narrowed only by what pins
 // the state: rest (the least spent regains to full), a dash the server cut
 // to the stamina left (the most spent is exhausted; never the least, since
 // a two-leg dash turns the body too), a dash stronger than an effort allows
