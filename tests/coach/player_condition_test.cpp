@@ -852,16 +852,18 @@ TEST_F(ConditionTest, RealMatchesAreFollowed) {
       // and recovery exact in 96.3% (a recovery step lost at the first
       // cycles below the threshold, where the stamina estimate is a few
       // units off), capacity error p90 0.0008% of the initial capacity.
-      // The truth lies within the bounds in 99.85% (median width 18.5%
-      // of stamina_max: the noise's reach, charged at its worst each step).
+      // The truth lies within the bounds in all of them (the noise's
+      // reach, charged at its worst each step).
       {CAPTURE, TRUTH, 3980, 98.0, 99.5, 96.0, 96.0, 0.01, 99.5},
       // Ten field players over 200 cycles. Measured: stamina within 1% in
-      // 90.6% of them and within 5% in all, effort and recovery exact in
-      // all. Read as unreadable, the bumped steps had been charged the last
-      // power read, often a bump's trickle: 62.2% and 80.7%, effort and
-      // recovery 90.9%.
-      // Within the bounds in 97.85% (the bumps at the centre line).
-      {HOLD_CAPTURE, HOLD_TRUTH, 2000, 85.0, 99.0, 98.0, 98.0, 0.01, 97.5},
+      // 99.2% of them and within 5% in all, effort and recovery exact in
+      // all, within the bounds in 99.85%. Read as unreadable, the bumped
+      // steps had been charged the last power read, often a bump's
+      // trickle: 62.2% and 80.7%, effort and recovery 90.9%; before the
+      // first view of a stoppage counted as one step and the capacity's
+      // bounds took the mixed extremes, 90.6% within 1% and 97.85% within
+      // the bounds.
+      {HOLD_CAPTURE, HOLD_TRUTH, 2000, 97.0, 99.0, 98.0, 98.0, 0.01, 99.5},
       // Ten field players over 797 cycles. Measured: stamina within 1% in
       // 90.9% and within 5% in all, effort and recovery exact in 97.1%,
       // capacity error p90 0.23%. Charged the last power read at every
