@@ -14,6 +14,7 @@
 #include "tests/support/capture.h"
 #include "tests/support/condition_score.h"
 #include "tests/support/param_guard.h"
+#include "tests/support/server_steps.h"
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/global_world_model.h"
 #include "vemo/common/game_mode.h"
@@ -183,7 +184,8 @@ Vector2D polar(double length, double deg) {
 // given effort, outside a kick-off's hold.
 DashReading readStep(const Step& step, double effort) {
   return vemo::readDash(*vemo::PlayerTypeSet::i().get(0), effort, step.prev_vel, step.prev_body,
-                        step.displacement, step.vel, step.body, polar(1.0, step.prev_body), true);
+                        Vector2D(0.0, 0.0), step.displacement, step.vel, step.body,
+                        polar(1.0, step.prev_body), true);
 }
 
 TEST_F(ConditionTest, ReadsTheDashOfAStep) {
@@ -288,10 +290,28 @@ TEST_F(ConditionTest, ReadsTheDashOfAPlayerPushingThroughBumps) {
   for (const Case& c : cases) {
     Step step = serverStep(Vector2D(0.0, 0.0), 0.0, polar(0.3, 0.0));
     step.vel *= c.velocity_factor;
-    const DashReading r = vemo::readDash(type, 1.0, step.prev_vel, step.prev_body, c.displacement,
-                                         step.vel, step.body, polar(1.0, step.body), !c.held);
+    const DashReading r =
+        vemo::readDash(type, 1.0, step.prev_vel, step.prev_body, Vector2D(0.0, 0.0), c.displacement,
+                       step.vel, step.body, polar(1.0, step.body), !c.held);
     EXPECT_EQ(r.kind, c.kind) << c.what;
     EXPECT_NEAR(r.power, c.power, 1e-6) << c.what;
+  }
+}
+
+TEST_F(ConditionTest, ReadsTheServerStepsTable) {
+  for (const vemo_test::ServerStep& s : vemo_test::serverSteps()) {
+    const DashReading r = vemo::readDash(defaultType(), 1.0, s.prev_vel, s.body, s.prev_pos, s.pos,
+                                         s.vel, s.body, polar(1.0, s.body), true);
+    // A placement that kept the velocity, and a collision that turned it
+    // back, still show the step's motion.
+    EXPECT_EQ(r.kind, DashReading::Read) << s.what;
+    if (s.power >= 100.0) {
+      EXPECT_TRUE(r.full) << s.what;
+    }
+    // The noise moves a reading by at most its reach, some units of power.
+    EXPECT_NEAR(r.power, s.power, 20.0) << s.what;
+    EXPECT_LE(r.dash_low, s.power + 1e-6) << s.what;
+    EXPECT_GE(r.dash_high, s.power - 1e-6) << s.what;
   }
 }
 
@@ -729,6 +749,13 @@ constexpr const char* TRUTH = "condition/work-capacity5000-truth.txt.gz";
 // them, placed back each step.
 constexpr const char* HOLD_CAPTURE = "condition/work-kick-off-hold.ocl.gz";
 constexpr const char* HOLD_TRUTH = "condition/work-kick-off-hold-truth.txt.gz";
+// WrightEagle BASE on both sides, synchronous, 40 seconds a half and
+// server::stamina_capacity=12000: the capacity runs out late in each half,
+// the stamina then stops regaining and the recovery falls below 1 for
+// players who run on. The opponents are left out of the views: the figures
+// are of our players.
+constexpr const char* EXHAUSTED_CAPTURE = "condition/wrighteagle-capacity12000.ocl.gz";
+constexpr const char* EXHAUSTED_TRUTH = "condition/wrighteagle-capacity12000-truth.txt.gz";
 
 // Feeds the coach's received messages to the parameters, the sensor, the
 // play mode, the world model and the estimator as the coach's dispatcher
@@ -825,16 +852,24 @@ TEST_F(ConditionTest, RealMatchesAreFollowed) {
       // and recovery exact in 96.3% (a recovery step lost at the first
       // cycles below the threshold, where the stamina estimate is a few
       // units off), capacity error p90 0.0008% of the initial capacity.
-      // The truth lies within the bounds in 99.85% (median width 18.5%
-      // of stamina_max: the noise's reach, charged at its worst each step).
+      // The truth lies within the bounds in all of them (the noise's
+      // reach, charged at its worst each step).
       {CAPTURE, TRUTH, 3980, 98.0, 99.5, 96.0, 96.0, 0.01, 99.5},
       // Ten field players over 200 cycles. Measured: stamina within 1% in
-      // 90.6% of them and within 5% in all, effort and recovery exact in
-      // all. Read as unreadable, the bumped steps had been charged the last
-      // power read, often a bump's trickle: 62.2% and 80.7%, effort and
-      // recovery 90.9%.
-      // Within the bounds in 97.85% (the bumps at the centre line).
-      {HOLD_CAPTURE, HOLD_TRUTH, 2000, 85.0, 99.0, 98.0, 98.0, 0.01, 97.5},
+      // 99.2% of them and within 5% in all, effort and recovery exact in
+      // all, within the bounds in 99.85%. Read as unreadable, the bumped
+      // steps had been charged the last power read, often a bump's
+      // trickle: 62.2% and 80.7%, effort and recovery 90.9%; before the
+      // first view of a stoppage counted as one step and the capacity's
+      // bounds took the mixed extremes, 90.6% within 1% and 97.85% within
+      // the bounds.
+      {HOLD_CAPTURE, HOLD_TRUTH, 2000, 97.0, 99.0, 98.0, 98.0, 0.01, 99.5},
+      // Ten field players over 797 cycles. Measured: stamina within 1% in
+      // 90.9% and within 5% in all, effort and recovery exact in 97.1%,
+      // capacity error p90 0.23%. Charged the last power read at every
+      // collision, and two steps for the first view of a stoppage, they
+      // were 67.7%, 90.3%, 96.1% and 0.32%.
+      {EXHAUSTED_CAPTURE, EXHAUSTED_TRUTH, 7970, 88.0, 99.5, 96.5, 96.5, 0.3, 99.5},
   };
   for (const Case& c : cases) {
     const vemo_test::ConditionScore::Figures a = replayCaptureFile(c.capture, c.truth);

@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <functional>
-#include <iomanip>
 #include <limits>
 #include <map>
 #include <random>
@@ -558,8 +555,8 @@ TEST_F(PlayerTypeAnalyzer, MotionCheckReadsASmallBodyChangeAsPossiblyADash) {
       scene.see(0, {{5, {40, 20}, prev_vel, -90}});
       scene.see(1, {{5, Vector2D(40, 20) + step, step * type(13).playerDecay(), body}});
       const bool turned = !analyze_motion || body < -100.0;
-      EXPECT_EQ(out.str(), turned ? restarted(1) : "") << "motion " << analyze_motion << ", body "
-                                                       << body;
+      EXPECT_EQ(out.str(), turned ? restarted(1) : "")
+          << "motion " << analyze_motion << ", body " << body;
     }
   }
 }
@@ -931,7 +928,6 @@ TEST_F(PlayerTypeAnalyzer, TypeUsedUpByEarlierSubstitutionsIsNoCandidate) {
   }
 }
 
-
 TEST_F(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) {
   // Each type but the one shown is ruled out for opponent 5 once.
   const auto expectEachRuledOutOnce = [](const std::string& text, int shown_type) {
@@ -976,9 +972,10 @@ TEST_F(PlayerTypeAnalyzer, DebugLogNamesEachTypeRuledOutWithItsCheckAndFigures) 
     }
     text = log.take();
     expectEachRuledOutOnce(text, 9);
-    EXPECT_EQ(vemo_test::occurrences(text,
-                    " ruled out by motion: step (0.3, 0.2) velocity (0.120237, 0.0801582): "
-                    "decay within [0.40077"),
+    EXPECT_EQ(vemo_test::occurrences(
+                  text,
+                  " ruled out by motion: step (0.3, 0.2) velocity (0.120237, 0.0801582): "
+                  "decay within [0.40077"),
               17u)
         << text;
     EXPECT_EQ(vemo_test::occurrences(text, "], type's 0.4\n"), 1u) << text;
@@ -1013,73 +1010,6 @@ TEST_F(PlayerTypeAnalyzer, ReportsIllegalUniformNumbers) {
     EXPECT_TRUE(std::regex_match(
         err.str(), std::regex("player_type_analyzer \\d+ Illegal uniform number 12\n")))
         << err.str();
-  }
-}
-
-// The rounding error of a figure written with six significant digits, as
-// the plain formula gives it.
-double plainShownError(double value) {
-  const double magnitude = std::fabs(value);
-  if (magnitude == 0.0 || !std::isfinite(magnitude)) {
-    return 0.0;
-  }
-  return 0.5 * std::pow(10.0, std::floor(std::log10(magnitude)) - 5.0);
-}
-
-TEST_F(PlayerTypeAnalyzer, ShownErrorIsBitForBitThePlainFormula) {
-  using Limits = std::numeric_limits<double>;
-  std::vector<double> values = {0.0,
-                                -0.0,
-                                Limits::denorm_min(),
-                                Limits::min(),
-                                Limits::min() / 3.0,
-                                Limits::max(),
-                                Limits::infinity(),
-                                -Limits::infinity(),
-                                Limits::quiet_NaN(),
-                                1e-300,
-                                1e300,
-                                1.0,
-                                0.1,
-                                0.30000000000000004,
-                                999999.5,
-                                0.0009999995,
-                                123.456,
-                                -0.05};
-  // Every decade: its power of ten, the values a few units in the last place
-  // around it, around the edge of the safety margin, and inside.
-  for (int e = -325; e <= 309; ++e) {
-    const double power = std::pow(10.0, e);
-    double below = power;
-    double above = power;
-    for (int step = 0; step < 4; ++step) {
-      below = std::nextafter(below, 0.0);
-      above = std::nextafter(above, Limits::infinity());
-      values.push_back(below);
-      values.push_back(above);
-    }
-    for (const double factor : {1.0 - 2e-9, 1.0 - 1e-9, 1.0 + 1e-9, 1.0 + 2e-9, 1.5, 3.7, 9.99}) {
-      values.push_back(power * factor);
-    }
-  }
-  std::mt19937_64 random(7);
-  std::uniform_real_distribution<double> exponent(-330.0, 310.0);
-  for (int i = 0; i < 20000; ++i) {
-    values.push_back(std::pow(10.0, exponent(random)));
-  }
-  const size_t count = values.size();
-  for (size_t i = 0; i < count; ++i) {
-    values.push_back(-values[i]);
-  }
-
-  for (const double value : values) {
-    const double expected = plainShownError(value);
-    const double got = vemo::PlayerTypeAnalyzer::shownError(value);
-    std::uint64_t expected_bits = 0;
-    std::uint64_t got_bits = 0;
-    std::memcpy(&expected_bits, &expected, sizeof(expected));
-    std::memcpy(&got_bits, &got, sizeof(got));
-    EXPECT_EQ(got_bits, expected_bits) << std::setprecision(17) << value;
   }
 }
 
@@ -1160,7 +1090,8 @@ constexpr int NEVER = 1000000;
 ReplayFigures replayRealMatch(const char* file, vemo::SideID our_side, bool analyze_motion,
                               const std::map<int, std::vector<int>>& truth) {
   ReplayFigures figures;
-  const std::vector<std::string> lines = vemo_test::splitLines(vemo_test::readGzipFile(vemo_test::testDataPath(file)));
+  const std::vector<std::string> lines =
+      vemo_test::splitLines(vemo_test::readGzipFile(vemo_test::testDataPath(file)));
   EXPECT_GT(lines.size(), 700u) << file;
 
   GlobalWorldModel world;

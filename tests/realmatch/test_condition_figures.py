@@ -232,10 +232,8 @@ class PlainModel(unittest.TestCase):
                    '(dash_power_rate 0.006)(extra_stamina 50)(effort_max 1)'
                    '(effort_min 0.6))')
 
-    def test_dashes_are_charged_and_a_collision_is_not(self):
-        # (x, vx): 0.6 pushed and decayed to 0.24, then 0.24 + 0.6 = 0.84.
-        views = [(0, 0), (0.6, 0.24), (1.44, 0.336), (1.776, 0.1344),
-                 (1.5, -0.01)]
+    def staminas(self, views):
+        """Player 2's stamina at each view of (x, vx), its body along x."""
         lines = [self.SERVER_PARAM, self.PLAYER_TYPE,
                  '(hear 0 referee kick_off_l)']
         for cycle, (x, vx) in enumerate(views, 1):
@@ -246,10 +244,28 @@ class PlainModel(unittest.TestCase):
         path = os.path.join(tmp, 'Dorvel-coach.ocl')
         with open(path, 'w') as f:
             f.write('\n'.join(lines) + '\n')
-        staminas = [round(e[2]['stamina'], 3)
-                    for _, e in sorted(plain_model.replay(path, 'Dorvel').items())]
+        return [round(e[2]['stamina'], 3)
+                for _, e in sorted(plain_model.replay(path, 'Dorvel').items())]
+
+    def test_dashes_are_charged_and_a_placement_is_not(self):
+        # (x, vx): 0.6 pushed and decayed to 0.24, then 0.24 + 0.6 = 0.84;
+        # then moved half a metre back with the velocity turned back.
+        views = [(0, 0), (0.6, 0.24), (1.44, 0.336), (1.776, 0.1344),
+                 (1.5, -0.01)]
         # Full from the start; each dash costs 100 and 45 come back.
-        self.assertEqual([8000, 7945, 7890, 7935, 7980], staminas)
+        self.assertEqual([8000, 7945, 7890, 7935, 7980], self.staminas(views))
+
+    def test_full_dashes_under_the_top_speed_and_into_a_collision(self):
+        # At 0.84 a full dash (0.6) is cut at the top speed 1.05 and moves
+        # a little less, within the noise: still a full dash, charged 100.
+        # Then a full dash into another player: the velocity after the move
+        # is -0.1 times itself and the two were pushed apart by 0.05; read
+        # through its velocity, the step was a full dash too.
+        cut = 1.05 * 0.97
+        views = [(0, 0), (0.6, 0.24), (1.44, 0.336), (1.44 + cut, cut * 0.4)]
+        motion = cut * 0.4 + 0.6
+        views.append((1.44 + cut + motion - 0.05, -0.1 * motion * 0.4))
+        self.assertEqual([8000, 7945, 7890, 7835, 7780], self.staminas(views))
 
 
 if __name__ == '__main__':

@@ -6,11 +6,18 @@ Each new view is one server step of every player: its dash is read from the
 change of velocity (the server moves a player by its velocity and then
 decays it, so a shown velocity divided by the decay is the step's motion,
 and that minus the previous velocity is the dash's push plus the server's
-noise).  A push within what the noise alone can give is no dash; a push
-against the body is a back dash.  A move the velocity does not explain (a
-collision, a referee's placement) shows no dash.  The dash is charged as the
-server charges it, then the step's regain (player.cpp updateStamina): the
-server's own formulas, read from its source, nothing tuned.
+noise, at most player_rand times the velocity).  A full dash, cut at the
+type's top speed as the server cuts it, that explains the motion within the
+noise is charged the full power; any other push beyond the noise is charged
+its power (at back_dash_rate against the body), at most max_dash_power.  A
+collision turns the velocity into -0.1 times itself and pushes the two apart
+by at most a player's size: its motion is read through that.  A turn (the
+body changed) is no dash, and neither is a move nothing explains; a player
+the referee stopped and moved keeps the power of its last dash.  The dash is
+charged as the server charges it, then the step's regain (player.cpp
+updateStamina): the server's own formulas, read from its source, nothing
+tuned to any team.  What it has not: the estimate's corrections (an effort
+the motion shows, a capacity that runs out, what players say).
 
     sys.path.insert(0, 'tools/realmatch')
     import plain_model
@@ -51,38 +58,69 @@ class Player:
         self.recovery = sp['recover_init']
         self.capacity = sp['stamina_capacity']
         self.seen = None   # (x, y, vx, vy, body) of the last view
+        self.last = 0.0    # the power of the last dash read
 
     def dash_consumed(self, seen):
         """The stamina the step's dash consumed, as the motion shows it."""
         if self.seen is None:
             return 0.0
+        sp, pt = self.sp, self.pt
         x0, y0, vx0, vy0, body0 = self.seen
-        x1, y1, vx1, vy1, _ = seen
-        decay = self.pt['player_decay']
+        x1, y1, vx1, vy1, body1 = seen
+        decay = pt['player_decay']
+        rand = sp['player_rand']
         mx, my = vx1 / decay, vy1 / decay
-        # A move the velocity does not explain is a placement (the referee
-        # holds players in their half at a kick-off, keeping the velocity)
-        # or a collision (which turns the velocity back): only a forward
-        # push is read there.
-        placed = math.hypot(x1 - x0 - mx, y1 - y0 - my) > 0.02
+        if vx1 == 0.0 and vy1 == 0.0:
+            # The referee placed the player and stopped it: a player placed
+            # where it did not stand was pushing on as before.
+            moved = (x1, y1) != (x0, y0)
+            return self.last if moved else 0.0
+        # The step moves a player by its velocity, then decays it: a
+        # displacement the velocity explains (within the six digits the view
+        # shows) is the step's own.  A collision turns the velocity into
+        # -0.1 times itself after the move, and pushes the two apart by
+        # half what they overlap: at most half the sum of their sizes (the
+        # other a player as large, at most).  Any other move is a
+        # placement, which hides the dash.
+        slack = 1.0e-3 + 1.0e-5 * (abs(x1) + abs(y1))
+        if math.hypot(x1 - x0 - mx, y1 - y0 - my) > slack:
+            mx, my = -10.0 * mx, -10.0 * my
+            if (math.hypot(x1 - x0 - mx, y1 - y0 - my) >
+                    pt.get('player_size', 0.3) + slack or
+                    math.hypot(mx, my) > pt['player_speed_max'] * (1.0 + rand)):
+                return 0.0
+        if body1 != body0:
+            # A turn takes the step.
+            return 0.0
         ax, ay = mx - vx0, my - vy0
-        noise = self.sp['player_rand'] * math.hypot(mx, my) * math.sqrt(2.0)
         push = math.hypot(ax, ay)
+        # The server's noise: at most player_rand times the velocity it is
+        # added to, the motion less the noise itself.
+        noise = rand * math.hypot(mx, my) / (1.0 - rand)
         if push <= noise:
             return 0.0
-        rate = self.pt['dash_power_rate'] * self.effort
-        along = ax * math.cos(math.radians(body0)) + ay * math.sin(math.radians(body0))
-        # The noise moves a reading either way: a full dash cut at the full
-        # power would be charged too little on average, so a reading may
-        # pass it by what the noise allows.
-        allowance = 1.0 + noise / push
+        rate = pt['dash_power_rate'] * self.effort
+        max_power = sp['max_dash_power']
+        cos, sin = math.cos(math.radians(body0)), math.sin(math.radians(body0))
+        along = ax * cos + ay * sin
+        # A full dash, cut at the type's top speed as the server cuts it,
+        # that explains the motion within the noise is taken as one.
+        fx, fy = vx0 + max_power * rate * cos, vy0 + max_power * rate * sin
+        speed = math.hypot(fx, fy)
+        top = pt['player_speed_max']
+        if speed > top:
+            fx, fy = fx * top / speed, fy * top / speed
+        if math.hypot(mx - fx, my - fy) <= rand * min(speed, top):
+            self.last = max_power
+            return max_power
         if along >= 0.0:
-            return min(push / rate, self.sp['max_dash_power'] * allowance)
-        if placed:
-            return 0.0
-        # A back dash pushes at back_dash_rate and costs twice its power.
-        return min(2.0 * push / (rate * self.sp['back_dash_rate']),
-                   2.0 * self.sp['max_dash_power'] * allowance)
+            power = min(push / rate, max_power)
+            self.last = power
+            return power
+        # A back dash pushes at back_dash_rate.
+        power = min(push / (rate * sp['back_dash_rate']), max_power)
+        self.last = power
+        return power
 
     def step(self, consumed):
         sp, pt = self.sp, self.pt

@@ -6,6 +6,7 @@
 
 #include "vemo/coach/global_object.h"
 #include "vemo/coach/global_world_model.h"
+#include "vemo/coach/server_step.h"
 #include "vemo/common/player_type.h"
 #include "vemo/common/server_param.h"
 #include "vemo/geom/angle_deg.h"
@@ -15,11 +16,6 @@ namespace vemo {
 namespace {
 
 constexpr int MAX_PLAYER = 11;
-
-// A view shows positions to six digits (a tenth of a millimetre on most of
-// the field) and velocities to six digits: a displacement further than this
-// from the shown velocity over the decay is a move, not the step's motion.
-constexpr double MOVE_TOLERANCE = 2.0e-3;
 
 // A bump pushes two players apart by what they overlap, a few centimetres
 // after a step's motion: a displacement further than this from the motion
@@ -49,15 +45,16 @@ bool validPlayer(SideID side, int unum) {
 }
 
 // Server steps from one view's time to the next's: the cycle counts while
-// play runs, the stopped count while the clock stands still.
+// play runs, the stopped count while the clock stands still. The first view
+// of a cycle is that cycle's step; a stopped count it may carry comes from
+// the referee's word heard before it (a goal, an offside), not from a step.
 // Cycles come from the network: a span too wide for a long is the widest.
 long stepsBetween(const GameTime& from, const GameTime& to) {
   if (to.cycle() > from.cycle()) {
     if (from.cycle() < 0 && to.cycle() > LONG_MAX + from.cycle()) {
       return LONG_MAX;
     }
-    const long span = to.cycle() - from.cycle();
-    return span > LONG_MAX - to.stopped() ? LONG_MAX : span + to.stopped();
+    return to.cycle() - from.cycle();
   }
   if (to.cycle() == from.cycle() && to.stopped() > from.stopped()) {
     return to.stopped() - from.stopped();
@@ -75,19 +72,9 @@ double costliestDash() {
   return std::max(param.maxDashPower(), -2.0 * param.minDashPower());
 }
 
-// Velocity vel + accel cut to the type's top speed, as the server moves a
-// player before its noise.
-Vector2D clipToSpeed(const PlayerType& type, const Vector2D& vel) {
-  const double speed = vel.r();
-  if (speed > type.playerSpeedMax() && speed > 0.0) {
-    return vel * (type.playerSpeedMax() / speed);
-  }
-  return vel;
-}
-
 // The fastest step of a player of the type: its top speed plus the noise.
 double topStep(const PlayerType& type) {
-  return type.playerSpeedMax() * (1.0 + ServerParam::i().playerRand()) + MOVE_TOLERANCE;
+  return type.playerSpeedMax() + noiseReach(type.playerSpeedMax());
 }
 
 // The least acceleration taken for a dash read through bumps or one that
@@ -108,13 +95,13 @@ bool possibleStep(const PlayerType& type, const Vector2D& prev_vel, const Vector
   }
   const double accel2 = (motion - prev_vel).r2();
   const double dash =
-      param.maxDashPower() * type.dashPowerRate() * type.effortMax() + MOVE_TOLERANCE;
+      param.maxDashPower() * type.dashPowerRate() * type.effortMax() + shownVectorBound(motion);
   if (accel2 <= dash * dash) {
     return true;
   }
   // The noise is at most player_rand times the speed before it, which the
   // noise itself may have cut by as much.
-  const double most = dash + param.playerRand() * std::sqrt(speed2) / (1.0 - param.playerRand());
+  const double most = dash + noiseReach(std::sqrt(speed2));
   return accel2 <= most * most;
 }
 
@@ -133,7 +120,7 @@ double coneCos(double noise, double accel_size) {
 bool dashAhead(const Vector2D& prev_vel, const Vector2D& motion, const Vector2D& facing) {
   const Vector2D accel = motion - prev_vel;
   const double accel_size = accel.r();
-  const double noise = ServerParam::i().playerRand() * motion.r();
+  const double noise = noiseReach(motion.r());
   if (accel_size <= noise) {
     return false;
   }
@@ -230,8 +217,8 @@ void applyStep(const PlayerType& type, double dash, bool read, PlayerCondition* 
 }
 
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
-                     double prev_body, const Vector2D& displacement, const Vector2D& vel,
-                     double body, const Vector2D& facing, bool bumps) {
+                     double prev_body, const Vector2D& prev_pos, const Vector2D& pos,
+                     const Vector2D& vel, double body, const Vector2D& facing, bool bumps) {
   const ServerParam& param = ServerParam::i();
   DashReading reading;
   const double power_rate = effort * type.dashPowerRate();
@@ -247,7 +234,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
         type.playerDecay() <= 0.0 || power_rate <= 0.0) {
       return reading;
     }
-    const Vector2D motion = vel / type.playerDecay();
+    const Vector2D motion = stepMotion(type, vel);
     const Vector2D accel = motion - prev_vel;
     const double along = accel.x * facing.x + accel.y * facing.y;
     if (along >= leastDash(type) && possibleStep(type, prev_vel, motion) &&
@@ -255,8 +242,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
       reading.kind = DashReading::Read;
       reading.spent = true;
       reading.power = std::min(along / power_rate, param.maxDashPower());
-      reading.dash_low =
-          std::max(0.0, along - param.playerRand() * motion.r()) / type.dashPowerRate();
+      reading.dash_low = std::max(0.0, along - noiseReach(motion.r())) / type.dashPowerRate();
       reading.dash_high = ANY_DASH;
     }
     return reading;
@@ -270,15 +256,20 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
     reading.dash_high = ANY_DASH;
     return reading;
   }
-  Vector2D motion = vel / type.playerDecay();
+  Vector2D motion = stepMotion(type, vel);
+  const Vector2D displacement = pos - prev_pos;
   const double moved2 = (displacement - motion).r2();
-  const bool moved = moved2 > MOVE_TOLERANCE * MOVE_TOLERANCE;
-  // Only a slow motion can be what a bump left of a step.
+  // Only a slow motion can be what a bump left of a step; a faster one that
+  // no step could give is a placement. Whether something besides the
+  // motion moved the player matters only for those.
   const double top = topStep(type);
-  if ((moved || !bumps) && motion.r2() * 100.0 <= top * top) {
+  const bool slow = motion.r2() * 100.0 <= top * top;
+  const bool possible = slow || possibleStep(type, prev_vel, motion);
+  const bool moved = (slow || !possible) && !movedByMotion(type, prev_pos, pos, vel);
+  if ((moved || !bumps) && slow) {
     // The motion before one bump, and before two.
-    const Vector2D once = motion * -10.0;
-    const Vector2D twice = motion * 100.0;
+    const Vector2D once = motion * (1.0 / COLLISION_FACTOR);
+    const Vector2D twice = once * (1.0 / COLLISION_FACTOR);
     const bool once_possible = possibleStep(type, prev_vel, once);
     bool bumped = false;
     if (moved && bumps) {
@@ -325,7 +316,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
       reading.dash_high = ANY_DASH;
       return reading;
     }
-  } else if (moved && !possibleStep(type, prev_vel, motion)) {
+  } else if (moved && !possible) {
     // Too fast for a bump: a placement that kept the velocity is read,
     // unless no step could give it.
     reading.kind = DashReading::Unreadable;
@@ -335,7 +326,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 
   const Vector2D accel = motion - prev_vel;
   const double accel_size = accel.r();
-  const double noise = param.playerRand() * motion.r();
+  const double noise = noiseReach(motion.r());
   if (accel_size <= noise) {
     // The noise alone, or a dash it hides, weakest to the side.
     const double rate = std::min(param.dashDirRate(90.0), param.dashDirRate(180.0));
@@ -362,7 +353,7 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
     // reading. The full dash is cut to the top speed as the server cuts it.
     const Vector2D ahead =
         prev_vel + Vector2D(body_x, body_y) * (param.maxDashPower() * power_rate);
-    const Vector2D full = clipToSpeed(type, ahead);
+    const Vector2D full = cutToTopSpeed(type, ahead);
     if ((motion - full).r2() <= param.playerRand() * param.playerRand() * full.r2()) {
       reading.power = param.maxDashPower();
       reading.full = true;
@@ -540,8 +531,24 @@ void PlayerConditionEstimator::stepBounds(const PlayerType& type, const DashRead
     chargeDash(type, most, &low);
     chargeDash(type, std::min(reading.dash_low / high.effort, param.maxDashPower()), &high);
   }
+  // The capacity a step uses is the stamina it regains: the most where the
+  // stamina is lowest and the recovery highest, the least the other way.
+  // Each path's own regain mixes the two (the most spent path's recovery
+  // has fallen first): the capacities take the mixed extremes instead.
+  const double low_stamina = low.stamina;
+  const double high_stamina = high.stamina;
+  const double low_capacity = low.capacity;
+  const double high_capacity = high.capacity;
   regain(param, type, low);
   regain(param, type, high);
+  if (param.staminaCapacity() >= 0.0) {
+    const double most =
+        std::min(high.recovery * type.staminaIncMax(), param.staminaMax() - low_stamina);
+    const double least =
+        std::min(low.recovery * type.staminaIncMax(), param.staminaMax() - high_stamina);
+    low.capacity = std::max(0.0, low_capacity - std::max(0.0, most));
+    high.capacity = std::max(0.0, high_capacity - std::max(0.0, least));
+  }
 }
 
 void PlayerConditionEstimator::clearHistory(Track& t) {
@@ -623,8 +630,8 @@ DashReading PlayerConditionEstimator::readStep(Track& t, const PlayerType& type,
     t.facing_body = t.last.body;
     t.facing = Vector2D(std::cos(t.last.body / RAD_TO_DEG), std::sin(t.last.body / RAD_TO_DEG));
   }
-  return readDash(type, t.condition.effort, t.last.vel, t.last.body, seen.pos - t.last.pos,
-                  seen.vel, seen.body, t.facing, !seen.held);
+  return readDash(type, t.condition.effort, t.last.vel, t.last.body, t.last.pos, seen.pos, seen.vel,
+                  seen.body, t.facing, !seen.held);
 }
 
 void PlayerConditionEstimator::follow(int index, const PlayerType& type, const Seen& seen) {
@@ -683,9 +690,18 @@ void PlayerConditionEstimator::follow(int index, const PlayerType& type, const S
           s.read = !full;
           s.dash = full ? power : power * t.condition.effort;
         } else if (reading.kind == DashReading::Unreadable) {
-          // Nothing shows the dash: the player is taken to keep the power
-          // of its last dash seen, as a running or pushing player does.
-          s.dash = std::min(t.last_power, param.maxDashPower());
+          // Nothing shows the dash. A player the referee stopped and moved
+          // (out of a set play's circle, say) or holds at a kick-off was
+          // pushing on: it is taken to keep the power of its last dash
+          // seen. Any other (a collision no bump explains, a player that
+          // stands where it stood) made none that the motion shows:
+          // charging it the last power wore the estimate down at every
+          // tussle for the ball.
+          const bool placed = seen.vel.x == 0.0 && seen.vel.y == 0.0 &&
+                              (seen.pos.x != t.last.pos.x || seen.pos.y != t.last.pos.y);
+          s.dash = seen.held || placed || seen.steps != 1
+                       ? std::min(t.last_power, param.maxDashPower())
+                       : 0.0;
         }
       }
       if (own) {

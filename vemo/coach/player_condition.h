@@ -35,7 +35,9 @@ struct PlayerCondition {
 // stepped as the server steps a player. Spending more never leaves more
 // stamina, effort or recovery, so the true values lie between them. Not so
 // the capacity: spending more regains more from it, but a fallen recovery
-// regains less; it is taken between the two's. Narrowed only by what pins
+// regains less; low's capacity is stepped with the most spent stamina and
+// the least fallen recovery, high's the other way, and the true capacity
+// lies between the two. Narrowed only by what pins
 // the state: rest (the least spent regains to full), a dash the server cut
 // to the stamina left (the most spent is exhausted; never the least, since
 // a two-leg dash turns the body too), a dash stronger than an effort allows
@@ -112,8 +114,8 @@ struct DashReading {
 
 // Reads the dash of one server step from two consecutive views of a player
 // of the type with the given effort: its previous velocity and body angle
-// (degrees), the displacement between the two positions, and the new velocity
-// and body angle. The server moves a player by its velocity before decaying
+// (degrees), the two positions, and the new velocity and body angle (all as
+// the view shows them, to six digits). The server moves a player by its velocity before decaying
 // it, so a shown velocity divided by the decay is the motion of the step, and
 // that minus the previous velocity is the dash's acceleration plus the
 // server's motion noise (at most player_rand times the speed). A reading
@@ -126,8 +128,8 @@ struct DashReading {
 // would take for motion: there the velocity alone tells the bumps, one or
 // two a step, of players pushing at the centre line.
 DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev_vel,
-                     double prev_body, const Vector2D& displacement, const Vector2D& vel,
-                     double body, const Vector2D& facing, bool bumps);
+                     double prev_body, const Vector2D& prev_pos, const Vector2D& pos,
+                     const Vector2D& vel, double body, const Vector2D& facing, bool bumps);
 
 // Estimates, step by step, the condition of every own player and of every
 // opponent whose type is known, from the global views: each view's motion
@@ -137,8 +139,11 @@ DashReading readDash(const PlayerType& type, double effort, const Vector2D& prev
 //
 // What the views cannot show: a dash that leaves no motion (a player held by
 // the referee, or before kick-off; a placement hides the dash of its step
-// unless the velocity, kept or bumped, shows it), for which the player is
-// taken to have kept the power of its last dash seen; a two-leg dash that
+// unless the velocity, kept or bumped, shows it), for which a player the
+// referee stopped and moved, or one held at a kick-off, is taken to have
+// kept the power of its last dash seen, and any other (a collision whose
+// motion no bump explains, a player standing still) to have made none: the
+// bounds carry either way; a two-leg dash that
 // turns the body of a tired player, or turns it again right after another,
 // read as a dash cut to the stamina left, which spends it; a dash a few
 // degrees to the side, within the noise, read as a straight one; and the

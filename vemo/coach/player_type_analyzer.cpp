@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "vemo/coach/global_world_model.h"
+#include "vemo/coach/server_step.h"
 #include "vemo/common/game_mode.h"
 #include "vemo/common/logger.h"
 #include "vemo/common/player_param.h"
@@ -79,35 +80,6 @@ void forEachCandidate(const PlayerTypeAnalyzer::Data& data, Check check) {
   }
 }
 
-// The powers of ten that shownError() uses: the bounds of each decade and its
-// factors. Both are filled by the same pow() the plain formula calls, so the
-// fast path returns exactly its bits.
-struct ShownErrorTable {
-  // Decimal exponents with a table entry; outside them the plain formula runs.
-  static constexpr int MIN_EXP = -300;
-  static constexpr int MAX_EXP = 300;
-  static constexpr int SIZE = MAX_EXP - MIN_EXP + 1;
-  // power[e - MIN_EXP] == pow(10, e); factor[e - MIN_EXP] == 0.5 * pow(10, e - 5).
-  std::array<double, SIZE> power;
-  std::array<double, SIZE> factor;
-
-  ShownErrorTable() {
-    for (int e = MIN_EXP; e <= MAX_EXP; ++e) {
-      power[e - MIN_EXP] = std::pow(10.0, e);
-      factor[e - MIN_EXP] = 0.5 * std::pow(10.0, static_cast<double>(e) - 5.0);
-    }
-  }
-};
-
-double plainShownError(double magnitude) {
-  return 0.5 * std::pow(10.0, std::floor(std::log10(magnitude)) - 5.0);
-}
-
-// The sum of both coordinates' errors bounds the error of a vector's length.
-double shownVectorError(const Vector2D& v) {
-  return PlayerTypeAnalyzer::shownError(v.x) + PlayerTypeAnalyzer::shownError(v.y);
-}
-
 // Rules type t out for opponent unum by check and, when it was still
 // possible, writes why to the debug log.
 void ruleOut(PlayerTypeAnalyzer::Data& data, int unum, int t, const char* check, const char* format,
@@ -134,7 +106,7 @@ struct DecayRange {
 
   bool admits(double decay) const {
     // The type's decay is known as the type message printed it.
-    const double error = PlayerTypeAnalyzer::shownError(decay);
+    const double error = shownError(decay);
     return decay + error >= lo && decay - error <= hi;
   }
 };
@@ -144,9 +116,8 @@ struct DecayRange {
 // step or the velocity is too small against its rounding.
 bool decayRange(double from, double to, double vel, DecayRange* range) {
   const double step = to - from;
-  const double step_error =
-      PlayerTypeAnalyzer::shownError(from) + PlayerTypeAnalyzer::shownError(to);
-  const double vel_error = PlayerTypeAnalyzer::shownError(vel);
+  const double step_error = shownError(from) + shownError(to);
+  const double vel_error = shownError(vel);
   if (!std::isfinite(step) || !std::isfinite(vel) || !(std::fabs(step) > MEASURABLE * step_error) ||
       !(std::fabs(vel) > MEASURABLE * vel_error)) {
     return false;
@@ -176,35 +147,7 @@ double longestStep(const PlayerType& type) {
 
 }  // namespace
 
-double PlayerTypeAnalyzer::shownError(double value) {
-  const double magnitude = std::fabs(value);
-  if (magnitude == 0.0 || !std::isfinite(magnitude)) {
-    return 0.0;
-  }
-  static const ShownErrorTable S_table;
-  using Table = ShownErrorTable;
-  if (!(magnitude >= S_table.power.front() && magnitude < S_table.power.back())) {
-    return plainShownError(magnitude);
-  }
-  // The binary exponent places the decimal one within a step or two.
-  int binary = 0;
-  std::frexp(magnitude, &binary);
-  int e = std::min(std::max((binary * 30103) / 100000, Table::MIN_EXP), Table::MAX_EXP - 1);
-  while (magnitude < S_table.power[e - Table::MIN_EXP]) {
-    --e;
-  }
-  while (magnitude >= S_table.power[e + 1 - Table::MIN_EXP]) {
-    ++e;
-  }
-  // log10 may round a value within a few units in the last place of a power
-  // of ten onto that power; next to one, the plain formula decides.
-  constexpr double MARGIN = 1.0e-9;
-  if (magnitude < S_table.power[e - Table::MIN_EXP] * (1.0 + MARGIN) ||
-      magnitude > S_table.power[e + 1 - Table::MIN_EXP] * (1.0 - MARGIN)) {
-    return plainShownError(magnitude);
-  }
-  return S_table.factor[e - Table::MIN_EXP];
-}
+double PlayerTypeAnalyzer::shownError(double value) { return vemo::shownError(value); }
 
 void PlayerTypeAnalyzer::Data::setUnknownType() {
   excluded.clear();
@@ -594,7 +537,8 @@ bool PlayerTypeAnalyzer::mayBeCollisionVelocity(const GlobalPlayerObject& p, dou
   // is within push of the step seen.
   const double step = p.pos().dist(data.pos);
   const double speed = p.vel().r();
-  return !(speed * (1.0 - SHOWN_VECTOR_ROOM) > 0.1 * M_type_extremes.decay * (step + push));
+  return !(speed * (1.0 - SHOWN_VECTOR_ROOM) >
+           -COLLISION_FACTOR * M_type_extremes.decay * (step + push));
 }
 
 PlayerTypeAnalyzer::CollisionReach PlayerTypeAnalyzer::collisionReach() const {
@@ -781,7 +725,6 @@ void PlayerTypeAnalyzer::checkPlayerDecay() {
 
 void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
   const ServerParam& param = ServerParam::i();
-  const double player_rand = param.playerRand();
   for (const GlobalPlayerObject* p : M_world.opponents()) {
     if (!isValidUnum(p->unum())) {
       continue;
@@ -803,9 +746,8 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax() {
       const double decay = type.playerDecay();
       // The noise is at most player_rand times the speed before the noise,
       // which the noise itself may have shrunk by up to that factor.
-      const double noise = (player_rand * speed / decay) / (1.0 - player_rand);
-      const double rounding =
-          accel_rounding + player_rand * vel_rounding / decay / (1.0 - player_rand);
+      const double noise = noiseReach(speed / decay);
+      const double rounding = accel_rounding + noiseReach(vel_rounding / decay);
       const double longest = longestStep(type);
       if (accel > dash + noise + 0.0001 + rounding) {
         ruleOut(data, p->unum(), t, "speed_max",
