@@ -41,19 +41,40 @@ COACH_LOGGING = ['--condition_log_interval', '1']
 # The scripted opponent coach substitutes this many field players before
 # kick-off and as many in the half-time break, each to a type of its own.
 SUBS_PER_BREAK = 2
+UNSUPPORTED = 'detected unsupported options: '
 SAMPLE_PERIOD = 0.5  # seconds between two readings of the processor time
 SIMULATED_REGISTER_TIMEOUT = 10.0  # seconds the simulated server waits
 
 
 def opponent_subs(seed, types=18):
     """The scripted opponent coach's substitutions of the seed: distinct
-    field players and distinct non-default types, half of them before
-    kick-off (cycle 0), half at half time."""
+    field players, half of them before kick-off (cycle 0) to distinct
+    non-default types, half at half time to types none of its players
+    holds then.  At kick-off the server gives each player not substituted
+    the lowest type still unused (only one player may have each type), so
+    the types free at half time are known beforehand; a type on the field
+    would be refused."""
     rng = random.Random(seed)
     players = rng.sample(range(2, 12), 2 * SUBS_PER_BREAK)
-    chosen = rng.sample(range(1, types), 2 * SUBS_PER_BREAK)
+    before = rng.sample(range(1, types), SUBS_PER_BREAK)
+    assigned = [t for t in range(types) if t not in before][
+        :11 - SUBS_PER_BREAK]
+    free = [t for t in range(types) if t not in before + assigned]
+    after = rng.sample(free, SUBS_PER_BREAK)
     return [(0 if i < SUBS_PER_BREAK else 'half', u, t)
-            for i, (u, t) in enumerate(zip(players, chosen))]
+            for i, (u, t) in enumerate(zip(players, before + after))]
+
+
+def crashed_coach(match):
+    """[why] when our coach had ended badly before the match was given
+    up, which is then the first cause."""
+    coach = match.coach
+    # SIGTERM and SIGKILL are the ending of the group, no crash.
+    if coach is None or coach.returncode in (-signal.SIGTERM,
+                                             -signal.SIGKILL):
+        return []
+    reason = status_reason('our coach', coach.returncode)
+    return [reason] if reason else []
 
 
 def status_reason(name, status):
@@ -164,7 +185,7 @@ def play_real(spec, sampler):
     try:
         match.play()
     except runner.RealMatchError as e:
-        return [str(e)], None
+        return crashed_coach(match) + [str(e)], None
     reasons = [r for r in (
         status_reason('our coach', match.coach and match.coach.returncode),
         status_reason('the server', match.server.returncode)) if r]
@@ -182,6 +203,9 @@ def judge(kind, spec, cycles):
     except (OSError, ValueError, KeyError) as e:
         return ['no figures from the match\'s logs: %s' % e], None
     reasons = []
+    unknown = unknown_options(spec['folder'])
+    if unknown:
+        reasons.append('our coach does not know the options: %s' % unknown)
     if found['server_gave_up']:
         reasons.append('the server gave up waiting for a client (%d missed '
                        'cycles)' % found['server_missed'])
@@ -189,6 +213,16 @@ def judge(kind, spec, cycles):
         reasons.append('the match stopped at cycle %d of %d'
                        % (found['last_cycle'], cycles))
     return reasons, found
+
+
+def unknown_options(folder):
+    """The options the coach warned it does not support (it plays on
+    without them: a misspelt arm would play as another), else None."""
+    for line in runner.read_text(os.path.join(folder, 'coach.err')).split(
+            '\n'):
+        if UNSUPPORTED in line:
+            return line.split(UNSUPPORTED, 1)[1].strip()
+    return None
 
 
 def wait_for_port(path, deadline, server):
@@ -261,7 +295,7 @@ def play_simulated(spec, sampler):
     try:
         match.play()
     except runner.RealMatchError as e:
-        return [str(e)], None
+        return crashed_coach(match) + [str(e)], None
     reasons = [r for r in (
         status_reason('our coach', match.coach.returncode),
         status_reason('the server', match.server.returncode)) if r]

@@ -239,7 +239,7 @@ def check_resume(out, current):
     for name, options in current['arms'].items():
         if name in before['arms'] and before['arms'][name] != options:
             raise TournamentError(
-                '%s holds the arm %s with the coach options %s, not %s'
+                '%s holds the arm %s with the coach options "%s", not "%s"'
                 % (out, name, shlex.join(before['arms'][name]),
                    shlex.join(options)))
     before['arms'].update(current['arms'])
