@@ -110,6 +110,8 @@ class CpuSampler:
         self.kind_of = kind_of
         self.last = {}  # pid: (kind, seconds)
         self.match = None  # whose process group is followed
+        self.began = time.monotonic()
+        self.coach_started = None  # seconds from the start to our coach
         self.stop = threading.Event()
         self.thread = threading.Thread(target=self.run, daemon=True)
 
@@ -120,9 +122,12 @@ class CpuSampler:
     def sample(self):
         group = getattr(self.match, 'group', None)
         for child in list(getattr(group, 'children', None) or []):
+            kind = self.kind_of(child.args)
+            if kind == 'coach' and self.coach_started is None:
+                self.coach_started = time.monotonic() - self.began
             seconds = cpu_seconds(child.pid)
             if seconds is not None:
-                self.last[child.pid] = (self.kind_of(child.args), seconds)
+                self.last[child.pid] = (kind, seconds)
 
     def __enter__(self):
         self.thread.start()
@@ -325,6 +330,7 @@ def play(spec):
         'valid': not reasons, 'reason': '; '.join(reasons) or None,
         'game_log': game_log if os.path.exists(game_log) else None,
         'seconds': time.monotonic() - began, 'cpu': cpu,
+        'seconds_to_coach': sampler.coach_started,
         'figures': {k: v for k, v in found.items()
                     if k not in ('goals_for', 'goals_against', 'side')},
     }

@@ -29,6 +29,7 @@ SOURCE_DIR = os.path.abspath(os.path.join(HERE, '..', '..'))
 sys.path.insert(0, os.path.join(SOURCE_DIR, 'tools', 'realmatch'))
 MATCH_PROGRAM = os.path.join(HERE, 'match.py')
 
+import bench  # noqa: E402
 import runner  # noqa: E402
 import stats  # noqa: E402
 import summary as summary_module  # noqa: E402
@@ -118,8 +119,8 @@ def parser():
                     help='an arm: a name and the coach options it plays '
                     'with (repeatable; the first is compared with each '
                     'other)')
-    ap.add_argument('--matches', type=positive, required=True,
-                    help='matches per arm')
+    ap.add_argument('--matches', type=positive,
+                    help='matches per arm (required but with --bench)')
     ap.add_argument('--half-time', type=positive, default=300,
                     help='seconds of simulated time a half, 10 cycles each '
                     '(default 300: the full 6000-cycle match)')
@@ -167,13 +168,35 @@ def parser():
                     'match length)')
     ap.add_argument('--no-picture', action='store_true',
                     help='draw no summary.png')
+    ap.add_argument('--bench', type=levels, metavar='N,N,...',
+                    help='instead of a tournament, play one round of N '
+                    'matches at once for each N (e.g. 1,2,4,8) with the '
+                    'first arm (default: the coach\'s defaults) and print '
+                    'the matches an hour, the processor time and where it '
+                    'goes; each round in --out/bench-N')
     return ap
+
+
+def levels(text):
+    try:
+        found = [int(v) for v in text.split(',')]
+    except ValueError:
+        found = []
+    if not found or min(found) < 1:
+        raise argparse.ArgumentTypeError(
+            'not a list of numbers of matches at once, e.g. 1,2,4,8: %s'
+            % text)
+    return found
 
 
 def check(args, ap):
     """Fills in the server and checks what argparse cannot."""
+    if args.bench and not args.arm:
+        args.arm = [('default', [])]
     if not args.arm:
         ap.error('give at least one --arm NAME=\'COACH OPTIONS\'')
+    if not args.matches and not args.bench:
+        ap.error('give --matches N, the matches per arm')
     names = [name for name, _ in args.arm]
     if len(set(names)) != len(names):
         ap.error('two arms have the same name')
@@ -429,6 +452,8 @@ def main(argv):
     out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
     signal.signal(signal.SIGTERM, signal.default_int_handler)
+    if args.bench:
+        return bench.main(args, args.bench)
     try:
         check_resume(out, settings(args))
     except TournamentError as e:
