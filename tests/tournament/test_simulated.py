@@ -101,8 +101,9 @@ class Lifecycle(FaultyCoachCase):
                              'coach still running)' % MATCH_TIMEOUT,
                              hang['reason'])
             # A misspelt option would play the coach's default unseen.
-            self.assertEqual('our coach does not know the options: '
-                             '--use_heter false', found[('typo', seed)]['reason'])
+            self.assertEqual(
+                'our coach does not know the options: --use_heter false',
+                found[('typo', seed)]['reason'])
         s = tc.summary(self.out)
         self.assertEqual((2, 0), (s['arms']['ok']['valid'],
                                   s['arms']['ok']['invalid']))
@@ -126,8 +127,9 @@ class Resume(FaultyCoachCase):
         self.assertIn('tournament: 2 of 6 done, 4 left', output)
         now = tc.matches(self.out)
         self.assertEqual(first, now[:2])
-        self.assertEqual(sorted([('ok', 3)] + [('more', s) for s in (1, 2, 3)]),
-                         sorted((r['arm'], r['seed']) for r in now[2:]))
+        self.assertEqual(
+            sorted([('ok', 3)] + [('more', s) for s in (1, 2, 3)]),
+            sorted((r['arm'], r['seed']) for r in now[2:]))
         status, output = tc.run(self.options('ok=--use_hetero false'),
                                 env=self.env)
         self.assertEqual(2, status)

@@ -22,7 +22,6 @@ only: it keeps no game log of the players' condition.
 Standard library only.
 """
 
-import glob
 import json
 import os
 import re
@@ -117,11 +116,7 @@ def simulated(run_dir):
     and the coach's event log."""
     with open(os.path.join(run_dir, 'truth.json')) as f:
         truth = json.load(f)
-    logs = glob.glob(os.path.join(run_dir, '*-coach.jsonl'))
-    if len(logs) != 1:
-        raise ValueError('%s: expected one coach event log, found %d'
-                         % (run_dir, len(logs)))
-    events = coach_events.read(logs[0])
+    events = coach_events.read(condition_figures.event_log(run_dir))
     side = truth['coach_side']
     modes = [m['mode'] for m in truth['play_modes']]
     history = truth['type_history'][other(side)]

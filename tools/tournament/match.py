@@ -186,15 +186,21 @@ def play_real(spec, sampler):
     options['team_commands'] = commands
     match = runner.RealMatch(spec['server'], spec['coach'], spec['folder'],
                              **options)
+    return played(match, sampler, 'real', spec, match.cycles)
+
+
+def played(match, sampler, kind, spec, cycles):
+    """Plays the match (RealMatch or SimulatedMatch) while the sampler
+    follows its processes; (reasons it is invalid, figures or None)."""
     sampler.match = match
     try:
         match.play()
     except runner.RealMatchError as e:
         return crashed_coach(match) + [str(e)], None
     reasons = [r for r in (
-        status_reason('our coach', match.coach and match.coach.returncode),
+        status_reason('our coach', match.coach.returncode),
         status_reason('the server', match.server.returncode)) if r]
-    found_reasons, found = judge('real', spec, match.cycles)
+    found_reasons, found = judge(kind, spec, cycles)
     return reasons + found_reasons, found
 
 
@@ -295,17 +301,8 @@ class SimulatedMatch:
 
 
 def play_simulated(spec, sampler):
-    match = SimulatedMatch(spec)
-    sampler.match = match
-    try:
-        match.play()
-    except runner.RealMatchError as e:
-        return crashed_coach(match) + [str(e)], None
-    reasons = [r for r in (
-        status_reason('our coach', match.coach.returncode),
-        status_reason('the server', match.server.returncode)) if r]
-    found_reasons, found = judge('simulated', spec, 2 * spec['half_time'] * 10)
-    return reasons + found_reasons, found
+    return played(SimulatedMatch(spec), sampler, 'simulated', spec,
+                  2 * spec['half_time'] * 10)
 
 
 def play(spec):

@@ -3,7 +3,6 @@ arm against each other paired by seed; the table printed at its end and
 its picture.  Standard library only (the picture needs matplotlib).
 """
 
-import os
 
 import stats
 
