@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""A two-match tournament of WrightEagle BASE against WrightEagle BASE on
-the real soccer server, synchronous, with 30-second halves: our side left
-on seed 1 and right on seed 2, the scores and the coach's figures as the
-server's game log has them, and nothing left running.
+"""Tournaments on the real soccer server, synchronous: two matches of
+WrightEagle BASE against WrightEagle BASE with 30-second halves (our side
+left on seed 1 and right on seed 2, the scores and the coach's figures as
+the server's game log has them, nothing left running), and an opponent
+started by a command template.
 
-Run: python3 tests/tournament/test_wrighteagle.py --coach PATH/dorvel_coach
+Run: python3 tests/tournament/test_real_server.py --coach PATH/dorvel_coach
 
 The server is RCSSSERVER, else rcssserver on PATH; WrightEagle BASE is the
-folder WRIGHTEAGLE_DIR, else /opt/wrighteagle.  Where either is missing the
-test is skipped with the reason (exit status 77).
+folder WRIGHTEAGLE_DIR, else /opt/wrighteagle.  Where a peer is missing its
+tests are skipped with the reason, and without a server the program exits
+77.
 """
 
 import os
@@ -25,8 +27,11 @@ import gamelog  # noqa: E402
 import runner  # noqa: E402
 
 COACH = None
+SERVER, NO_SERVER = runner.installed_server()
+WRIGHTEAGLE, NO_WRIGHTEAGLE = runner.installed_wrighteagle()
 
 
+@unittest.skipUnless(WRIGHTEAGLE, NO_WRIGHTEAGLE)
 class WrightEagleTournament(unittest.TestCase):
 
     @classmethod
@@ -78,11 +83,34 @@ class WrightEagleTournament(unittest.TestCase):
         self.assertEqual([], tc.gone(tc.processes_naming(self.out)))
 
 
+class CommandTeam(unittest.TestCase):
+    """The opponent started by a command template, as a team's own start
+    script would be: the scripted players, in the match's folder."""
+
+    def test_the_template_filled_in_and_its_team_plays(self):
+        out = tempfile.mkdtemp(prefix='tournament.')
+        self.addCleanup(shutil.rmtree, out, ignore_errors=True)
+        template = ('exec %s %s --host {host} --port {port} --team {team} '
+                    '> {log_dir}/players.out' % (sys.executable,
+                                                 runner.TEAM_PROGRAM))
+        status, output = tc.run(
+            ['--team', 'scripted', '--opponent', template, '--arm', 'a=',
+             '--matches', '1', '--half-time', '10', '--coach', COACH,
+             '--opponent-coach', 'none', '--out', out, '--no-picture'])
+        self.assertEqual(0, status, output)
+        r, = tc.matches(out)
+        self.assertTrue(r['valid'], r['reason'])
+        game = gamelog.read_game_log(r['game_log'])
+        self.assertEqual(runner.OPPONENT_TEAM, game.teams['r'])
+        folder = os.path.dirname(r['game_log'])
+        self.assertIn('11 players registered', runner.read_text(
+            os.path.join(folder, 'opponent-logs', 'players.out')))
+        self.assertEqual([], tc.gone(tc.processes_naming(out)))
+
+
 if __name__ == '__main__':
     COACH = tc.coach_from_argv()
-    missing = (runner.installed_server()[1] or
-               runner.installed_wrighteagle()[1])
-    if missing:
-        print('skipped: %s' % missing)
+    if NO_SERVER:
+        print('skipped: %s' % NO_SERVER)
         sys.exit(tc.SKIPPED)
     unittest.main(verbosity=2)
