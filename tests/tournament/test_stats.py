@@ -19,6 +19,7 @@ standard error 0.4, half width 1.110578.
 Run: python3 tests/tournament/test_stats.py
 """
 
+import argparse
 import math
 import os
 import sys
@@ -29,6 +30,7 @@ sys.path.insert(0, os.path.join(HERE, '..', '..', 'tools', 'tournament'))
 
 import stats  # noqa: E402
 import summary  # noqa: E402
+import tournament  # noqa: E402
 
 
 def results(arm, scores, first_seed=1, valid=True):
@@ -162,6 +164,18 @@ class SequentialRule(unittest.TestCase):
         self.assertAlmostEqual(2.944439, upper, places=6)
         self.assertAlmostEqual(math.log(0.01 / 0.8),
                                stats.sprt_bounds(0.2, 0.01)[0])
+
+    def test_the_tournament_stops_once_every_comparison_is_decided(self):
+        a = results('A', [(3, 0)] * 6 + [(2, 0)] * 6)
+        b = results('B', [(0, 1)] * 12)
+        noise = results('C', [(6, 0), (0, 0)] * 6)
+        args = argparse.Namespace(arm=[('A', []), ('B', [])],
+                                  sprt_margin=0.5, sprt_alpha=0.05,
+                                  sprt_beta=0.05)
+        self.assertTrue(tournament.decided(a + b, args))
+        self.assertFalse(tournament.decided(a[:9] + b[:9], args))
+        args.arm.append(('C', []))
+        self.assertFalse(tournament.decided(a + b + noise, args))
 
     def test_the_summary_carries_the_decision(self):
         a = results('A', [(3, 0)] * 6 + [(2, 0)] * 6)

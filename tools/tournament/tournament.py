@@ -104,7 +104,7 @@ def parser():
         prog='tournament',
         description='Plays many matches of a team coached by our coach, one '
         'arm of coach options against another on the same seeds, and '
-        'reports wins, goals and what the coach did, with 95%% intervals.',
+        'reports wins, goals and what the coach did, with 95% intervals.',
         epilog='A team is "scripted" (the project\'s scripted players), '
         '"wrighteagle[:DIR]" (WrightEagle BASE players from DIR, default '
         '$WRIGHTEAGLE_DIR, else /opt/wrighteagle; never its coach) or a '
@@ -119,12 +119,13 @@ def parser():
                     help='an arm: a name and the coach options it plays '
                     'with (repeatable; the first is compared with each '
                     'other)')
-    ap.add_argument('--matches', type=positive,
+    ap.add_argument('--matches', type=positive, metavar='N',
                     help='matches per arm (required but with --bench)')
     ap.add_argument('--half-time', type=positive, default=300,
+                    metavar='SECONDS',
                     help='seconds of simulated time a half, 10 cycles each '
                     '(default 300: the full 6000-cycle match)')
-    ap.add_argument('--parallel', type=positive,
+    ap.add_argument('--parallel', type=positive, metavar='P',
                     default=max(1, (os.cpu_count() or 2) // 2),
                     help='matches at once (default: half the processors, '
                     '%(default)s here)')
@@ -139,7 +140,7 @@ def parser():
                     help='the opponent\'s online coach: the scripted one, '
                     'which gives four field players random types (two '
                     'before kick-off, two at half time; default), or none')
-    ap.add_argument('--out', default='tournament',
+    ap.add_argument('--out', default='tournament', metavar='DIR',
                     help='the tournament\'s folder (default ./tournament); '
                     'a tournament started again in it goes on where it '
                     'stopped')
@@ -147,23 +148,27 @@ def parser():
                     help='stop once the sequential test has decided every '
                     'comparison with the first arm')
     ap.add_argument('--sprt-margin', type=float, default=stats.SPRT_MARGIN,
+                    metavar='GOALS',
                     help='the goal-difference margin the sequential test '
                     'decides between, +M against -M (default %(default)s)')
     ap.add_argument('--sprt-alpha', type=float, default=stats.SPRT_ALPHA,
+                    metavar='A',
                     help='its chance of "better" at -M (default %(default)s)')
     ap.add_argument('--sprt-beta', type=float, default=stats.SPRT_BETA,
+                    metavar='B',
                     help='its chance of "worse" at +M (default %(default)s)')
-    ap.add_argument('--first-seed', type=int, default=1,
+    ap.add_argument('--first-seed', type=int, default=1, metavar='N',
                     help='the first seed; arms play seeds first, first + 1, '
                     '... (default 1)')
-    ap.add_argument('--server', help='the rcssserver binary (default '
+    ap.add_argument('--server', metavar='PATH|simulated',
+                    help='the rcssserver binary (default '
                     '$RCSSSERVER, else rcssserver on PATH), or "simulated" '
                     'for the project\'s simulated server, which plays both '
                     'teams itself (no --team, --opponent)')
-    ap.add_argument('--coach', default=os.path.join(
+    ap.add_argument('--coach', metavar='PATH', default=os.path.join(
         SOURCE_DIR, 'build', 'release', 'dorvel_coach'),
         help='the coach program (default build/release/dorvel_coach)')
-    ap.add_argument('--match-timeout', type=float,
+    ap.add_argument('--match-timeout', type=float, metavar='SECONDS',
                     help='seconds a match may take in all (default from the '
                     'match length)')
     ap.add_argument('--no-picture', action='store_true',
