@@ -7,6 +7,7 @@ its picture.  Standard library only (the picture needs matplotlib).
 import stats
 
 HALVES = ('1', '2')
+SETTLED_PAIRS = 5  # the picture's scale fits the running intervals from here
 ACCURACY = ('within_1', 'within_5', 'effort', 'recovery', 'capacity_p90')
 
 
@@ -242,6 +243,12 @@ def draw(summary, results, path):
                         label='%s - %s' % (p['a'], p['b']))
         ax.fill_between(n, [x[2] for x in run], [x[3] for x in run],
                         color=line.get_color(), alpha=0.2)
+    # The first few pairs' intervals are wide enough to hide the rest.
+    settled = [x for p in summary['pairs'] for x in p['running']
+               if x[0] >= SETTLED_PAIRS]
+    if settled:
+        ax.set_ylim(min(x[2] for x in settled) - 0.5,
+                    max(x[3] for x in settled) + 0.5)
     ax.axhline(0, color='grey', lw=0.8)
     ax.set_xlabel('seeds paired')
     ax.set_title('difference in goal difference, running 95% interval')
