@@ -77,6 +77,16 @@ def crashed_coach(match):
     return [reason] if reason else []
 
 
+def player_types(spec):
+    """The number of player types the server offers: its default 18, or
+    what a server option sets."""
+    for option in spec['server_args']:
+        name, _, value = option.partition('=')
+        if name == 'player::player_types' and value.isdigit():
+            return int(value)
+    return 18
+
+
 def status_reason(name, status):
     """Why a process's exit status makes a match invalid; None for 0."""
     if status is None or status == 0:
@@ -174,7 +184,8 @@ def play_real(spec, sampler):
     options = dict(seed=spec['seed'], sync=spec['sync'],
                    half_time=spec['half_time'],
                    coach_args=COACH_LOGGING + spec['coach_args'],
-                   opponent_subs=opponent_subs(spec['seed']),
+                   opponent_subs=opponent_subs(spec['seed'],
+                                               player_types(spec)),
                    server_args=spec['server_args'],
                    timeout=spec['timeout'], own_side=spec['side'],
                    opponent_coach=spec['opponent_coach'] == 'scripted')
