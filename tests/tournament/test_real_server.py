@@ -68,8 +68,9 @@ class WrightEagleTournament(unittest.TestCase):
         for r in self.results:
             f = r['figures']
             types = f['opponent_types']
-            # Eleven players, two of them changed again at half time.
-            self.assertGreaterEqual(sum(types.values()), 13)
+            # Ten field players, two of them changed again at half time
+            # (the goalie keeps the default type).
+            self.assertGreaterEqual(sum(types.values()), 12)
             self.assertGreater(types['right'], 0)
             for name in ('accuracy', 'plain_accuracy'):
                 self.assertGreater(f[name]['player_cycles'], 5000)

@@ -154,9 +154,9 @@ class Resume(FaultyCoachCase):
 
 
 class OpponentTypes(unittest.TestCase):
-    """Each stretch of a type, judged by the coach's last determination of
-    the player in it; a determination at cycle c names the type shown at
-    c + 1."""
+    """Each stretch of a type (but a first one of the default type),
+    judged by the coach's last determination of the player in it; a
+    determination at cycle c names the type shown at c + 1."""
 
     CASES = (
         ('right', {4: [(1, 11)]}, [(3, 4, 11)], (1, 0, 0)),
@@ -171,6 +171,8 @@ class OpponentTypes(unittest.TestCase):
          [(5, 7, 4), (302, 7, 4)], (1, 1, 0)),
         ('a type changed again before the next cycle is no stretch',
          {1: [(0, 0), (0, 12)]}, [(2, 1, 12)], (1, 0, 0)),
+        ('never substituted: the default type from the start is no stretch',
+         {1: [(1, 0)], 2: [(1, 0), (301, 5)]}, [(302, 2, 5)], (1, 0, 0)),
     )
 
     def test_right_wrong_undetermined(self):

@@ -5,10 +5,12 @@ did for its team, judged against the server's own record (the truth).
 On the real server (runner.py's folder: match.rcg, match.rcl, run.json, the
 coach's event and offline client logs):
     - the opponents' types: every stretch of an opponent player's type in
-      the game log is right, wrong or undetermined by the coach's last
-      determination of that player in the stretch (a determination at
-      cycle c names the type the log shows at c + 1: the log shows a cycle
-      once the server has stepped it);
+      the game log (but a player's first of the default type: a player
+      never substituted, whose type the coach takes for granted) is right,
+      wrong or undetermined by the coach's last determination of that
+      player in the stretch (a determination at cycle c names the type the
+      log shows at c + 1: the log shows a cycle once the server has
+      stepped it);
     - the condition estimate's accuracy beside the plain model's
       (condition_figures.py);
     - worn-out player-cycles of our field players in each half;
@@ -34,6 +36,7 @@ sys.path.insert(0, os.path.join(HERE, '..'))
 import coach_events  # noqa: E402
 import condition_figures  # noqa: E402
 
+DEFAULT_TYPE = 0
 SERVER_MISSED = 'Someone missed a cycle at '
 SERVER_GAVE_UP = 'Waiting too long for clients! Exiting'
 # How the simulated server's match ends when the coach failed it.
@@ -55,6 +58,8 @@ def opponent_types(stretches, determinations):
             end = history[i + 1][0] if i + 1 < len(history) else None
             if end == first:
                 continue  # changed again before the next cycle was played
+            if i == 0 and type_id == DEFAULT_TYPE:
+                continue  # never substituted: nothing to determine
             said = [d['type'] for d in determinations
                     if d['unum'] == unum and first <= d['cycle'] + 1 and
                     (end is None or d['cycle'] + 1 < end)]
