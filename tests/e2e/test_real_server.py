@@ -423,7 +423,7 @@ class RunnerFaults(unittest.TestCase):
                                           self.workdir),
                          r'the own team Dorvel could not register')
 
-    def test_wrighteagle_in_real_time_from_its_own_folder(self):
+    def test_wrighteagle_from_its_own_folder(self):
         folder = os.path.join(self.workdir, 'we')
         os.mkdir(folder)
         self.assertFails(runner.RealMatch('none', COACH, self.workdir,
@@ -434,16 +434,15 @@ class RunnerFaults(unittest.TestCase):
             f.write('#!/bin/sh\necho "$(pwd) core $(ulimit -c): $@" >&2\n'
                     'exit 3\n')
         os.chmod(os.path.join(folder, 'WEBase'), 0o755)
-        self.assertFails(runner.RealMatch('none', COACH, self.workdir,
-                                          own_wrighteagle=folder),
-                         r'real time only')
-        self.assertFails(
-            runner.RealMatch(self.silent_server(), COACH, self.workdir,
-                             sync=False, own_wrighteagle=folder),
-            r'the own team Dorvel could not register: its player 1 '
-            r'stopped, status 3: %s core 0: -team_name Dorvel -host '
-            r'127\.0\.0\.1 -port \d+ -coach_port \d+ -olcoach_port \d+ '
-            r'-log_dir \S+/own-logs -goalie on$' % folder)
+        # In real time and synchronously alike.
+        for sync in (False, True):
+            self.assertFails(
+                runner.RealMatch(self.silent_server(), COACH, self.workdir,
+                                 sync=sync, own_wrighteagle=folder),
+                r'the own team Dorvel could not register: its player 1 '
+                r'stopped, status 3: %s core 0: -team_name Dorvel -host '
+                r'127\.0\.0\.1 -port \d+ -coach_port \d+ -olcoach_port '
+                r'\d+ -log_dir \S+/own-logs -goalie on$' % folder)
 
     @needs_server
     def test_match_that_does_not_end_in_time(self):

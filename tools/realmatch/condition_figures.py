@@ -41,6 +41,16 @@ import truth  # noqa: E402
 FIELD_PLAYERS = range(2, 12)
 
 
+def event_log(run_dir):
+    """The path of the one coach event log in the folder; ValueError when
+    there is none or more than one."""
+    logs = glob.glob(os.path.join(run_dir, '*-coach.jsonl'))
+    if len(logs) != 1:
+        raise ValueError('%s: expected one coach event log, found %d'
+                         % (run_dir, len(logs)))
+    return logs[0]
+
+
 class Run:
     """What the figures read of one run folder: the game log with one show
     per cycle, the text log, the coach's events, our side and team, and the
@@ -54,14 +64,11 @@ class Run:
         if os.path.exists(os.path.join(run_dir, 'run.json')):
             with open(os.path.join(run_dir, 'run.json')) as f:
                 record = json.load(f)
-        logs = glob.glob(os.path.join(run_dir, '*-coach.jsonl'))
-        if len(logs) != 1:
-            raise ValueError('%s: expected one coach event log, found %d'
-                             % (run_dir, len(logs)))
-        self.events = coach_events.read(logs[0])
+        log = event_log(run_dir)
+        self.events = coach_events.read(log)
         registered = coach_events.named(self.events, 'registered')
         if not registered:
-            raise ValueError('%s: the coach never registered' % logs[0])
+            raise ValueError('%s: the coach never registered' % log)
         self.side = registered[0]['side']
         self.team = registered[0]['team']
         self.half_length = (record['cycles'] // 2 if record.get('cycles')

@@ -100,6 +100,7 @@ class GameLog:
         self.player_types = []
         self.play_modes = []  # (cycle, mode) as the log dates them
         self.teams = {'l': None, 'r': None}
+        self.score = {'l': 0, 'r': 0}  # goals, as the last team line has them
         self.shows = []  # (cycle, {(side, unum): PlayerState}), in order
         self.balls = []  # (x, y) of the ball in each show, in the same order
 
@@ -177,6 +178,7 @@ def read_game_log(path):
                 m = TEAM.match(line)
                 if m:
                     game.teams = {'l': m.group(2), 'r': m.group(3)}
+                    game.score = {'l': int(m.group(4)), 'r': int(m.group(5))}
             elif line.startswith('(server_param '):
                 game.server_param = params(line)
             elif line.startswith('(player_param '):

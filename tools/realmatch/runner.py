@@ -141,6 +141,15 @@ def tail(path, lines=5):
     return '\n'.join(read_text(path).strip().split('\n')[-lines:])
 
 
+def team_command(template, host, ports, team, log_dir):
+    """A team's start command from its template: {host}, {port},
+    {coach_port}, {olcoach_port}, {team} and {log_dir} filled in."""
+    port, coach_port, olcoach_port = ports
+    return template.format(host=host, port=port, coach_port=coach_port,
+                           olcoach_port=olcoach_port, team=team,
+                           log_dir=log_dir)
+
+
 class ProcessGroup:
     """The children of one run in a process group of their own, led by an
     idle holder process so that the group outlives any one child; end()
@@ -193,10 +202,15 @@ class RealMatch:
                  style='mixed', server_args=(), coach_first=False,
                  timeout=None, opponent_style=None, say_stamina=0,
                  own_wrighteagle=None, opponent_wrighteagle=None,
-                 players_after=None):
+                 players_after=None, team_commands=None, own_side='l',
+                 opponent_coach=True):
         """own_wrighteagle, opponent_wrighteagle: the folder of WrightEagle
-        BASE to play that side instead of the scripted players (real time
-        only: it is written for it)."""
+        BASE to play that side instead of the scripted players (it answers
+        each (think) with (done), so it plays synchronously too);
+        team_commands: {'own' or 'opponent': a shell command template} that
+        starts that side's eleven players instead (team_command()); own_side
+        'r' starts the opponent's players first, so that ours play on the
+        right; opponent_coach False plays the opponent without its coach."""
         self.server_path = server
         self.coach_path = coach
         self.workdir = os.path.abspath(workdir)
@@ -216,6 +230,9 @@ class RealMatch:
         self.wrighteagle = {'own': own_wrighteagle,
                             'opponent': opponent_wrighteagle}
         self.players_after = players_after
+        self.team_commands = dict(team_commands or {})
+        self.own_side = own_side
+        self.opponent_coach = opponent_coach
         self.cycles = 2 * half_time * 10
         self.timeout = timeout or self.default_timeout()
         self.group = self.group_id = None
@@ -266,10 +283,6 @@ class RealMatch:
 
     def play(self):
         """Runs the whole match; the children are ended whatever happens."""
-        if self.sync and any(self.wrighteagle.values()):
-            raise RealMatchError('WrightEagle BASE plays in real time only '
-                                 '(it speaks protocol 15 and is written for '
-                                 'synch_mode false)')
         for role, folder in self.wrighteagle.items():
             why = folder and wrighteagle_folder(folder)
             if why:
@@ -288,9 +301,12 @@ class RealMatch:
                 if self.coach_first:
                     self.start_coach()
                     time.sleep(self.players_after)
-                self.start_team('own', OWN_TEAM,
-                                ['--say-stamina', str(self.say_stamina)])
-                self.start_team('opponent', OPPONENT_TEAM, self.coach_options())
+                teams = [('own', OWN_TEAM,
+                          ['--say-stamina', str(self.say_stamina)]),
+                         ('opponent', OPPONENT_TEAM, self.coach_options())]
+                for role, name, extra in (teams if self.own_side == 'l'
+                                          else teams[::-1]):
+                    self.start_team(role, name, extra)
                 if not self.coach_first:
                     self.start_coach()
                 # WrightEagle BASE's players end with the server, or are
@@ -347,6 +363,8 @@ class RealMatch:
                              '%.0f seconds' % (self.server_path, seconds))
 
     def coach_options(self):
+        if not self.opponent_coach:
+            return []
         subs = ','.join('%d:%d:%d' % s for s in self.opponent_subs)
         return ['--coach-port', str(self.ports[2])] + (
             ['--subs', subs] if subs else [])
@@ -354,8 +372,11 @@ class RealMatch:
     def start_team(self, role, name, extra):
         """A team's eleven players (and, with extra options, its online
         coach); returns once all are registered."""
-        if self.wrighteagle[role]:
-            self.start_wrighteagle(role, name, self.wrighteagle[role])
+        if self.wrighteagle[role] or self.team_commands.get(role):
+            if self.wrighteagle[role]:
+                self.start_wrighteagle(role, name, self.wrighteagle[role])
+            else:
+                self.start_team_command(role, name)
             if '--coach-port' not in extra:
                 return
             extra = extra + ['--coach-only']
@@ -410,7 +431,26 @@ class RealMatch:
                 time.sleep(WRIGHTEAGLE_PLAYER_PAUSE)
         self.wait_for_players(role, name, players, 11)
 
-    def wait_for_players(self, role, name, players, count):
+    def start_team_command(self, role, name):
+        """A team's players by its own start command (team_command()), in
+        the group like every child; returns once the server has connected
+        all eleven."""
+        logs = self.path(role + '-logs')
+        os.makedirs(logs, exist_ok=True)
+        command = team_command(self.team_commands[role], HOST, self.ports,
+                               name, logs)
+        try:
+            child = self.group.start(['/bin/sh', '-c', command],
+                                     self.path(role + '.out'),
+                                     self.path(role + '.err'),
+                                     cwd=self.workdir)
+        except OSError as e:
+            raise RealMatchError('the %s team\'s command does not start: %s'
+                                 % (role, e.strerror))
+        setattr(self, role, child)
+        self.wait_for_players(role, name, [child], 11, exited_ok=True)
+
+    def wait_for_players(self, role, name, players, count, exited_ok=False):
         """Waits until the server reports the team's players 1 to count
         connected."""
         deadline = min(self.deadline, time.monotonic() + REGISTER_TIMEOUT)
@@ -420,7 +460,15 @@ class RealMatch:
             if wanted <= {u for team, u in said if team == name}:
                 return
             for unum, player in enumerate(players, 1):
-                if player.poll() is not None:
+                # A start script may end once it has started the players.
+                if player.poll() is not None and not (
+                        exited_ok and player.returncode == 0):
+                    if exited_ok:
+                        raise RealMatchError(
+                            'the %s team %s could not register: its start '
+                            'command stopped, status %d: %s'
+                            % (role, name, player.returncode,
+                               tail(self.path(role + '.err'))))
                     raise RealMatchError(
                         'the %s team %s could not register: its player %d '
                         'stopped, status %d: %s'
@@ -473,6 +521,7 @@ class RealMatch:
             'half_time': self.half_time, 'cycles': self.cycles,
             'style': self.style, 'opponent_style': self.opponent_style,
             'wrighteagle': self.wrighteagle,
+            'team_commands': self.team_commands, 'own_side': self.own_side,
             'opponent_subs': self.opponent_subs,
             'status': {'server': status(self.server),
                        'coach': status(self.coach),
