@@ -8,6 +8,7 @@ leaves a process behind.  The opponents' types judged against a table.
 Run: python3 tests/tournament/test_simulated.py --coach PATH/dorvel_coach
 """
 
+import glob
 import os
 import shutil
 import signal
@@ -82,8 +83,9 @@ class Lifecycle(FaultyCoachCase):
             folder = os.path.join(self.out, arm, 'seed-%d' % seed)
             self.assertTrue(os.path.exists(os.path.join(folder,
                                                         'result.json')))
-            self.assertTrue(os.path.exists(os.path.join(
-                folder, 'Dorvel-coach.jsonl')), folder)
+            # Dated or not, as the coach names its logs.
+            self.assertTrue(glob.glob(os.path.join(
+                folder, '*Dorvel-coach.jsonl')), folder)
         for seed in (1, 2):
             ok = found[('ok', seed)]
             self.assertTrue(ok['valid'], ok['reason'])
