@@ -92,7 +92,8 @@ def parse_players(line):
 
 class GameLog:
     """A whole game log: the parameters and player types the server used,
-    the play modes, the team names and every player in every shown cycle."""
+    the play modes, the team names and score and every player in every
+    shown cycle."""
 
     def __init__(self):
         self.server_param = {}
@@ -100,6 +101,7 @@ class GameLog:
         self.player_types = []
         self.play_modes = []  # (cycle, mode) as the log dates them
         self.teams = {'l': None, 'r': None}
+        self.score = {'l': 0, 'r': 0}  # as the last team line gives it
         self.shows = []  # (cycle, {(side, unum): PlayerState}), in order
         self.balls = []  # (x, y) of the ball in each show, in the same order
 
@@ -177,6 +179,7 @@ def read_game_log(path):
                 m = TEAM.match(line)
                 if m:
                     game.teams = {'l': m.group(2), 'r': m.group(3)}
+                    game.score = {'l': int(m.group(4)), 'r': int(m.group(5))}
             elif line.startswith('(server_param '):
                 game.server_param = params(line)
             elif line.startswith('(player_param '):
