@@ -240,8 +240,11 @@ class RealMatch:
 
     def default_timeout(self):
         """Seconds for the whole run: the match in real time, or a generous
-        bound in synchronous mode, plus the waits before kick-off."""
-        per_cycle = 0.03 if self.sync else 0.1
+        bound in synchronous mode (as long as real time with WrightEagle
+        BASE, whose players think slower than the scripted ones), plus the
+        waits before kick-off."""
+        per_cycle = (0.03 if self.sync and not any(self.wrighteagle.values())
+                     else 0.1)
         return 60.0 + self.cycles * per_cycle + 2 * KICK_OFF_WAIT * 0.1
 
     def path(self, name):
