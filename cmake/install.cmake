@@ -26,6 +26,14 @@ add_custom_target(manual_page ALL DEPENDS ${CMAKE_BINARY_DIR}/dorvel_coach.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/dorvel_coach.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT runtime)
 
+# Debian's own strip also drops the compilers' stamps (.comment sections,
+# which the C runtime's start files bring too); cpack's plain strip keeps
+# them, so the program and the library lose them as they are built.
+foreach(target dorvel_coach vemo)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${target}> VERBATIM)
+endforeach()
+
 # The library, its headers (include/vemo/<layer>/) and how to find it.
 install(TARGETS vemo EXPORT vemoTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/vemo/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vemo

@@ -60,6 +60,7 @@ ANNOUNCEMENT = re.compile(r'^\(say \(freeform "(\(player_types ((?:\(\d+ -?\d+\)
 # Draws the event log as a picture (it runs on the system's interpreter,
 # which has Debian's matplotlib).
 REPORT = os.path.join(SOURCE_DIR, 'scripts', 'report')
+REPORT_TIMEOUT = 600.0  # a whole match's picture takes a minute when busy
 TILE_OK = re.compile(r'\(ok team_graphic (\d+) (\d+)\)')
 
 
@@ -957,11 +958,13 @@ def summary(match):
 
 
 def draw(match, png):
-    """The picture of the match from its event log; None when it was drawn,
-    else what went wrong."""
-    run = subprocess.run([REPORT, match.event_log, '-o', png],
+    """The picture of the match from its event log, and from the real
+    server's game log when the match has one; None when it was drawn, else
+    what went wrong."""
+    game_log = ['--game-log', match.run.game_log] if match.real else []
+    run = subprocess.run([REPORT, match.event_log, '-o', png] + game_log,
                          capture_output=True, text=True, errors='replace',
-                         timeout=COACH_TIMEOUT)
+                         timeout=REPORT_TIMEOUT)
     if run.returncode != 0:
         return 'report exit status %d: %s' % (run.returncode,
                                               run.stderr[-2000:])

@@ -108,8 +108,9 @@ class SynchronousMatch(MatchChecks, MatchCase):
         # The signature, then the header chunk: width and height.
         self.assertEqual(b'\x89PNG\r\n\x1a\n', head[:8])
         self.assertEqual(b'IHDR', head[12:16])
-        # Two panels: the opponents' types, the own players' condition.
-        self.assertEqual((1200, 1275), struct.unpack('>II', head[16:24]))
+        # Three panels: our players' types, the opponents' types, and a
+        # strip of condition for each field player.
+        self.assertEqual((1400, 1535), struct.unpack('>II', head[16:24]))
 
 
 class CompressedMatch(MatchChecks, MatchCase):

@@ -168,6 +168,15 @@ class RealMatchChecks:
     def test_event_log_is_complete_and_agrees_with_the_output(self):
         self.assertCheck(cm.check_event_log)
 
+    def test_picture_drawn_with_the_game_log_of_the_match(self):
+        # The report refuses a game log of another match: this one must
+        # be taken as the event log's own.
+        failure = cm.draw(self.match, os.path.join(self.workdir,
+                                                   'match.png'))
+        if failure and 'matplotlib is missing' in failure:
+            self.skipTest(failure)
+        self.assertIsNone(failure)
+
 
 @needs_server
 class RealSynchronousMatch(RealMatchChecks, RealMatchCase):
@@ -423,26 +432,37 @@ class RunnerFaults(unittest.TestCase):
                                           self.workdir),
                          r'the own team Dorvel could not register')
 
-    def test_wrighteagle_from_its_own_folder(self):
+    def test_wrighteagle_runs_from_its_own_folder(self):
         folder = os.path.join(self.workdir, 'we')
         os.mkdir(folder)
         self.assertFails(runner.RealMatch('none', COACH, self.workdir,
-                                          sync=False, own_wrighteagle=folder),
-                         r'the own team: .*/we holds no executable WEBase')
-        # A stand-in that says where and how it was started, and fails.
-        with open(os.path.join(folder, 'WEBase'), 'w') as f:
-            f.write('#!/bin/sh\necho "$(pwd) core $(ulimit -c): $@" >&2\n'
-                    'exit 3\n')
-        os.chmod(os.path.join(folder, 'WEBase'), 0o755)
-        # In real time and synchronously alike.
-        for sync in (False, True):
-            self.assertFails(
-                runner.RealMatch(self.silent_server(), COACH, self.workdir,
-                                 sync=sync, own_wrighteagle=folder),
-                r'the own team Dorvel could not register: its player 1 '
-                r'stopped, status 3: %s core 0: -team_name Dorvel -host '
-                r'127\.0\.0\.1 -port \d+ -coach_port \d+ -olcoach_port '
-                r'\d+ -log_dir \S+/own-logs -goalie on$' % folder)
+                                          own_wrighteagle=folder),
+                         r'the own team: .*/we holds no executable WEBase '
+                         r'\(nor Release/WEBase\)$')
+        # The program at the folder's top, or where its own build leaves
+        # it: a stand-in that says where and how it was started, and fails.
+        # Either way the player runs from the folder, where its conf/ is,
+        # in real time and synchronously alike.
+        for place, sync in [(p, s) for p in ('', 'Release')
+                            for s in (False, True)]:
+            with self.subTest(program=os.path.join(place, 'WEBase'),
+                              sync=sync):
+                program = os.path.join(folder, place, 'WEBase')
+                os.makedirs(os.path.dirname(program), exist_ok=True)
+                with open(program, 'w') as f:
+                    f.write('#!/bin/sh\necho "$(pwd) $0 core $(ulimit -c): '
+                            '$@" >&2\nexit 3\n')
+                os.chmod(program, 0o755)
+                self.assertFails(
+                    runner.RealMatch(self.silent_server(), COACH,
+                                     self.workdir, sync=sync,
+                                     own_wrighteagle=folder),
+                    r'the own team Dorvel could not register: its player 1 '
+                    r'stopped, status 3: %s %s core 0: -team_name Dorvel '
+                    r'-host 127\.0\.0\.1 -port \d+ -coach_port \d+ '
+                    r'-olcoach_port \d+ -log_dir \S+/own-logs -goalie on$'
+                    % (folder, program))
+                os.remove(program)
 
     @needs_server
     def test_match_that_does_not_end_in_time(self):

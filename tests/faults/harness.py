@@ -40,10 +40,11 @@ SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 SHORT_MATCH = ['--seed', '3', '--half-time', '4', '--pre-views', '15',
                '--break-views', '5']
 
-# Hard limits, far above what a healthy run needs, so that a hung process
-# fails a test instead of the suite.
-PROCESS_TIMEOUT = 60.0
-EVENT_TIMEOUT = 30.0
+# Hard limits, far above what a healthy run needs even beside busy loops on
+# every core (the flood's match then takes a minute), so that a hung
+# process fails a test instead of the suite.
+PROCESS_TIMEOUT = 240.0
+EVENT_TIMEOUT = 60.0
 
 
 def deflate(data, level=6):
@@ -347,7 +348,7 @@ class SimServer:
             self.proc = subprocess.Popen(
                 [sys.executable, script, '--port', '0',
                  '--truth-json', self.truth_path,
-                 '--register-timeout', '30', '--think-timeout', '5'] +
+                 '--register-timeout', '30', '--think-timeout', '30'] +
                 list(options), stdout=out, stderr=err)
         self.port = self._wait_for_port()
 

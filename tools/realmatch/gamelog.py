@@ -92,7 +92,8 @@ def parse_players(line):
 
 class GameLog:
     """A whole game log: the parameters and player types the server used,
-    the play modes, the team names and every player in every shown cycle."""
+    the play modes, the team names and score and every player in every
+    shown cycle."""
 
     def __init__(self):
         self.server_param = {}

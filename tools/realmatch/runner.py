@@ -16,7 +16,9 @@ its team's players.  Everything a run leaves is in one folder:
 
 The peers are found by path and never fetched or built: the server is
 RCSSSERVER, else rcssserver on PATH; WrightEagle BASE is the folder
-WRIGHTEAGLE_DIR, else /opt/wrighteagle, holding its program WEBase.
+WRIGHTEAGLE_DIR, else /opt/wrighteagle, holding its program WEBase at its
+top or, as its own build leaves it, in Release/; the players run from that
+folder either way.
 
 Every child runs in one process group that the runner owns and ends, so a
 run leaves nothing behind, whatever happens.  Standard library only.
@@ -50,10 +52,12 @@ KICK_OFF_WAIT = 60  # server steps (50 ms before kick-off when synchronous)
 # answer, which they do for a moment after time over (team.py).
 GAME_OVER_WAIT = {True: 100, False: 10}
 END_GRACE = 2.0  # seconds a child gets after SIGTERM before SIGKILL
-# WrightEagle BASE: its program, the folder it is looked for in when
-# WRIGHTEAGLE_DIR names none, and the pauses of its own start script
-# between the goalie and the others and between two field players.
+# WrightEagle BASE: its program, where in its folder it is looked for (its
+# build leaves it in Release/), the folder looked in when WRIGHTEAGLE_DIR
+# names none, and the pauses of its own start script between the goalie and
+# the others and between two field players.
 WRIGHTEAGLE_PROGRAM = 'WEBase'
+WRIGHTEAGLE_PLACES = ('', 'Release')
 WRIGHTEAGLE_HOME = '/opt/wrighteagle'
 WRIGHTEAGLE_GOALIE_PAUSE = 1.0
 WRIGHTEAGLE_PLAYER_PAUSE = 0.1
@@ -80,12 +84,23 @@ def installed_server():
         'no rcssserver on PATH'
 
 
+def wrighteagle_program(folder):
+    """The path of WrightEagle BASE's program in folder (its top first,
+    then Release/), or None when neither holds it."""
+    for place in WRIGHTEAGLE_PLACES:
+        program = os.path.join(folder, place, WRIGHTEAGLE_PROGRAM)
+        if os.path.isfile(program) and os.access(program, os.X_OK):
+            return os.path.abspath(program)
+    return None
+
+
 def wrighteagle_folder(folder):
     """None when folder holds WrightEagle BASE's program, else why not."""
-    program = os.path.join(folder, WRIGHTEAGLE_PROGRAM)
-    if os.path.isfile(program) and os.access(program, os.X_OK):
+    if wrighteagle_program(folder):
         return None
-    return '%s holds no executable %s' % (folder, WRIGHTEAGLE_PROGRAM)
+    return '%s holds no executable %s (nor %s)' % (
+        folder, WRIGHTEAGLE_PROGRAM,
+        os.path.join('Release', WRIGHTEAGLE_PROGRAM))
 
 
 def installed_wrighteagle():
@@ -243,8 +258,11 @@ class RealMatch:
 
     def default_timeout(self):
         """Seconds for the whole run: the match in real time, or a generous
-        bound in synchronous mode, plus the waits before kick-off."""
-        per_cycle = 0.03 if self.sync else 0.1
+        bound in synchronous mode (as long as real time with WrightEagle
+        BASE, whose players think slower than the scripted ones), plus the
+        waits before kick-off."""
+        per_cycle = (0.03 if self.sync and not any(self.wrighteagle.values())
+                     else 0.1)
         return 60.0 + self.cycles * per_cycle + 2 * KICK_OFF_WAIT * 0.1
 
     def path(self, name):
@@ -359,8 +377,9 @@ class RealMatch:
             if set(self.ports) <= bound_udp_ports():
                 return None
             time.sleep(0.02)
-        raise RealMatchError('the server %s did not open its ports within '
-                             '%.0f seconds' % (self.server_path, seconds))
+        raise self.timed_out('the server %s did not open its ports within '
+                             '%.0f seconds' % (self.server_path, seconds),
+                             'the server opening its ports')
 
     def coach_options(self):
         if not self.opponent_coach:
@@ -402,7 +421,7 @@ class RealMatch:
     def start_wrighteagle(self, role, name, folder):
         """WrightEagle BASE's eleven players, as its own start script starts
         them: from its folder (it reads its conf, data and formations
-        there), the goalie first, then the others one by one; never its
+        there, wherever its program lies), the goalie first, then the others one by one; never its
         coach.  Their logs go to the run's folder.  Returns once the server
         has connected all eleven."""
         logs = self.path(role + '-logs')
@@ -412,8 +431,8 @@ class RealMatch:
                    '-coach_port', str(self.ports[1]),
                    '-olcoach_port', str(self.ports[2]), '-log_dir', logs]
         # Its signal handler aborts into a core dump: none is written.
-        shell = ['/bin/sh', '-c', 'ulimit -c 0; exec ./%s "$@"'
-                 % WRIGHTEAGLE_PROGRAM, WRIGHTEAGLE_PROGRAM]
+        shell = ['/bin/sh', '-c', 'ulimit -c 0; exec "$0" "$@"',
+                 wrighteagle_program(folder)]
         players = []
         for unum in range(1, 12):
             out = self.path('%s-%d' % (role, unum))
@@ -475,8 +494,9 @@ class RealMatch:
                         % (role, name, unum, player.returncode,
                            tail(self.path('%s-%d.err' % (role, unum)))))
             time.sleep(0.02)
-        raise RealMatchError('the %s team did not register within %.0f '
-                             'seconds' % (role, REGISTER_TIMEOUT))
+        raise self.timed_out('the %s team did not register within %.0f '
+                             'seconds' % (role, REGISTER_TIMEOUT),
+                             'the %s team still registering' % role)
 
     def wait_for_registration(self, child, role, prefix):
         deadline = min(self.deadline, time.monotonic() + REGISTER_TIMEOUT)
@@ -487,8 +507,9 @@ class RealMatch:
             if child.poll() is not None:
                 return child.returncode
             time.sleep(0.02)
-        raise RealMatchError('the %s team did not register within %.0f '
-                             'seconds' % (role, REGISTER_TIMEOUT))
+        raise self.timed_out('the %s team did not register within %.0f '
+                             'seconds' % (role, REGISTER_TIMEOUT),
+                             'the %s team still registering' % role)
 
     def start_coach(self):
         self.coach_command = (
@@ -503,6 +524,14 @@ class RealMatch:
         except OSError as e:
             raise RealMatchError('the coach %s does not start: %s'
                                  % (self.coach_path, e.strerror))
+
+    def timed_out(self, why, doing):
+        """The error of a wait that ran out: why, or the run's own time
+        when that ran out first, with what was still being done."""
+        if time.monotonic() < self.deadline:
+            return RealMatchError(why)
+        return RealMatchError('the match did not end within %.0f seconds '
+                              '(%s)' % (self.timeout, doing))
 
     def wait_for(self, child, name):
         try:
