@@ -41,7 +41,7 @@ const char* const DEFAULT_VALUES =
     "use_advise\ttrue\n"
     "use_freeform\ttrue\n"
     "use_hetero\ttrue\n"
-    "refresh_substitutions\ttrue\n"
+    "refresh_substitutions\tfalse\n"
     "use_team_graphic\tfalse\n"
     "team_graphic_file\t\"\"\n"
     "max_team_graphic_per_cycle\t32\n"
@@ -169,7 +169,7 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
                                    "--use_hetero",
                                    "off",
                                    "--refresh_substitutions",
-                                   "off",
+                                   "on",
                                    "--use_team_graphic",
                                    "on",
                                    "--team_graphic_file",
@@ -213,7 +213,7 @@ TEST(CoachConfig, EveryOptionReachesItsAccessor) {
   EXPECT_FALSE(config.analyzeMotion());
   EXPECT_FALSE(config.useFreeform());
   EXPECT_FALSE(config.useHetero());
-  EXPECT_FALSE(config.refreshSubstitutions());
+  EXPECT_TRUE(config.refreshSubstitutions());
   EXPECT_EQ(config.conditionLogInterval(), 3);
   EXPECT_FALSE(config.logDated());
   EXPECT_FALSE(config.summary());

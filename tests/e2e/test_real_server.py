@@ -220,6 +220,7 @@ class RealRefreshMatch(RealMatchChecks, RealMatchCase):
     style = 'work'
     opponent_style = 'mixed'
     server_args = ['server::stamina_capacity=8000']
+    coach_args = ['--refresh_substitutions', 'true']
     # With our hard workers, the analysis of some opponents can keep
     # starting over after a drop ball (about one run in three; the coach
     # without refreshes too, seen with seed 4): identification is judged by

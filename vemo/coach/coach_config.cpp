@@ -31,7 +31,7 @@ void CoachConfig::setDefaultParam() {
   M_use_advise = true;
   M_use_freeform = true;
   M_use_hetero = true;
-  M_refresh_substitutions = true;
+  M_refresh_substitutions = false;
 
   M_use_team_graphic = false;
   M_team_graphic_file = "";
