@@ -18,14 +18,15 @@
 
 #include "vemo/coach/coach_audio_sensor.h"
 #include "vemo/coach/coach_command.h"
+#include "vemo/coach/condition_hearing.h"
 #include "vemo/coach/event_log.h"
 #include "vemo/coach/global_visual_sensor.h"
 #include "vemo/coach/parameter_receipt.h"
 #include "vemo/coach/player_condition.h"
+#include "vemo/coach/registration.h"
 #include "vemo/coach/run_summary.h"
 #include "vemo/coach/refusal.h"
 #include "vemo/coach/text_scan.h"
-#include "vemo/common/audio_codec.h"
 #include "vemo/common/audio_memory.h"
 #include "vemo/common/basic_client.h"
 #include "vemo/common/game_mode.h"
@@ -81,44 +82,6 @@ std::string shown(const char* msg) { return excerpt(msg, std::strlen(msg)); }
 // from the network and may be anything).
 bool isNextCycle(long a, long b) { return a < LONG_MAX && b == a + 1; }
 
-// How long a request goes unanswered before it is first sent again: two
-// server cycles. A round trip to the server takes well under a cycle, so an
-// answer missing by then was lost. Each later wait is twice the one before,
-// up to RESEND_MAX_MSEC, as a UDP client backs off its retransmissions
-// (RFC 8085): a server that does not answer is not flooded.
-constexpr int RESEND_MSEC = 200;
-constexpr int RESEND_MAX_MSEC = 3200;
-// How often a team without players is asked for again.
-constexpr int TEAM_RETRY_MSEC = 500;
-
-// A request whose answer the coach waits for: sent again after a number of
-// empty wait intervals without it, so that one lost datagram costs a fifth
-// of a second, not the match.
-struct PendingRequest {
-  bool M_waiting = false;
-  // Sends so far, the first included.
-  int M_attempts = 0;
-  // Empty wait intervals since the last send.
-  int M_quiet_intervals = 0;
-
-  void sent() {
-    M_waiting = true;
-    ++M_attempts;
-    M_quiet_intervals = 0;
-  }
-  void answered() { M_waiting = false; }
-  // Counts one empty interval; true when the request is due again: first
-  // after first intervals, then after twice as many each time, up to most.
-  bool due(int first, int most) {
-    if (!M_waiting) {
-      return false;
-    }
-    const int doublings = std::min(std::max(M_attempts - 1, 0), 16);
-    const long wait = std::min(static_cast<long>(first) << doublings, static_cast<long>(most));
-    return ++M_quiet_intervals >= std::max(wait, 1L);
-  }
-};
-
 // Writes " A, B, C", then " and N more" for the unlisted ones.
 void printNames(std::ostream& os, const std::vector<std::string>& names, long unlisted) {
   const char* separator = " ";
@@ -142,7 +105,7 @@ long unlistedPlayerTypes(const ParameterReceipt& receipt) {
 // two sensors.
 class CoachAgentImpl {
  public:
-  CoachAgentImpl()
+  explicit CoachAgentImpl(const CoachConfig& config)
       : M_help_requested(false),
         M_start_failed(false),
         M_think_received(false),
@@ -150,10 +113,9 @@ class CoachAgentImpl {
         M_last_decision_time(-1, 0),
         M_current_time(0, 0),
         M_condition_logged(-1),
-        M_registration_held(false),
-        M_team_wait_msec(-1),
         M_start_checked(false),
         M_match_unfinished(false),
+        M_registration(config),
         M_tile_send_time(-1, 0),
         M_tile_send_count(0) {}
 
@@ -177,20 +139,11 @@ class CoachAgentImpl {
   CoachAudioSensor M_audio_sensor;
   EventLog M_event_log;
   PlayerConditionEstimator M_condition;
+  // What our players say of their condition, for M_condition.
+  ConditionHearing M_hearing;
   // The cycle of the last condition record in the event log; -1 for none.
   long M_condition_logged;
 
-  // The registration until a reply gives the side; the global view from
-  // the (eye on) until the first one arrives.
-  PendingRequest M_registration;
-  PendingRequest M_eye;
-  // The server holds this coach's registration (it sent what only a
-  // registered coach gets) but the reply with the side was lost: the side
-  // comes from the team names.
-  bool M_registration_held;
-  // Milliseconds spent waiting for the team's players since the first
-  // (error no_such_team); -1 before it.
-  long M_team_wait_msec;
   // The first view or play mode after the registration has been looked at
   // for a start after kick-off.
   bool M_start_checked;
@@ -209,6 +162,9 @@ class CoachAgentImpl {
   unsigned long M_parameters_revision = ULONG_MAX;
   std::vector<std::string> M_parameters_missing;
   bool M_player_types_missing_said = false;
+
+  // The registration and its pending requests until the side is known.
+  Registration M_registration;
 
   // Per own player, the last type change taken: its type and the server
   // cycle it came in (-1 for none).
@@ -277,8 +233,10 @@ void CoachAgentImpl::updateCurrentTime(const long& new_cycle, bool by_see_global
   M_current_time.assign(new_cycle, 0);
 }
 
-CoachAgent::CoachAgent() : M_impl(new CoachAgentImpl) {
+CoachAgent::CoachAgent() : M_impl(new CoachAgentImpl(M_config)) {
   M_worldmodel.setAudioMemory(std::make_shared<AudioMemory>());
+  // The condition estimate's own ears, whatever else the strategy hears.
+  M_impl->M_hearing.addParsers(M_impl->M_audio_sensor);
 }
 
 CoachAgent::~CoachAgent() = default;
@@ -428,7 +386,7 @@ bool CoachAgent::handleStartOffline() {
   }
   // The log was written after a registration: a lost reply is made up as
   // it was online.
-  M_impl->M_registration.sent();
+  M_impl->M_registration.initSent();
   M_client->setServerAlive(true);
   return true;
 }
@@ -446,7 +404,7 @@ void CoachAgent::sendInitCommand() {
     failStart("registration_failed");
     return;
   }
-  M_impl->M_registration.sent();
+  M_impl->M_registration.initSent();
 }
 
 void CoachAgent::analyzeInit(const char* msg) {
@@ -455,27 +413,21 @@ void CoachAgent::analyzeInit(const char* msg) {
     return;
   }
   char side = '?';
-  int unum = 0;
-  int end = 0;
-  const int read = std::sscanf(msg, "(init %c ok)%n", &side, &end);
-  const bool a_side = side == 'l' || side == 'r';
-  if (read == 1 && end > 0 && a_side) {
-    completeRegistration(side);
-    return;
-  }
-  // The other ports answer the same registration too: the trainer's with
-  // "(init ok)", the players' with "(init SIDE UNUM PLAYMODE)".
-  // (Before protocol 6 the online coach's reply gives no side either.)
-  if (startsWith(msg, "(init ok)") && M_config.version() >= 6.0) {
-    failOnWrongPort("trainer's", msg);
-    return;
-  }
-  if (a_side && std::sscanf(msg, "(init %c %d ", &side, &unum) == 2) {
-    failOnWrongPort("player's", msg);
-    return;
-  }
-  if (read == 1) {
-    printHead(std::cerr) << " received unexpected init message. " << shown(msg) << std::endl;
+  switch (M_impl->M_registration.readReply(msg, side)) {
+    case Registration::Answer::Registered:
+      completeRegistration(side);
+      return;
+    case Registration::Answer::TrainersPort:
+      failOnWrongPort("trainer's", msg);
+      return;
+    case Registration::Answer::PlayersPort:
+      failOnWrongPort("player's", msg);
+      return;
+    case Registration::Answer::Unexpected:
+      printHead(std::cerr) << " received unexpected init message. " << shown(msg) << std::endl;
+      break;
+    default:
+      break;
   }
   failStart("registration_failed");
 }
@@ -491,7 +443,7 @@ void CoachAgent::failOnWrongPort(const char* whose, const char* msg) {
 }
 
 void CoachAgent::completeRegistration(char side) {
-  M_impl->M_registration.answered();
+  M_impl->M_registration.registered();
   M_worldmodel.init(side == 'l' ? LEFT : RIGHT, static_cast<int>(M_config.version()));
   M_worldmodel.setAnalyzeMotion(M_config.analyzeMotion());
   M_impl->M_event_log.registered(M_impl->M_current_time, M_config.teamName(), side,
@@ -503,7 +455,7 @@ void CoachAgent::completeRegistration(char side) {
   }
   if (M_config.useEye()) {
     doEye(true);
-    M_impl->M_eye.sent();
+    M_impl->M_registration.eyeSent();
   }
   if (M_config.hearSay()) {
     M_impl->M_audio_sensor.setTeamName(M_config.teamName());
@@ -516,57 +468,31 @@ void CoachAgent::completeRegistration(char side) {
 }
 
 void CoachAgent::holdRegistration() {
-  if (M_impl->M_registration_held) {
+  if (!M_impl->M_registration.hold()) {
     return;
   }
-  M_impl->M_registration_held = true;
   printHead(std::cout) << " the server holds the registration but its reply was lost;"
                        << " asking for the team names to learn the side" << std::endl;
   doTeamNames();
 }
 
 void CoachAgent::analyzeRegistrationError(const char* msg) {
-  const Refusal refusal = readRefusal(msg);
-  switch (refusal.reason) {
-    case RefusalReason::PlayersPort:
+  switch (M_impl->M_registration.readError(msg)) {
+    case Registration::Answer::PlayersPort:
       failOnWrongPort("player's", msg);
       return;
-    case RefusalReason::TrainersPort:
+    case Registration::Answer::TrainersPort:
       failOnWrongPort("trainer's", msg);
       return;
-    case RefusalReason::OnlyInitAllowedOnInitPort:
-      // The real server's answer to a registration sent again from an
-      // address it has registered.
+    case Registration::Answer::Held:
       holdRegistration();
       return;
-    case RefusalReason::NoSuchTeam:
-      if (waitForTeam()) {
-        return;
-      }
-      break;
+    case Registration::Answer::Waiting:
+      return;
     default:
-      break;
+      failStart("registration_refused");
+      return;
   }
-  reportRefusedRegistration(refusal.word);
-  failStart("registration_refused");
-}
-
-bool CoachAgent::waitForTeam() {
-  const long limit_msec = static_cast<long>(std::max(M_config.waitForTeam(), 0)) * 1000;
-  if (limit_msec == 0) {
-    return false;
-  }
-  if (M_impl->M_team_wait_msec < 0) {
-    M_impl->M_team_wait_msec = 0;
-    std::cout << M_config.teamName() << " coach: no player of team " << M_config.teamName()
-              << " is connected yet; registering again every half second for up to "
-              << M_config.waitForTeam() << " seconds" << std::endl;
-  }
-  return M_impl->M_team_wait_msec < limit_msec;
-}
-
-int CoachAgent::resendIntervals(int msec) const {
-  return std::max(1, msec / std::max(10, M_config.intervalMSec()));
 }
 
 void CoachAgent::handleTimeout(int, int waited_msec) {
@@ -593,10 +519,11 @@ void CoachAgent::handleTimeout(int, int waited_msec) {
     }
     doCheckBall();
   }
-  if (M_impl->M_eye.due(resendIntervals(RESEND_MSEC), resendIntervals(RESEND_MAX_MSEC))) {
+  Registration& registration = M_impl->M_registration;
+  if (registration.eyeDue()) {
     doEye(true);
-    M_impl->M_eye.sent();
-    M_impl->M_event_log.resent(M_impl->M_current_time, "eye", M_impl->M_eye.M_attempts);
+    registration.eyeSent();
+    M_impl->M_event_log.resent(M_impl->M_current_time, "eye", registration.eyeAttempts());
   }
 
   if (M_impl->M_last_decision_time != M_impl->M_current_time &&
@@ -608,50 +535,26 @@ void CoachAgent::handleTimeout(int, int waited_msec) {
 }
 
 void CoachAgent::awaitRegistration(int waited_msec) {
-  if (waited_msec > static_cast<long long>(M_config.serverWaitSeconds()) * 1000) {
-    reportNeverRegistered();
-    failStart("never_registered");
-    return;
+  Registration& registration = M_impl->M_registration;
+  switch (registration.awaitSide(waited_msec, M_client->intervalMSec())) {
+    case Registration::Resend::GiveUp:
+      registration.reportNeverRegistered();
+      failStart("never_registered");
+      return;
+    case Registration::Resend::TeamNames:
+      doTeamNames();
+      registration.initSent();
+      M_impl->M_event_log.resent(M_impl->M_current_time, "team_names", registration.initAttempts());
+      return;
+    case Registration::Resend::Init:
+      sendInitCommand();
+      if (M_client->isServerAlive()) {
+        M_impl->M_event_log.resent(M_impl->M_current_time, "init", registration.initAttempts());
+      }
+      return;
+    case Registration::Resend::Nothing:
+      return;
   }
-  if (M_impl->M_team_wait_msec >= 0) {
-    M_impl->M_team_wait_msec += M_client->intervalMSec();
-  }
-  // A team not there yet is asked for at an even pace: its answer came.
-  const bool waiting_for_team = M_impl->M_team_wait_msec >= 0;
-  const bool due = waiting_for_team
-                       ? M_impl->M_registration.due(resendIntervals(TEAM_RETRY_MSEC),
-                                                    resendIntervals(TEAM_RETRY_MSEC))
-                       : M_impl->M_registration.due(resendIntervals(RESEND_MSEC),
-                                                    resendIntervals(RESEND_MAX_MSEC));
-  if (!due) {
-    return;
-  }
-  PendingRequest& registration = M_impl->M_registration;
-  if (M_impl->M_registration_held) {
-    doTeamNames();
-    registration.sent();
-    M_impl->M_event_log.resent(M_impl->M_current_time, "team_names", registration.M_attempts);
-    return;
-  }
-  sendInitCommand();
-  if (M_client->isServerAlive()) {
-    M_impl->M_event_log.resent(M_impl->M_current_time, "init", registration.M_attempts);
-  }
-}
-
-void CoachAgent::reportNeverRegistered() const {
-  std::cerr << M_config.teamName() << " coach: ***ERROR*** never registered: ";
-  if (M_impl->M_registration_held) {
-    std::cerr << "the server at " << M_config.host() << ":" << M_config.port()
-              << " holds the registration, but no reply told the side within "
-              << M_config.serverWaitSeconds() << " seconds" << std::endl;
-    return;
-  }
-  std::cerr << "no reply from " << M_config.host() << ":" << M_config.port() << " within "
-            << M_config.serverWaitSeconds()
-            << " seconds (registrations sent: " << M_impl->M_registration.M_attempts
-            << "); is the soccer server running, and is " << M_config.port()
-            << " its online-coach port (server::olcoach_port)?" << std::endl;
 }
 
 void CoachAgent::noteSilentEnd() {
@@ -920,12 +823,7 @@ void CoachAgent::parse(const char* msg) {
 }
 
 void CoachAgent::noteHeldRegistration(const char* msg) {
-  // The server sends its parameters right after the reply to the
-  // registration, and only to a coach it has registered.
-  if (M_impl->M_registration.M_waiting && !M_impl->M_registration_held &&
-      M_worldmodel.ourSide() == NEUTRAL &&
-      (startsWith(msg, "(server_param ") || startsWith(msg, "(player_param ") ||
-       startsWith(msg, "(player_type "))) {
+  if (M_worldmodel.ourSide() == NEUTRAL && M_impl->M_registration.showsHeld(msg)) {
     holdRegistration();
   }
 }
@@ -948,7 +846,7 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
   if (!analyzeCycle(msg, true)) {
     return;
   }
-  M_impl->M_eye.answered();
+  M_impl->M_registration.eyeAnswered();
   checkLateRegistration();
   GlobalVisualSensor& sensor = M_impl->M_visual_sensor;
   sensor.parse(msg, M_config.version(), M_impl->M_current_time);
@@ -1086,83 +984,9 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
 }
 
 void CoachAgent::analyzeHearPlayer(const char* msg) {
-  // Only a message that decodes whole in our say format tells a condition:
-  // another protocol's text often starts with characters that read as
-  // blocks of ours.
-  if (!M_config.hearSay()) {
-    return;
-  }
-  CoachAudioSensor& sensor = M_impl->M_audio_sensor;
-  const GameTime kept_time = sensor.teammateMessageTime();
-  const std::size_t kept = sensor.teammateMessages().size();
-  const bool whole = sensor.parsePlayerMessage(msg, M_impl->M_current_time);
-  if (sensor.teammateMessageTime() != kept_time || sensor.teammateMessages().size() != kept) {
-    hearCondition(sensor.teammateMessages().back().unum, whole);
-  }
-}
-
-void CoachAgent::hearCondition(int sender, bool whole) {
-  const std::shared_ptr<AudioMemory>& memory = M_worldmodel.audioMemory();
-  const GameTime& now = M_impl->M_current_time;
-  if (!memory || now.cycle() <= 0) {
-    return;
-  }
-  // Said with the player's sense_body of the cycle it is heard in: the
-  // server sends the view, the players speak, and the coach hears them
-  // before the next view (on rcssserver 19, heard values are nearest the
-  // game log's stamina of that very cycle).
-  const GameTime& said = now;
-  const ServerParam& param = ServerParam::i();
-  // A rate is one of CHAR_SIZE steps from 0 to 1: true within half a step.
-  const double half_step = 0.5 / (AudioCodec::CHAR_SIZE - 1);
-  PlayerConditionEstimator& estimator = M_impl->M_condition;
-  if (!estimator.speaksOurProtocol(sender)) {
-    return;
-  }
-  // The memory holds what every player said at this time: this message's
-  // sender's records only.
-  bool told = false;
-  if (memory->staminaTime() == now) {
-    for (const AudioMemory::Stamina& s : memory->stamina()) {
-      if (s.sender == sender) {
-        told = true;
-        if (whole) {
-          estimator.hearStamina(s.sender, s.rate * param.staminaMax(),
-                                half_step * param.staminaMax(), said);
-        }
-      }
-    }
-  }
-  if (memory->recoveryTime() == now) {
-    const double span = param.recoverInit() - param.recoverMin();
-    for (const AudioMemory::Recovery& r : memory->recovery()) {
-      if (r.sender == sender) {
-        told = true;
-        if (whole) {
-          estimator.hearRecovery(r.sender, param.recoverMin() + r.rate * span, half_step * span,
-                                 said);
-        }
-      }
-    }
-  }
-  if (memory->playerTime() == now) {
-    // A player's report of itself carries its stamina in tenths of the
-    // maximum.
-    for (const AudioMemory::Player& p : memory->player()) {
-      if (p.sender == sender && p.unum == p.sender && p.stamina >= 0.0) {
-        told = true;
-        if (whole) {
-          estimator.hearStamina(p.sender, p.stamina, param.staminaMax() / 10.0, said);
-        }
-      }
-    }
-  }
-  // Our format tells a condition only in a message that decodes whole: a
-  // condition block in one that does not is another protocol's text, and
-  // that team speaks it.
-  if (told && !whole) {
-    estimator.noteForeignProtocol();
-    M_impl->M_event_log.foreignSpeaker(now, sender);
+  if (M_config.hearSay()) {
+    M_impl->M_hearing.hear(msg, M_impl->M_current_time, M_impl->M_audio_sensor,
+                           M_impl->M_condition, M_impl->M_event_log);
   }
 }
 
@@ -1231,7 +1055,7 @@ void CoachAgent::analyzeOK(const char* msg) {
     // "(ok eye on)" answers the eye's request; "(ok eye off)" and every
     // other acknowledgement are only shown.
     if (startsWith(msg, "(ok eye on)")) {
-      M_impl->M_eye.answered();
+      M_impl->M_registration.eyeAnswered();
     }
     printHead(std::cout) << " recv " << shown(msg) << std::endl;
   }
@@ -1259,7 +1083,7 @@ void CoachAgent::analyzeTeamNames(const char* msg) {
   }
   // Asked for because the reply to the registration was lost: our team's
   // side is the side of our name.
-  if (M_worldmodel.ourSide() == NEUTRAL && M_impl->M_registration_held) {
+  if (M_worldmodel.ourSide() == NEUTRAL && M_impl->M_registration.held()) {
     const bool left_ours = n >= 1 && M_config.teamName() == left;
     const bool right_ours = n == 2 && M_config.teamName() == right;
     if (left_ours != right_ours) {
@@ -1343,20 +1167,11 @@ void CoachAgent::takeOwnChange(int unum, int type) {
 void CoachAgent::analyzeError(const char* msg) {
   // Until the reply gives a side (or the server is known to hold the
   // registration), the only command sent was the registration.
-  if (M_worldmodel.ourSide() == NEUTRAL && !M_impl->M_registration_held) {
+  if (M_worldmodel.ourSide() == NEUTRAL && !M_impl->M_registration.held()) {
     analyzeRegistrationError(msg);
     return;
   }
   routeRefusal(msg);
-}
-
-void CoachAgent::reportRefusedRegistration(const std::string& reason) const {
-  std::cerr << M_config.teamName()
-            << " coach: ***ERROR*** the server refused the registration: " << reason << std::endl;
-  if (reason == "no_such_team") {
-    std::cerr << M_config.teamName() << " coach: no player of team " << M_config.teamName()
-              << " is connected; start the team's players first, then the coach." << std::endl;
-  }
 }
 
 void CoachAgent::analyzeWarning(const char* msg) { routeRefusal(msg); }
