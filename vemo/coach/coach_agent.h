@@ -254,11 +254,6 @@ class CoachAgent : public SoccerAgent {
   void failOnWrongPort(const char* whose, const char* msg);
   // Writes the team name, " coach: " and the world model's time to os.
   std::ostream& printHead(std::ostream& os) const;
-  // log_dir with a closing '/' when not empty.
-  std::string logDir() const;
-  // logDir(), the run's date and time with log_dated, team name, "-coach",
-  // ext.
-  std::string logPath(const std::string& ext) const;
   // In a replay, whether path is the offline client log it reads; then
   // reported, and the run ends as a failed start.
   bool overwritesReplayedLog(const std::string& path);

@@ -87,8 +87,9 @@ void ConditionHearing::hear(const char* msg, const GameTime& now, CoachAudioSens
   // before the next view (on rcssserver 19, heard values are nearest the
   // game log's stamina of that very cycle).
   const GameTime& said = now;
-  std::stable_sort(told.begin(), told.end(),
-                   [](const Told::Condition& a, const Told::Condition& b) { return a.kind < b.kind; });
+  std::stable_sort(
+      told.begin(), told.end(),
+      [](const Told::Condition& a, const Told::Condition& b) { return a.kind < b.kind; });
   bool any = false;
   for (const Told::Condition& c : told) {
     any = true;

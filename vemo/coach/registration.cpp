@@ -5,8 +5,12 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "vemo/coach/event_log.h"
 #include "vemo/coach/refusal.h"
+#include "vemo/common/game_mode.h"
+#include "vemo/common/game_time.h"
 
 namespace vemo {
 
@@ -128,10 +132,10 @@ Registration::Resend Registration::awaitSide(int waited_msec, int interval_msec)
   if (waiting_for_team) {
     M_team_wait_msec += interval_msec;
   }
-  const bool due = waiting_for_team ? M_init.due(resendIntervals(TEAM_RETRY_MSEC),
-                                                 resendIntervals(TEAM_RETRY_MSEC))
-                                    : M_init.due(resendIntervals(RESEND_MSEC),
-                                                 resendIntervals(RESEND_MAX_MSEC));
+  const bool due =
+      waiting_for_team
+          ? M_init.due(resendIntervals(TEAM_RETRY_MSEC), resendIntervals(TEAM_RETRY_MSEC))
+          : M_init.due(resendIntervals(RESEND_MSEC), resendIntervals(RESEND_MAX_MSEC));
   if (!due) {
     return Resend::Nothing;
   }
@@ -154,6 +158,31 @@ void Registration::reportNeverRegistered() const {
             << M_config.serverWaitSeconds() << " seconds (registrations sent: " << M_init.M_attempts
             << "); is the soccer server running, and is " << M_config.port()
             << " its online-coach port (server::olcoach_port)?" << std::endl;
+}
+
+void Registration::checkLateStart(const GameTime& now, const GameMode& mode, EventLog& log) {
+  if (M_start_checked) {
+    return;
+  }
+  M_start_checked = true;
+  if (now.cycle() <= 0 && mode.type() == GameMode::BeforeKickOff) {
+    return;
+  }
+  std::vector<const char*> skipped;
+  std::string what;
+  if (M_config.useHetero()) {
+    skipped.push_back("substitutions");
+    what = "the substitutions before kick-off";
+  }
+  if (M_config.useTeamGraphic()) {
+    skipped.push_back("team_graphic");
+    what += what.empty() ? "the team graphic" : " and the team graphic";
+  }
+  // At the server's time: the world model has not seen this message yet.
+  std::cerr << M_config.teamName() << " coach: " << now
+            << " ***WARNING*** registered after kick-off" << (what.empty() ? "" : ": skipped ")
+            << what << std::endl;
+  log.lateRegistration(now, skipped);
 }
 
 }  // namespace vemo

@@ -5,6 +5,10 @@
 
 namespace vemo {
 
+class EventLog;
+class GameMode;
+class GameTime;
+
 // A request whose answer the coach waits for: sent again after a number of
 // empty wait intervals without it, so that one lost datagram costs a fifth
 // of a second, not the match.
@@ -82,6 +86,10 @@ class Registration {
   bool eyeDue();
   // The one line that says why a coach never registered.
   void reportNeverRegistered() const;
+  // At the first view or play mode after the registration, at now in mode:
+  // a coach that came after kick-off says what it skipped (standard error
+  // and log).
+  void checkLateStart(const GameTime& now, const GameMode& mode, EventLog& log);
 
  private:
   // Whether a team without players is still waited for (wait_for_team);
@@ -101,6 +109,8 @@ class Registration {
   // Milliseconds spent waiting for the team's players since the first
   // (error no_such_team); -1 before it.
   long M_team_wait_msec = -1;
+  // The first view or play mode after the registration has been looked at.
+  bool M_start_checked = false;
 };
 
 }  // namespace vemo
