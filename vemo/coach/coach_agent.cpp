@@ -227,20 +227,33 @@ void CoachAgent::analyzeInit(const char* msg) {
     return;
   }
   char side = '?';
-  switch (M_impl->M_registration.readReply(msg, side)) {
-    case Registration::Answer::Registered:
+  const RegistrationAnswer answer = M_impl->M_registration.readReply(msg, side);
+  takeRegistrationAnswer(answer, side, msg);
+}
+
+void CoachAgent::takeRegistrationAnswer(RegistrationAnswer answer, char side, const char* msg) {
+  switch (answer) {
+    case RegistrationAnswer::Registered:
       completeRegistration(side);
       return;
-    case Registration::Answer::TrainersPort:
-      failOnWrongPort("trainer's", msg);
-      return;
-    case Registration::Answer::PlayersPort:
+    case RegistrationAnswer::PlayersPort:
       failOnWrongPort("player's", msg);
       return;
-    case Registration::Answer::Unexpected:
+    case RegistrationAnswer::TrainersPort:
+      failOnWrongPort("trainer's", msg);
+      return;
+    case RegistrationAnswer::Held:
+      holdRegistration();
+      return;
+    case RegistrationAnswer::Waiting:
+      return;
+    case RegistrationAnswer::Refused:
+      failStart("registration_refused");
+      return;
+    case RegistrationAnswer::Unexpected:
       printHead(std::cerr) << " received unexpected init message. " << shown(msg) << std::endl;
       break;
-    default:
+    case RegistrationAnswer::Unreadable:
       break;
   }
   failStart("registration_failed");
@@ -291,22 +304,7 @@ void CoachAgent::holdRegistration() {
 }
 
 void CoachAgent::analyzeRegistrationError(const char* msg) {
-  switch (M_impl->M_registration.readError(msg)) {
-    case Registration::Answer::PlayersPort:
-      failOnWrongPort("player's", msg);
-      return;
-    case Registration::Answer::TrainersPort:
-      failOnWrongPort("trainer's", msg);
-      return;
-    case Registration::Answer::Held:
-      holdRegistration();
-      return;
-    case Registration::Answer::Waiting:
-      return;
-    default:
-      failStart("registration_refused");
-      return;
-  }
+  takeRegistrationAnswer(M_impl->M_registration.readError(msg), '?', msg);
 }
 
 void CoachAgent::handleTimeout(int, int waited_msec) {

@@ -17,6 +17,7 @@ namespace vemo {
 
 class CmdLineParser;
 class CoachAgentImpl;
+enum class RegistrationAnswer;
 class CoachAudioSensor;
 class CoachCommand;
 class EventLog;
@@ -56,6 +57,9 @@ class CoachAgent : public SoccerAgent {
 
   // Hands parser to the audio sensor, filed under its header character (a
   // null parser or a taken header is reported there and changes nothing).
+  // The agent files its own for the blocks that tell a player's condition
+  // (stamina "s", recovery "r", the self report "S"): the estimate hears
+  // them whatever the strategy files.
   void addSayMessageParser(std::shared_ptr<SayMessageParser> parser);
   // Removes the parser filed under header (a warning when there is none).
   void removeSayMessageParser(char header);
@@ -233,6 +237,9 @@ class CoachAgent : public SoccerAgent {
   // An error before the side is known: a refused registration, or a sign
   // that the server holds it, or a team not there yet that is waited for.
   void analyzeRegistrationError(const char* msg);
+  // Does what an answer to the registration asks: completes it with side,
+  // holds it, waits for the team, or ends the run as a failed start.
+  void takeRegistrationAnswer(RegistrationAnswer answer, char side, const char* msg);
   // A timeout before the side is known: the registration (or the team
   // names) again when due, or the end of the run after server_wait_seconds
   // of silence.

@@ -41,39 +41,39 @@ bool PendingRequest::due(int first, int most) {
   return ++M_quiet_intervals >= std::max(wait, 1L);
 }
 
-Registration::Answer Registration::readReply(const char* msg, char& side) const {
+RegistrationAnswer Registration::readReply(const char* msg, char& side) const {
   side = '?';
   int unum = 0;
   int end = 0;
   const int read = std::sscanf(msg, "(init %c ok)%n", &side, &end);
   const bool a_side = side == 'l' || side == 'r';
   if (read == 1 && end > 0 && a_side) {
-    return Answer::Registered;
+    return RegistrationAnswer::Registered;
   }
   // (Before protocol 6 the online coach's reply gives no side either.)
   if (startsWith(msg, "(init ok)") && M_config.version() >= 6.0) {
-    return Answer::TrainersPort;
+    return RegistrationAnswer::TrainersPort;
   }
   if (a_side && std::sscanf(msg, "(init %c %d ", &side, &unum) == 2) {
-    return Answer::PlayersPort;
+    return RegistrationAnswer::PlayersPort;
   }
-  return read == 1 ? Answer::Unexpected : Answer::Unreadable;
+  return read == 1 ? RegistrationAnswer::Unexpected : RegistrationAnswer::Unreadable;
 }
 
-Registration::Answer Registration::readError(const char* msg) {
+RegistrationAnswer Registration::readError(const char* msg) {
   const Refusal refusal = readRefusal(msg);
   switch (refusal.reason) {
     case RefusalReason::PlayersPort:
-      return Answer::PlayersPort;
+      return RegistrationAnswer::PlayersPort;
     case RefusalReason::TrainersPort:
-      return Answer::TrainersPort;
+      return RegistrationAnswer::TrainersPort;
     case RefusalReason::OnlyInitAllowedOnInitPort:
       // The real server's answer to a registration sent again from an
       // address it has registered.
-      return Answer::Held;
+      return RegistrationAnswer::Held;
     case RefusalReason::NoSuchTeam:
       if (waitForTeam()) {
-        return Answer::Waiting;
+        return RegistrationAnswer::Waiting;
       }
       break;
     default:
@@ -86,7 +86,7 @@ Registration::Answer Registration::readError(const char* msg) {
     std::cerr << M_config.teamName() << " coach: no player of team " << M_config.teamName()
               << " is connected; start the team's players first, then the coach." << std::endl;
   }
-  return Answer::Refused;
+  return RegistrationAnswer::Refused;
 }
 
 bool Registration::showsHeld(const char* msg) const {

@@ -30,23 +30,24 @@ struct PendingRequest {
   bool due(int first, int most);
 };
 
+// What an answer to the registration, before the side, asks of the agent.
+enum class RegistrationAnswer {
+  Registered,    // the reply gives the side
+  PlayersPort,   // the registration went to a player's port
+  TrainersPort,  // or to the trainer's
+  Held,          // the server holds it, but its reply was lost: the side
+                 // comes from the team names
+  Waiting,       // the team has no player yet, and is waited for
+  Refused,       // reported; the run ends
+  Unexpected,    // an init reply without a side; the run ends
+  Unreadable,    // no reply the coach understands; the run ends
+};
+
 // The coach's registration until the server gives it a side, and the global
 // view asked for after it: what the server's answers mean, and when each
 // unanswered request goes again. The agent sends what it says.
 class Registration {
  public:
-  // What an answer before the side asks of the agent.
-  enum class Answer {
-    Registered,    // the reply gives the side
-    PlayersPort,   // the registration went to a player's port
-    TrainersPort,  // or to the trainer's
-    Held,          // the server holds it, but its reply was lost: the side
-                   // comes from the team names
-    Waiting,       // the team has no player yet, and is waited for
-    Refused,       // reported; the run ends
-    Unexpected,    // an init reply without a side; the run ends
-    Unreadable,    // no reply the coach understands; the run ends
-  };
   // What a timeout before the side asks of the agent.
   enum class Resend { Nothing, Init, TeamNames, GiveUp };
 
@@ -69,10 +70,10 @@ class Registration {
   // side is 'l' or 'r' when Registered. The other ports answer the same
   // registration too: the trainer's with "(init ok)", the players' with
   // "(init SIDE UNUM PLAYMODE)".
-  Answer readReply(const char* msg, char& side) const;
+  RegistrationAnswer readReply(const char* msg, char& side) const;
   // Reads an error before the side: a refused registration (reported), a
   // wrong port, a sign that the server holds it, or a team waited for.
-  Answer readError(const char* msg);
+  RegistrationAnswer readError(const char* msg);
   // Whether msg, before the side, is a message that only a registered coach
   // gets, the first sign that the reply was lost.
   bool showsHeld(const char* msg) const;
