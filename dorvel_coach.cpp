@@ -92,10 +92,6 @@ DorvelCoach::DorvelCoach()
   for (const std::shared_ptr<SayMessageParser>& parser : standardSayMessageParsers(memory)) {
     addSayMessageParser(parser);
   }
-  // What our players say of their own condition keeps its estimate true.
-  addSayMessageParser(std::make_shared<StaminaMessageParser>(memory));
-  addSayMessageParser(std::make_shared<RecoveryMessageParser>(memory));
-  addSayMessageParser(std::make_shared<SelfMessageParser>(memory));
 
   M_opponent_player_types.fill(0);
   std::string unused;

@@ -1506,9 +1506,9 @@ TEST_F(CoachAgent, OwnTypeChangeCountsOnceWhicheverOfBroadcastAndAnswerComes) {
 }
 
 TEST_F(CoachAgent, WhatOurPlayersSayOfTheirStaminaReachesTheEstimate) {
+  // The library hears its players' condition without a parser from the
+  // strategy.
   Agent agent;
-  agent.coach.addSayMessageParser(
-      std::make_shared<vemo::StaminaMessageParser>(agent.coach.world().audioMemory()));
   agent.coach.parse("(init l ok)");
   // The parameters give the default type, which our players have.
   agent.coach.parse("(server_param (stamina_max 8000)(stamina_inc_max 45))");
@@ -1538,9 +1538,7 @@ TEST_F(CoachAgent, WhatOurPlayersSayOfTheirStaminaReachesTheEstimate) {
 TEST_F(CoachAgent, OnlyWhatDecodesWholeAndTheMotionAllowsMovesTheEstimate) {
   Agent agent;
   const auto& memory = agent.coach.world().audioMemory();
-  agent.coach.addSayMessageParser(std::make_shared<vemo::StaminaMessageParser>(memory));
   agent.coach.addSayMessageParser(std::make_shared<vemo::OffsideLineMessageParser>(memory));
-  agent.coach.addSayMessageParser(std::make_shared<vemo::SelfMessageParser>(memory));
   agent.coach.parse("(init l ok)");
   agent.coach.parse("(server_param (stamina_max 8000)(stamina_inc_max 45))");
   CaptureStderr quiet;

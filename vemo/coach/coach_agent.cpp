@@ -1,36 +1,38 @@
 #include "vemo/coach/coach_agent.h"
 
-#include <algorithm>
-#include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "vemo/coach/coach_audio_sensor.h"
+#include "vemo/coach/coach_clock.h"
 #include "vemo/coach/coach_command.h"
+#include "vemo/coach/coach_options.h"
+#include "vemo/coach/command_sender.h"
+#include "vemo/coach/condition_hearing.h"
 #include "vemo/coach/event_log.h"
 #include "vemo/coach/global_visual_sensor.h"
+#include "vemo/coach/log_names.h"
+#include "vemo/coach/missing_parameters.h"
 #include "vemo/coach/parameter_receipt.h"
 #include "vemo/coach/player_condition.h"
+#include "vemo/coach/registration.h"
 #include "vemo/coach/run_summary.h"
 #include "vemo/coach/refusal.h"
 #include "vemo/coach/text_scan.h"
-#include "vemo/common/audio_codec.h"
+#include "vemo/coach/type_changes.h"
 #include "vemo/common/audio_memory.h"
 #include "vemo/common/basic_client.h"
 #include "vemo/common/game_mode.h"
 #include "vemo/common/game_time.h"
-#include "vemo/common/log_name.h"
 #include "vemo/common/logger.h"
 #include "vemo/common/player_param.h"
 #include "vemo/common/player_type.h"
@@ -38,9 +40,6 @@
 #include "vemo/common/server_param.h"
 #include "vemo/common/team_graphic.h"
 #include "vemo/common/uniform_number.h"
-#include "vemo/param/cmd_line_parser.h"
-#include "vemo/param/conf_file_parser.h"
-#include "vemo/param/line_reader.h"
 #include "vemo/param/param_map.h"
 
 namespace vemo {
@@ -51,90 +50,9 @@ bool startsWith(const char* msg, const char* prefix) {
   return std::strncmp(msg, prefix, std::strlen(prefix)) == 0;
 }
 
-// A stream buffer that appends what is written to a string its owner keeps,
-// so that a text can be built again and again in the same room.
-class TextAppender : public std::streambuf {
- public:
-  explicit TextAppender(std::string& text) : M_text(text) {}
-
- protected:
-  int_type overflow(int_type ch) override {
-    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-      M_text.push_back(traits_type::to_char_type(ch));
-    }
-    return traits_type::not_eof(ch);
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    M_text.append(s, static_cast<std::size_t>(n));
-    return n;
-  }
-
- private:
-  std::string& M_text;
-};
-
 // A server message as a report shows it: its first 80 characters, bytes
 // outside printable ASCII as \xHH (a datagram inflates to megabytes).
 std::string shown(const char* msg) { return excerpt(msg, std::strlen(msg)); }
-
-// b == a + 1 without overflowing at the top of the range (the cycle comes
-// from the network and may be anything).
-bool isNextCycle(long a, long b) { return a < LONG_MAX && b == a + 1; }
-
-// How long a request goes unanswered before it is first sent again: two
-// server cycles. A round trip to the server takes well under a cycle, so an
-// answer missing by then was lost. Each later wait is twice the one before,
-// up to RESEND_MAX_MSEC, as a UDP client backs off its retransmissions
-// (RFC 8085): a server that does not answer is not flooded.
-constexpr int RESEND_MSEC = 200;
-constexpr int RESEND_MAX_MSEC = 3200;
-// How often a team without players is asked for again.
-constexpr int TEAM_RETRY_MSEC = 500;
-
-// A request whose answer the coach waits for: sent again after a number of
-// empty wait intervals without it, so that one lost datagram costs a fifth
-// of a second, not the match.
-struct PendingRequest {
-  bool M_waiting = false;
-  // Sends so far, the first included.
-  int M_attempts = 0;
-  // Empty wait intervals since the last send.
-  int M_quiet_intervals = 0;
-
-  void sent() {
-    M_waiting = true;
-    ++M_attempts;
-    M_quiet_intervals = 0;
-  }
-  void answered() { M_waiting = false; }
-  // Counts one empty interval; true when the request is due again: first
-  // after first intervals, then after twice as many each time, up to most.
-  bool due(int first, int most) {
-    if (!M_waiting) {
-      return false;
-    }
-    const int doublings = std::min(std::max(M_attempts - 1, 0), 16);
-    const long wait = std::min(static_cast<long>(first) << doublings, static_cast<long>(most));
-    return ++M_quiet_intervals >= std::max(wait, 1L);
-  }
-};
-
-// Writes " A, B, C", then " and N more" for the unlisted ones.
-void printNames(std::ostream& os, const std::vector<std::string>& names, long unlisted) {
-  const char* separator = " ";
-  for (const std::string& name : names) {
-    os << separator << name;
-    separator = ", ";
-  }
-  if (unlisted > 0) {
-    os << " and " << unlisted << " more";
-  }
-}
-
-// The missing player types a receipt leaves out of its lists.
-long unlistedPlayerTypes(const ParameterReceipt& receipt) {
-  return receipt.missingPlayerTypeCount() - static_cast<long>(receipt.missingPlayerTypes().size());
-}
 
 }  // namespace
 
@@ -142,143 +60,59 @@ long unlistedPlayerTypes(const ParameterReceipt& receipt) {
 // two sensors.
 class CoachAgentImpl {
  public:
-  CoachAgentImpl()
+  explicit CoachAgentImpl(const CoachConfig& config)
       : M_help_requested(false),
         M_start_failed(false),
         M_think_received(false),
-        M_server_cycle_stopped(true),
         M_last_decision_time(-1, 0),
-        M_current_time(0, 0),
         M_condition_logged(-1),
-        M_registration_held(false),
-        M_team_wait_msec(-1),
-        M_start_checked(false),
         M_match_unfinished(false),
+        M_log_names(config),
+        M_registration(config),
         M_tile_send_time(-1, 0),
         M_tile_send_count(0) {}
-
-  // Advances the current time for a message stamped new_cycle; in the
-  // stopped regime every global view of the same cycle is a new time.
-  void updateCurrentTime(const long& new_cycle, bool by_see_global);
-  // The regime follows the play mode.
-  void updateServerStatus() { M_server_cycle_stopped = M_game_mode.isServerCycleStoppedMode(); }
-  // Empties the command text and gives back its stream in a fresh stream's
-  // state and format, so that no command inherits another's settings.
-  std::ostream& commandStream();
 
   bool M_help_requested;
   bool M_start_failed;
   bool M_think_received;
-  bool M_server_cycle_stopped;
   GameTime M_last_decision_time;
-  GameTime M_current_time;
+  CoachClock M_clock;
   GameMode M_game_mode;
   GlobalVisualSensor M_visual_sensor;
   CoachAudioSensor M_audio_sensor;
   EventLog M_event_log;
   PlayerConditionEstimator M_condition;
+  // What our players say of their condition, for M_condition.
+  ConditionHearing M_hearing;
   // The cycle of the last condition record in the event log; -1 for none.
   long M_condition_logged;
 
-  // The registration until a reply gives the side; the global view from
-  // the (eye on) until the first one arrives.
-  PendingRequest M_registration;
-  PendingRequest M_eye;
-  // The server holds this coach's registration (it sent what only a
-  // registered coach gets) but the reply with the side was lost: the side
-  // comes from the team names.
-  bool M_registration_held;
-  // Milliseconds spent waiting for the team's players since the first
-  // (error no_such_team); -1 before it.
-  long M_team_wait_msec;
-  // The first view or play mode after the registration has been looked at
-  // for a start after kick-off.
-  bool M_start_checked;
   // The server went silent before the match's end.
   bool M_match_unfinished;
-  // The date and time that start the log names of this run (with
-  // log_dated), and the offline client log a replay reads; empty until
-  // first asked for.
-  std::string M_log_stamp;
-  std::string M_replayed_log;
+  // The paths of this run's logs.
+  LogNames M_log_names;
 
-  // What was last said of the parameter messages: the receipt's revision
-  // looked at (none at first, so that the first view looks even when no
-  // message came), the names missing then, and whether the missing player
-  // types were reported.
-  unsigned long M_parameters_revision = ULONG_MAX;
-  std::vector<std::string> M_parameters_missing;
-  bool M_player_types_missing_said = false;
+  // What was last said of the missing parameter messages.
+  MissingParameters M_missing_parameters;
 
-  // Per own player, the last type change taken: its type and the server
-  // cycle it came in (-1 for none).
-  struct OwnChange {
-    int type = -1;
-    long cycle = -1;
-  };
-  PerUnum<OwnChange> M_own_changes;
-  // Per player, the type changes the server sent before the coach knew its
-  // side: our player's last type (-1 for none) and whether an opponent's
-  // change came.
-  struct ChangeBeforeSide {
-    int own_type = -1;
-    bool opponent = false;
-  };
-  PerUnum<ChangeBeforeSide> M_changes_before_side;
+  // The registration and its pending requests until the side is known.
+  Registration M_registration;
+
+  // The type changes kept before the side, and our own taken.
+  TypeChanges M_type_changes;
 
   // The per-time limit of tile uploads: attempts counted at the send time.
   GameTime M_tile_send_time;
   int M_tile_send_count;
 
-  // The text of the command being sent and the stream that writes it, kept
-  // for the agent's life so that sending allocates nothing once warm.
-  std::string M_command_text;
-  TextAppender M_command_buffer{M_command_text};
-  std::ostream M_command_stream{&M_command_buffer};
+  // Writes and sends the commands.
+  CommandSender M_commands;
 };
 
-std::ostream& CoachAgentImpl::commandStream() {
-  M_command_text.clear();
-  M_command_stream.clear();
-  M_command_stream.flags(std::ios_base::skipws | std::ios_base::dec);
-  M_command_stream.precision(6);
-  M_command_stream.width(0);
-  M_command_stream.fill(' ');
-  return M_command_stream;
-}
-
-void CoachAgentImpl::updateCurrentTime(const long& new_cycle, bool by_see_global) {
-  if (M_server_cycle_stopped) {
-    if (new_cycle == M_current_time.cycle()) {
-      if (by_see_global) {
-        M_current_time.assign(new_cycle, M_current_time.stopped() + 1);
-        dlog.addText(-1,
-                     "CYCLE %ld-%ld -------------------- stopped time was updated by see_global",
-                     new_cycle, M_current_time.stopped());
-      }
-      return;
-    }
-    dlog.addText(-1, "CYCLE %ld-0 -------------------- return from cycle stop", new_cycle);
-    if (!isNextCycle(M_current_time.cycle(), new_cycle)) {
-      std::cerr << "coach: server cycle stopped mode:"
-                << " previous server time is incorrect?? " << M_current_time << " -> " << new_cycle
-                << std::endl;
-      dlog.addText(Logger::SYSTEM,
-                   "server cycle stopped mode: previous server time is incorrect??  (%ld, %ld) -> "
-                   "%ld",
-                   M_current_time.cycle(), M_current_time.stopped(), new_cycle);
-    }
-    M_current_time.assign(new_cycle, 0);
-    return;
-  }
-  if (new_cycle != M_current_time.cycle()) {
-    dlog.addText(-1, "CYCLE %ld-0  -------------------------------------------------", new_cycle);
-  }
-  M_current_time.assign(new_cycle, 0);
-}
-
-CoachAgent::CoachAgent() : M_impl(new CoachAgentImpl) {
+CoachAgent::CoachAgent() : M_impl(new CoachAgentImpl(M_config)) {
   M_worldmodel.setAudioMemory(std::make_shared<AudioMemory>());
+  // The condition estimate's own ears, whatever else the strategy hears.
+  M_impl->M_hearing.addParsers(M_impl->M_audio_sensor);
 }
 
 CoachAgent::~CoachAgent() = default;
@@ -289,7 +123,7 @@ const CoachAudioSensor& CoachAgent::audioSensor() const { return M_impl->M_audio
 
 const PlayerConditionEstimator& CoachAgent::condition() const { return M_impl->M_condition; }
 
-const GameTime& CoachAgent::currentTime() const { return M_impl->M_current_time; }
+const GameTime& CoachAgent::currentTime() const { return M_impl->M_clock.now(); }
 
 const GameTime& CoachAgent::lastDecisionTime() const { return M_impl->M_last_decision_time; }
 
@@ -320,78 +154,16 @@ std::ostream& CoachAgent::printHead(std::ostream& os) const {
 //
 
 bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
-  bool help = false;
-  std::string coach_config_file;
-  ParamMap system_param_map("System options");
-  system_param_map.add()("help", "", BoolSwitch(&help), "print help message.")(
-      "coach-config", "", &coach_config_file, "specifies coach config file.");
-
-  ParamMap coach_param_map("Coach options");
-  M_config.createParamMap(coach_param_map);
   ParamMap strategy_param_map("Strategy options");
   createStrategyParamMap(strategy_param_map);
-
-  cmd_parser.parse(system_param_map);
-
-  M_impl->M_help_requested = help;
-  if (help) {
-    SoccerAgent::printCreditBanner(std::cout);
-    std::cout << std::endl;
-    system_param_map.printHelp(std::cout, true);
-    coach_param_map.printHelp(std::cout, true);
-    if (!strategy_param_map.longNameMap().empty()) {
-      strategy_param_map.printHelp(std::cout, true);
-    }
+  const OptionsRead read = readCoachOptions(cmd_parser, M_config, strategy_param_map);
+  M_impl->M_help_requested = read == OptionsRead::Help;
+  if (read != OptionsRead::Read) {
     return false;
   }
-
-  // Every source is read to its end, so that each bad value is reported
-  // before the start fails; a value that could not be read would otherwise
-  // leave a default in force that nobody asked for.
-  bool values_read = true;
-  if (!coach_config_file.empty()) {
-    // One file holds the coach's options and the strategy's.
-    ParamMap file_param_map;
-    for (const ParamMap* map : {&coach_param_map, &strategy_param_map}) {
-      for (const ParamMap::ParamNameMap::value_type& entry : map->longNameMap()) {
-        file_param_map.add(entry.second);
-      }
-    }
-    ConfFileParser conf_parser(coach_config_file, ":=", "");
-    // A file that cannot be opened is reported and the defaults stand.
-    values_read = conf_parser.parse(file_param_map) || !conf_parser.opened();
-  }
-
-  cmd_parser.parse(coach_param_map);
-  cmd_parser.parse(strategy_param_map);
-  if (!values_read || cmd_parser.valueRefused()) {
-    return false;
-  }
-
-  if (M_config.version() < 1.0 || M_config.version() >= 14.0) {
-    std::cerr << "Unsupported client version: " << M_config.version() << std::endl;
-    return false;
-  }
-
   if (M_config.debug()) {
-    const GameTime* t = &M_worldmodel.time();
-    dlog.setLogFlag(t, Logger::SYSTEM, M_config.debugSystem());
-    dlog.setLogFlag(t, Logger::SENSOR, M_config.debugSensor());
-    dlog.setLogFlag(t, Logger::WORLD, M_config.debugWorld());
-    dlog.setLogFlag(t, Logger::ACTION, M_config.debugAction());
-    dlog.setLogFlag(t, Logger::INTERCEPT, M_config.debugIntercept());
-    dlog.setLogFlag(t, Logger::KICK, M_config.debugKick());
-    dlog.setLogFlag(t, Logger::DRIBBLE, M_config.debugDribble());
-    dlog.setLogFlag(t, Logger::PASS, M_config.debugPass());
-    dlog.setLogFlag(t, Logger::CROSS, M_config.debugCross());
-    dlog.setLogFlag(t, Logger::SHOOT, M_config.debugShoot());
-    dlog.setLogFlag(t, Logger::CLEAR, M_config.debugClear());
-    dlog.setLogFlag(t, Logger::TEAM, M_config.debugTeam());
-    dlog.setLogFlag(t, Logger::ROLE, M_config.debugRole());
-    dlog.setLogFlag(t, Logger::ANALYZER, M_config.debugAnalyzer());
-    dlog.setLogFlag(t, Logger::RECURSIVE, M_config.debugRecursive());
+    setDebugLevels(M_config, &M_worldmodel.time());
   }
-
   if (M_config.offlineClientMode() && M_client) {
     M_client->setClientMode(BasicClient::OFFLINE);
   }
@@ -428,7 +200,7 @@ bool CoachAgent::handleStartOffline() {
   }
   // The log was written after a registration: a lost reply is made up as
   // it was online.
-  M_impl->M_registration.sent();
+  M_impl->M_registration.initSent();
   M_client->setServerAlive(true);
   return true;
 }
@@ -446,7 +218,7 @@ void CoachAgent::sendInitCommand() {
     failStart("registration_failed");
     return;
   }
-  M_impl->M_registration.sent();
+  M_impl->M_registration.initSent();
 }
 
 void CoachAgent::analyzeInit(const char* msg) {
@@ -455,27 +227,34 @@ void CoachAgent::analyzeInit(const char* msg) {
     return;
   }
   char side = '?';
-  int unum = 0;
-  int end = 0;
-  const int read = std::sscanf(msg, "(init %c ok)%n", &side, &end);
-  const bool a_side = side == 'l' || side == 'r';
-  if (read == 1 && end > 0 && a_side) {
-    completeRegistration(side);
-    return;
-  }
-  // The other ports answer the same registration too: the trainer's with
-  // "(init ok)", the players' with "(init SIDE UNUM PLAYMODE)".
-  // (Before protocol 6 the online coach's reply gives no side either.)
-  if (startsWith(msg, "(init ok)") && M_config.version() >= 6.0) {
-    failOnWrongPort("trainer's", msg);
-    return;
-  }
-  if (a_side && std::sscanf(msg, "(init %c %d ", &side, &unum) == 2) {
-    failOnWrongPort("player's", msg);
-    return;
-  }
-  if (read == 1) {
-    printHead(std::cerr) << " received unexpected init message. " << shown(msg) << std::endl;
+  const RegistrationAnswer answer = M_impl->M_registration.readReply(msg, side);
+  takeRegistrationAnswer(answer, side, msg);
+}
+
+void CoachAgent::takeRegistrationAnswer(RegistrationAnswer answer, char side, const char* msg) {
+  switch (answer) {
+    case RegistrationAnswer::Registered:
+      completeRegistration(side);
+      return;
+    case RegistrationAnswer::PlayersPort:
+      failOnWrongPort("player's", msg);
+      return;
+    case RegistrationAnswer::TrainersPort:
+      failOnWrongPort("trainer's", msg);
+      return;
+    case RegistrationAnswer::Held:
+      holdRegistration();
+      return;
+    case RegistrationAnswer::Waiting:
+      return;
+    case RegistrationAnswer::Refused:
+      failStart("registration_refused");
+      return;
+    case RegistrationAnswer::Unexpected:
+      printHead(std::cerr) << " received unexpected init message. " << shown(msg) << std::endl;
+      break;
+    case RegistrationAnswer::Unreadable:
+      break;
   }
   failStart("registration_failed");
 }
@@ -491,10 +270,10 @@ void CoachAgent::failOnWrongPort(const char* whose, const char* msg) {
 }
 
 void CoachAgent::completeRegistration(char side) {
-  M_impl->M_registration.answered();
+  M_impl->M_registration.registered();
   M_worldmodel.init(side == 'l' ? LEFT : RIGHT, static_cast<int>(M_config.version()));
   M_worldmodel.setAnalyzeMotion(M_config.analyzeMotion());
-  M_impl->M_event_log.registered(M_impl->M_current_time, M_config.teamName(), side,
+  M_impl->M_event_log.registered(M_impl->M_clock.now(), M_config.teamName(), side,
                                  M_config.version());
   takeChangesBeforeSide();
 
@@ -503,7 +282,7 @@ void CoachAgent::completeRegistration(char side) {
   }
   if (M_config.useEye()) {
     doEye(true);
-    M_impl->M_eye.sent();
+    M_impl->M_registration.eyeSent();
   }
   if (M_config.hearSay()) {
     M_impl->M_audio_sensor.setTeamName(M_config.teamName());
@@ -516,57 +295,16 @@ void CoachAgent::completeRegistration(char side) {
 }
 
 void CoachAgent::holdRegistration() {
-  if (M_impl->M_registration_held) {
+  if (!M_impl->M_registration.hold()) {
     return;
   }
-  M_impl->M_registration_held = true;
   printHead(std::cout) << " the server holds the registration but its reply was lost;"
                        << " asking for the team names to learn the side" << std::endl;
   doTeamNames();
 }
 
 void CoachAgent::analyzeRegistrationError(const char* msg) {
-  const Refusal refusal = readRefusal(msg);
-  switch (refusal.reason) {
-    case RefusalReason::PlayersPort:
-      failOnWrongPort("player's", msg);
-      return;
-    case RefusalReason::TrainersPort:
-      failOnWrongPort("trainer's", msg);
-      return;
-    case RefusalReason::OnlyInitAllowedOnInitPort:
-      // The real server's answer to a registration sent again from an
-      // address it has registered.
-      holdRegistration();
-      return;
-    case RefusalReason::NoSuchTeam:
-      if (waitForTeam()) {
-        return;
-      }
-      break;
-    default:
-      break;
-  }
-  reportRefusedRegistration(refusal.word);
-  failStart("registration_refused");
-}
-
-bool CoachAgent::waitForTeam() {
-  const long limit_msec = static_cast<long>(std::max(M_config.waitForTeam(), 0)) * 1000;
-  if (limit_msec == 0) {
-    return false;
-  }
-  if (M_impl->M_team_wait_msec < 0) {
-    M_impl->M_team_wait_msec = 0;
-    std::cout << M_config.teamName() << " coach: no player of team " << M_config.teamName()
-              << " is connected yet; registering again every half second for up to "
-              << M_config.waitForTeam() << " seconds" << std::endl;
-  }
-  return M_impl->M_team_wait_msec < limit_msec;
-}
-
-int CoachAgent::resendIntervals(int msec) const {
-  return std::max(1, msec / std::max(10, M_config.intervalMSec()));
+  takeRegistrationAnswer(M_impl->M_registration.readError(msg), '?', msg);
 }
 
 void CoachAgent::handleTimeout(int, int waited_msec) {
@@ -593,14 +331,15 @@ void CoachAgent::handleTimeout(int, int waited_msec) {
     }
     doCheckBall();
   }
-  if (M_impl->M_eye.due(resendIntervals(RESEND_MSEC), resendIntervals(RESEND_MAX_MSEC))) {
+  Registration& registration = M_impl->M_registration;
+  if (registration.eyeDue()) {
     doEye(true);
-    M_impl->M_eye.sent();
-    M_impl->M_event_log.resent(M_impl->M_current_time, "eye", M_impl->M_eye.M_attempts);
+    registration.eyeSent();
+    M_impl->M_event_log.resent(M_impl->M_clock.now(), "eye", registration.eyeAttempts());
   }
 
-  if (M_impl->M_last_decision_time != M_impl->M_current_time &&
-      (M_impl->M_visual_sensor.time() == M_impl->M_current_time ||
+  if (M_impl->M_last_decision_time != M_impl->M_clock.now() &&
+      (M_impl->M_visual_sensor.time() == M_impl->M_clock.now() ||
        waited_msec >= static_cast<long long>(ServerParam::i().slowDownFactor()) * 20)) {
     dlog.addText(Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
     action();
@@ -608,50 +347,26 @@ void CoachAgent::handleTimeout(int, int waited_msec) {
 }
 
 void CoachAgent::awaitRegistration(int waited_msec) {
-  if (waited_msec > static_cast<long long>(M_config.serverWaitSeconds()) * 1000) {
-    reportNeverRegistered();
-    failStart("never_registered");
-    return;
+  Registration& registration = M_impl->M_registration;
+  switch (registration.awaitSide(waited_msec, M_client->intervalMSec())) {
+    case Registration::Resend::GiveUp:
+      registration.reportNeverRegistered();
+      failStart("never_registered");
+      return;
+    case Registration::Resend::TeamNames:
+      doTeamNames();
+      registration.initSent();
+      M_impl->M_event_log.resent(M_impl->M_clock.now(), "team_names", registration.initAttempts());
+      return;
+    case Registration::Resend::Init:
+      sendInitCommand();
+      if (M_client->isServerAlive()) {
+        M_impl->M_event_log.resent(M_impl->M_clock.now(), "init", registration.initAttempts());
+      }
+      return;
+    case Registration::Resend::Nothing:
+      return;
   }
-  if (M_impl->M_team_wait_msec >= 0) {
-    M_impl->M_team_wait_msec += M_client->intervalMSec();
-  }
-  // A team not there yet is asked for at an even pace: its answer came.
-  const bool waiting_for_team = M_impl->M_team_wait_msec >= 0;
-  const bool due = waiting_for_team
-                       ? M_impl->M_registration.due(resendIntervals(TEAM_RETRY_MSEC),
-                                                    resendIntervals(TEAM_RETRY_MSEC))
-                       : M_impl->M_registration.due(resendIntervals(RESEND_MSEC),
-                                                    resendIntervals(RESEND_MAX_MSEC));
-  if (!due) {
-    return;
-  }
-  PendingRequest& registration = M_impl->M_registration;
-  if (M_impl->M_registration_held) {
-    doTeamNames();
-    registration.sent();
-    M_impl->M_event_log.resent(M_impl->M_current_time, "team_names", registration.M_attempts);
-    return;
-  }
-  sendInitCommand();
-  if (M_client->isServerAlive()) {
-    M_impl->M_event_log.resent(M_impl->M_current_time, "init", registration.M_attempts);
-  }
-}
-
-void CoachAgent::reportNeverRegistered() const {
-  std::cerr << M_config.teamName() << " coach: ***ERROR*** never registered: ";
-  if (M_impl->M_registration_held) {
-    std::cerr << "the server at " << M_config.host() << ":" << M_config.port()
-              << " holds the registration, but no reply told the side within "
-              << M_config.serverWaitSeconds() << " seconds" << std::endl;
-    return;
-  }
-  std::cerr << "no reply from " << M_config.host() << ":" << M_config.port() << " within "
-            << M_config.serverWaitSeconds()
-            << " seconds (registrations sent: " << M_impl->M_registration.M_attempts
-            << "); is the soccer server running, and is " << M_config.port()
-            << " its online-coach port (server::olcoach_port)?" << std::endl;
 }
 
 void CoachAgent::noteSilentEnd() {
@@ -659,7 +374,7 @@ void CoachAgent::noteSilentEnd() {
   // time_over.
   const ServerParam& param = ServerParam::i();
   const long end = static_cast<long>(param.halfCycles()) * param.nrNormalHalfs();
-  const long cycle = M_impl->M_current_time.cycle();
+  const long cycle = M_impl->M_clock.now().cycle();
   if (end > 0 && cycle >= end) {
     M_impl->M_event_log.noteEnd("server_silent", 0);
     return;
@@ -667,7 +382,7 @@ void CoachAgent::noteSilentEnd() {
   M_impl->M_match_unfinished = true;
   const int status = M_config.unfinishedMatchStatus();
   M_impl->M_event_log.noteEnd("server_silent", status);
-  std::cerr << M_config.teamName() << " coach: " << M_impl->M_current_time
+  std::cerr << M_config.teamName() << " coach: " << M_impl->M_clock.now()
             << " ***ERROR*** the server went silent at cycle " << cycle
             << ", before the match's end at cycle " << end << ": exit status " << status
             << std::endl;
@@ -683,7 +398,7 @@ void CoachAgent::finalize() {
   }
   // At the coach's clock: the world model stops at the last view.
   std::ostringstream head;
-  head << M_config.teamName() << " coach: " << M_impl->M_current_time << ' ';
+  head << M_config.teamName() << " coach: " << M_impl->M_clock.now() << ' ';
   const CoachAudioSensor& audio = M_impl->M_audio_sensor;
   audio.reportUnreadMessages(std::cerr, head.str());
   // A coach that never got in did nothing to sum up.
@@ -700,7 +415,7 @@ void CoachAgent::finalize() {
     summary.print(std::cout, head.str());
   }
   std::cout << M_config.teamName() << " coach: finished." << std::endl;
-  M_impl->M_event_log.end(M_impl->M_current_time, BasicClient::S_shutdown_requested != 0);
+  M_impl->M_event_log.end(M_impl->M_clock.now(), BasicClient::S_shutdown_requested != 0);
 }
 
 bool CoachAgent::startFailed() const { return M_impl->M_start_failed; }
@@ -716,38 +431,12 @@ void CoachAgent::sendByeCommand() {
   clearServerAlive();
 }
 
-std::string CoachAgent::logDir() const {
-  std::string dir = M_config.logDir();
-  if (!dir.empty() && dir.back() != '/') {
-    dir += '/';
-  }
-  return dir;
+std::string CoachAgent::debugLogPath() const {
+  return M_impl->M_log_names.path(M_config.debugLogExt());
 }
-
-std::string CoachAgent::logPath(const std::string& ext) const {
-  std::string& stamp = M_impl->M_log_stamp;
-  if (M_config.logDated() && stamp.empty()) {
-    // Once per run, so that all its logs carry the same date and time.
-    stamp = logDateStamp(std::time(nullptr));
-  }
-  return logDir() + (M_config.logDated() ? stamp : std::string()) + M_config.teamName() + "-coach" +
-         ext;
-}
-
-std::string CoachAgent::debugLogPath() const { return logPath(M_config.debugLogExt()); }
 
 std::string CoachAgent::offlineLogPath() const {
-  if (!M_client || M_client->clientMode() != BasicClient::OFFLINE || !M_config.logDated()) {
-    return logPath(M_config.offlineLogExt());
-  }
-  std::string& replayed = M_impl->M_replayed_log;
-  if (replayed.empty()) {
-    // The newest dated log of the team, else the one named without a date.
-    const std::string name = M_config.teamName() + "-coach" + M_config.offlineLogExt();
-    replayed = newestDatedFile(logDir().empty() ? "." : logDir(), name);
-    replayed = replayed.empty() ? logDir() + name : logDir() + replayed;
-  }
-  return replayed;
+  return M_impl->M_log_names.offlineLog(M_client && M_client->clientMode() == BasicClient::OFFLINE);
 }
 
 bool CoachAgent::overwritesReplayedLog(const std::string& path) {
@@ -759,7 +448,7 @@ bool CoachAgent::overwritesReplayedLog(const std::string& path) {
   if (path != replayed && !std::filesystem::equivalent(path, replayed, error)) {
     return false;
   }
-  std::cerr << M_config.teamName() << " coach: " << M_impl->M_current_time
+  std::cerr << M_config.teamName() << " coach: " << M_impl->M_clock.now()
             << " ***ERROR*** the log [" << path
             << "] is the offline client log being replayed; a replay never writes over it"
             << std::endl;
@@ -767,7 +456,7 @@ bool CoachAgent::overwritesReplayedLog(const std::string& path) {
   return true;
 }
 
-std::string CoachAgent::eventLogPath() const { return logPath(".jsonl"); }
+std::string CoachAgent::eventLogPath() const { return M_impl->M_log_names.path(".jsonl"); }
 
 bool CoachAgent::openDebugLog() {
   const std::string path = debugLogPath();
@@ -800,7 +489,7 @@ bool CoachAgent::openEventLog() {
     return false;
   }
   if (!M_impl->M_event_log.open(path)) {
-    std::cerr << M_config.teamName() << " coach: " << M_impl->M_current_time
+    std::cerr << M_config.teamName() << " coach: " << M_impl->M_clock.now()
               << " ***ERROR*** Failed to open the event log file [" << path << "]" << std::endl;
     failStart("start_failed");
     return false;
@@ -818,7 +507,7 @@ void CoachAgent::handleMessage() {
     return;
   }
 
-  const GameTime start_time = M_impl->M_current_time;
+  const GameTime start_time = M_impl->M_clock.now();
   int count = 0;
   // Once the coach has said goodbye (the game ended in this batch), the rest
   // of the batch is left unread: the server's time_over and (think) after
@@ -833,7 +522,7 @@ void CoachAgent::handleMessage() {
     parse(M_client->message());
   }
 
-  const GameTime& now = M_impl->M_current_time;
+  const GameTime& now = M_impl->M_clock.now();
   if (start_time.cycle() < LONG_MAX && now.cycle() > start_time.cycle() + 1 &&
       start_time.stopped() == 0 && now.stopped() == 0) {
     std::cerr << M_config.teamName() << " coach: parser used several steps -- missed an action!  "
@@ -859,7 +548,7 @@ void CoachAgent::noteCompressionSwitch(int level_before) {
     printHead(std::cerr) << " ***WARNING*** a plain datagram arrived while compression was on:"
                          << " compression taken as off" << std::endl;
   }
-  M_impl->M_event_log.compressionDetected(M_impl->M_current_time, level > 0);
+  M_impl->M_event_log.compressionDetected(M_impl->M_clock.now(), level > 0);
 }
 
 void CoachAgent::handleMessageOffline() {
@@ -920,12 +609,7 @@ void CoachAgent::parse(const char* msg) {
 }
 
 void CoachAgent::noteHeldRegistration(const char* msg) {
-  // The server sends its parameters right after the reply to the
-  // registration, and only to a coach it has registered.
-  if (M_impl->M_registration.M_waiting && !M_impl->M_registration_held &&
-      M_worldmodel.ourSide() == NEUTRAL &&
-      (startsWith(msg, "(server_param ") || startsWith(msg, "(player_param ") ||
-       startsWith(msg, "(player_type "))) {
+  if (M_worldmodel.ourSide() == NEUTRAL && M_impl->M_registration.showsHeld(msg)) {
     holdRegistration();
   }
 }
@@ -940,7 +624,7 @@ bool CoachAgent::analyzeCycle(const char* msg, bool by_see_global) {
               << " ***ERROR*** failed to parse time msg=[" << shown(msg) << "]" << std::endl;
     return false;
   }
-  M_impl->updateCurrentTime(cycle, by_see_global);
+  M_impl->M_clock.advance(cycle, by_see_global);
   return true;
 }
 
@@ -948,86 +632,37 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
   if (!analyzeCycle(msg, true)) {
     return;
   }
-  M_impl->M_eye.answered();
+  M_impl->M_registration.eyeAnswered();
   checkLateRegistration();
   GlobalVisualSensor& sensor = M_impl->M_visual_sensor;
-  sensor.parse(msg, M_config.version(), M_impl->M_current_time);
-  if (sensor.time() == M_impl->M_current_time) {
-    M_worldmodel.updateAfterSeeGlobal(sensor, M_impl->M_current_time);
+  sensor.parse(msg, M_config.version(), M_impl->M_clock.now());
+  if (sensor.time() == M_impl->M_clock.now()) {
+    M_worldmodel.updateAfterSeeGlobal(sensor, M_impl->M_clock.now());
     reportMissingParameters();
     M_impl->M_event_log.determinations(M_worldmodel);
     if (M_impl->M_condition.update(M_worldmodel)) {
-      M_impl->M_event_log.cycleJump(M_impl->M_current_time, M_impl->M_condition.jumpedFrom());
+      M_impl->M_event_log.cycleJump(M_impl->M_clock.now(), M_impl->M_condition.jumpedFrom());
     }
     logCondition();
   }
 }
 
 void CoachAgent::checkLateRegistration() {
-  if (M_impl->M_start_checked || M_worldmodel.ourSide() == NEUTRAL) {
-    return;
+  if (M_worldmodel.ourSide() != NEUTRAL) {
+    M_impl->M_registration.checkLateStart(M_impl->M_clock.now(), M_impl->M_game_mode,
+                                          M_impl->M_event_log);
   }
-  M_impl->M_start_checked = true;
-  if (M_impl->M_current_time.cycle() <= 0 &&
-      M_impl->M_game_mode.type() == GameMode::BeforeKickOff) {
-    return;
-  }
-  std::vector<const char*> skipped;
-  std::string what;
-  if (M_config.useHetero()) {
-    skipped.push_back("substitutions");
-    what = "the substitutions before kick-off";
-  }
-  if (M_config.useTeamGraphic()) {
-    skipped.push_back("team_graphic");
-    what += what.empty() ? "the team graphic" : " and the team graphic";
-  }
-  // At the server's time: the world model has not seen this message yet.
-  std::cerr << M_config.teamName() << " coach: " << M_impl->M_current_time
-            << " ***WARNING*** registered after kick-off" << (what.empty() ? "" : ": skipped ")
-            << what << std::endl;
-  M_impl->M_event_log.lateRegistration(M_impl->M_current_time, skipped);
 }
 
 void CoachAgent::reportMissingParameters() {
-  // The server sends its parameter messages in one burst before the first
-  // view: by a view, what has not come was lost.
-  const ParameterReceipt& receipt = M_worldmodel.parameters();
-  if (receipt.revision() == M_impl->M_parameters_revision) {
-    return;
-  }
-  M_impl->M_parameters_revision = receipt.revision();
-  std::vector<std::string> missing = receipt.missing();
-  if (missing == M_impl->M_parameters_missing) {
-    return;
-  }
-  M_impl->M_parameters_missing = std::move(missing);
-  const GameTime& now = M_impl->M_current_time;
-  M_impl->M_event_log.parametersMissing(now, receipt);
-  if (receipt.complete()) {
-    printHead(std::cout) << " every parameter message has come" << std::endl;
-    return;
-  }
-  std::ostream& warning = printHead(std::cerr) << " ***WARNING*** parameter messages missing:";
-  printNames(warning, M_impl->M_parameters_missing, unlistedPlayerTypes(receipt));
-  // The types that came can be ranked once the server and player
-  // parameters have: the strategy may substitute among them.
-  warning << (receipt.figuresRead() ? "; no determination until they come"
-                                    : "; no substitution and no determination until they come")
-          << std::endl;
-
-  if (receipt.missingPlayerTypeCount() > 0 && !M_impl->M_player_types_missing_said) {
-    M_impl->M_player_types_missing_said = true;
-    M_impl->M_event_log.playerTypesMissing(now, receipt);
-    std::ostream& types = printHead(std::cerr) << " ***WARNING*** no player_type record of id";
-    receipt.printMissingPlayerTypes(types) << "; no opponent is determined until they come"
-                                           << std::endl;
-  }
+  M_impl->M_missing_parameters.report(M_worldmodel.parameters(), M_impl->M_clock.now(),
+                                      M_config.teamName(), M_worldmodel.time(),
+                                      M_impl->M_event_log);
 }
 
 void CoachAgent::logCondition() {
   const int interval = M_config.conditionLogInterval();
-  const long cycle = M_impl->M_current_time.cycle();
+  const long cycle = M_impl->M_clock.now().cycle();
   long& logged = M_impl->M_condition_logged;
   // A stamp behind the last record waits too; ahead of it, the difference
   // of two cycles from the network is taken only where it cannot overflow.
@@ -1035,7 +670,7 @@ void CoachAgent::logCondition() {
     return;
   }
   logged = cycle;
-  M_impl->M_event_log.condition(M_impl->M_current_time, M_worldmodel, M_impl->M_condition);
+  M_impl->M_event_log.condition(M_impl->M_clock.now(), M_worldmodel, M_impl->M_condition);
 }
 
 void CoachAgent::analyzeHear(const char* msg) {
@@ -1065,104 +700,31 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
     return;
   }
   // Referee words that are not play modes (fouls, cards) are refused here.
-  if (!M_impl->M_game_mode.update(mode, M_impl->M_current_time)) {
+  if (!M_impl->M_game_mode.update(mode, M_impl->M_clock.now())) {
     // But the play goes on moving through some fouls while the server's
     // cycle stands still: each view is a step of its own there, as in an
     // offside, or the steps of the stop would be taken for one.
     if (GameMode::stopsServerCycle(mode)) {
-      M_impl->M_server_cycle_stopped = true;
+      M_impl->M_clock.setStopped(true);
     }
     return;
   }
-  M_impl->updateServerStatus();
-  M_impl->M_event_log.playMode(M_impl->M_current_time, mode);
+  // The regime follows the play mode.
+  M_impl->M_clock.setStopped(M_impl->M_game_mode.isServerCycleStoppedMode());
+  M_impl->M_event_log.playMode(M_impl->M_clock.now(), mode);
   checkLateRegistration();
   if (M_impl->M_game_mode.isGameEndMode()) {
     M_impl->M_event_log.noteEnd("game_over", 0);
     sendByeCommand();
     return;
   }
-  M_worldmodel.updatePlayMode(M_impl->M_game_mode, M_impl->M_current_time);
+  M_worldmodel.updatePlayMode(M_impl->M_game_mode, M_impl->M_clock.now());
 }
 
 void CoachAgent::analyzeHearPlayer(const char* msg) {
-  // Only a message that decodes whole in our say format tells a condition:
-  // another protocol's text often starts with characters that read as
-  // blocks of ours.
-  if (!M_config.hearSay()) {
-    return;
-  }
-  CoachAudioSensor& sensor = M_impl->M_audio_sensor;
-  const GameTime kept_time = sensor.teammateMessageTime();
-  const std::size_t kept = sensor.teammateMessages().size();
-  const bool whole = sensor.parsePlayerMessage(msg, M_impl->M_current_time);
-  if (sensor.teammateMessageTime() != kept_time || sensor.teammateMessages().size() != kept) {
-    hearCondition(sensor.teammateMessages().back().unum, whole);
-  }
-}
-
-void CoachAgent::hearCondition(int sender, bool whole) {
-  const std::shared_ptr<AudioMemory>& memory = M_worldmodel.audioMemory();
-  const GameTime& now = M_impl->M_current_time;
-  if (!memory || now.cycle() <= 0) {
-    return;
-  }
-  // Said with the player's sense_body of the cycle it is heard in: the
-  // server sends the view, the players speak, and the coach hears them
-  // before the next view (on rcssserver 19, heard values are nearest the
-  // game log's stamina of that very cycle).
-  const GameTime& said = now;
-  const ServerParam& param = ServerParam::i();
-  // A rate is one of CHAR_SIZE steps from 0 to 1: true within half a step.
-  const double half_step = 0.5 / (AudioCodec::CHAR_SIZE - 1);
-  PlayerConditionEstimator& estimator = M_impl->M_condition;
-  if (!estimator.speaksOurProtocol(sender)) {
-    return;
-  }
-  // The memory holds what every player said at this time: this message's
-  // sender's records only.
-  bool told = false;
-  if (memory->staminaTime() == now) {
-    for (const AudioMemory::Stamina& s : memory->stamina()) {
-      if (s.sender == sender) {
-        told = true;
-        if (whole) {
-          estimator.hearStamina(s.sender, s.rate * param.staminaMax(),
-                                half_step * param.staminaMax(), said);
-        }
-      }
-    }
-  }
-  if (memory->recoveryTime() == now) {
-    const double span = param.recoverInit() - param.recoverMin();
-    for (const AudioMemory::Recovery& r : memory->recovery()) {
-      if (r.sender == sender) {
-        told = true;
-        if (whole) {
-          estimator.hearRecovery(r.sender, param.recoverMin() + r.rate * span, half_step * span,
-                                 said);
-        }
-      }
-    }
-  }
-  if (memory->playerTime() == now) {
-    // A player's report of itself carries its stamina in tenths of the
-    // maximum.
-    for (const AudioMemory::Player& p : memory->player()) {
-      if (p.sender == sender && p.unum == p.sender && p.stamina >= 0.0) {
-        told = true;
-        if (whole) {
-          estimator.hearStamina(p.sender, p.stamina, param.staminaMax() / 10.0, said);
-        }
-      }
-    }
-  }
-  // Our format tells a condition only in a message that decodes whole: a
-  // condition block in one that does not is another protocol's text, and
-  // that team speaks it.
-  if (told && !whole) {
-    estimator.noteForeignProtocol();
-    M_impl->M_event_log.foreignSpeaker(now, sender);
+  if (M_config.hearSay()) {
+    M_impl->M_hearing.hear(msg, M_impl->M_clock.now(), M_impl->M_audio_sensor,
+                           M_impl->M_condition, M_impl->M_event_log);
   }
 }
 
@@ -1173,7 +735,7 @@ void CoachAgent::analyzeServerParam(const char* msg) {
   const bool types_on_defaults = !receipt.serverParamRead() && receipt.anyPlayerTypeRead();
   ServerParam::instance().parse(msg, M_config.version());
   receipt.noteServerParam();
-  M_impl->M_event_log.serverParam(M_impl->M_current_time, ServerParam::i());
+  M_impl->M_event_log.serverParam(M_impl->M_clock.now(), ServerParam::i());
   if (types_on_defaults) {
     PlayerTypeSet::instance().rebuild(ServerParam::i());
   }
@@ -1189,7 +751,7 @@ void CoachAgent::analyzeServerParam(const char* msg) {
 void CoachAgent::analyzePlayerParam(const char* msg) {
   PlayerParam::instance().parse(msg, M_config.version());
   M_worldmodel.parameters().notePlayerParam();
-  M_impl->M_event_log.playerParam(M_impl->M_current_time, PlayerParam::i());
+  M_impl->M_event_log.playerParam(M_impl->M_clock.now(), PlayerParam::i());
 }
 
 void CoachAgent::analyzePlayerType(const char* msg) {
@@ -1205,7 +767,7 @@ void CoachAgent::analyzePlayerType(const char* msg) {
 
 void CoachAgent::analyzeOK(const char* msg) {
   if (startsWith(msg, "(ok say)")) {
-    M_impl->M_event_log.announcementAccepted(M_impl->M_current_time);
+    M_impl->M_event_log.announcementAccepted(M_impl->M_clock.now());
     return;
   }
   if (startsWith(msg, "(ok team_graphic ")) {
@@ -1231,7 +793,7 @@ void CoachAgent::analyzeOK(const char* msg) {
     // "(ok eye on)" answers the eye's request; "(ok eye off)" and every
     // other acknowledgement are only shown.
     if (startsWith(msg, "(ok eye on)")) {
-      M_impl->M_eye.answered();
+      M_impl->M_registration.eyeAnswered();
     }
     printHead(std::cout) << " recv " << shown(msg) << std::endl;
   }
@@ -1259,7 +821,7 @@ void CoachAgent::analyzeTeamNames(const char* msg) {
   }
   // Asked for because the reply to the registration was lost: our team's
   // side is the side of our name.
-  if (M_worldmodel.ourSide() == NEUTRAL && M_impl->M_registration_held) {
+  if (M_worldmodel.ourSide() == NEUTRAL && M_impl->M_registration.held()) {
     const bool left_ours = n >= 1 && M_config.teamName() == left;
     const bool right_ours = n == 2 && M_config.teamName() == right;
     if (left_ours != right_ours) {
@@ -1269,50 +831,36 @@ void CoachAgent::analyzeTeamNames(const char* msg) {
 }
 
 void CoachAgent::analyzeChangePlayerType(const char* msg) {
-  int unum = -1;
-  int type = -1;
-  // Our own change: the answer to our command, or the server's broadcast.
-  const bool own = std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2 ||
-                   std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2;
-  if (!own && std::sscanf(msg, " ( change_player_type %d ) ", &unum) != 1) {
+  TypeChange change;
+  if (!readTypeChange(msg, change)) {
     std::cerr << " ***ERROR*** parse error. " << shown(msg) << std::endl;
     return;
   }
   // Before the side is known (its reply lost, the server's changes made
   // before the coach came arrive first) a change is kept for the side the
   // registration gives.
-  if (M_worldmodel.ourSide() == NEUTRAL && isUnum(unum)) {
-    CoachAgentImpl::ChangeBeforeSide& kept = M_impl->M_changes_before_side[unum];
-    if (own) {
-      kept.own_type = type;
-    } else {
-      kept.opponent = true;
-    }
-    return;
-  }
-  if (own) {
-    takeOwnChange(unum, type);
+  if (M_worldmodel.ourSide() == NEUTRAL && isUnum(change.unum)) {
+    M_impl->M_type_changes.keepBeforeSide(change);
+  } else if (change.own) {
+    takeOwnChange(change.unum, change.type);
   } else {
-    takeOpponentChange(unum);
+    takeOpponentChange(change.unum);
   }
 }
 
 void CoachAgent::takeOpponentChange(int unum) {
   M_worldmodel.setPlayerType(M_worldmodel.theirSide(), unum, -1);
   M_impl->M_condition.noteSubstitution(M_worldmodel.theirSide(), unum);
-  M_impl->M_event_log.opponentSubstitution(M_impl->M_current_time, unum);
+  M_impl->M_event_log.opponentSubstitution(M_impl->M_clock.now(), unum);
 }
 
 void CoachAgent::takeChangesBeforeSide() {
-  for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
-    CoachAgentImpl::ChangeBeforeSide& kept = M_impl->M_changes_before_side[unum];
-    if (kept.own_type >= 0) {
-      takeOwnChange(unum, kept.own_type);
+  for (const TypeChange& change : M_impl->M_type_changes.takeKept()) {
+    if (change.own) {
+      takeOwnChange(change.unum, change.type);
+    } else {
+      takeOpponentChange(change.unum);
     }
-    if (kept.opponent) {
-      takeOpponentChange(unum);
-    }
-    kept = CoachAgentImpl::ChangeBeforeSide();
   }
 }
 
@@ -1323,47 +871,30 @@ void CoachAgent::takeOwnChange(int unum, int type) {
     M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
     return;
   }
-  // The server broadcasts a change and answers our command with it at once;
-  // either may be lost, and a copy of either may come soon after. A new
-  // change of the player waits for the answer to the last one, so the same
-  // type in the same cycle or the next is the same change.
-  CoachAgentImpl::OwnChange& last = M_impl->M_own_changes[unum];
-  const long cycle = M_impl->M_current_time.cycle();
-  if (last.type == type && last.cycle >= 0 &&
-      (cycle == last.cycle || isNextCycle(last.cycle, cycle))) {
+  if (!M_impl->M_type_changes.isNewOwn(unum, type, M_impl->M_clock.now().cycle())) {
     return;
   }
-  last = {type, cycle};
   M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
   M_impl->M_condition.noteSubstitution(M_worldmodel.ourSide(), unum);
-  M_impl->M_event_log.substitutionAccepted(M_impl->M_current_time, unum, type);
+  M_impl->M_event_log.substitutionAccepted(M_impl->M_clock.now(), unum, type);
   handleSubstitutionAccepted(unum, type);
 }
 
 void CoachAgent::analyzeError(const char* msg) {
   // Until the reply gives a side (or the server is known to hold the
   // registration), the only command sent was the registration.
-  if (M_worldmodel.ourSide() == NEUTRAL && !M_impl->M_registration_held) {
+  if (M_worldmodel.ourSide() == NEUTRAL && !M_impl->M_registration.held()) {
     analyzeRegistrationError(msg);
     return;
   }
   routeRefusal(msg);
 }
 
-void CoachAgent::reportRefusedRegistration(const std::string& reason) const {
-  std::cerr << M_config.teamName()
-            << " coach: ***ERROR*** the server refused the registration: " << reason << std::endl;
-  if (reason == "no_such_team") {
-    std::cerr << M_config.teamName() << " coach: no player of team " << M_config.teamName()
-              << " is connected; start the team's players first, then the coach." << std::endl;
-  }
-}
-
 void CoachAgent::analyzeWarning(const char* msg) { routeRefusal(msg); }
 
 void CoachAgent::routeRefusal(const char* msg) {
   printHead(std::cerr) << " recv " << shown(msg) << std::endl;
-  M_impl->M_event_log.refusal(M_impl->M_current_time, shown(msg).c_str());
+  M_impl->M_event_log.refusal(M_impl->M_clock.now(), shown(msg).c_str());
   // Each refusal goes to the command it answers, and only there: a
   // refused message is no answer to an awaited substitution.
   const Refusal refusal = readRefusal(msg);
@@ -1390,9 +921,9 @@ void CoachAgent::action() {
     // A synchronous server's own think messages are already in the log.
     M_client->printOfflineThink();
   }
-  if (M_impl->M_last_decision_time != M_impl->M_current_time) {
+  if (M_impl->M_last_decision_time != M_impl->M_clock.now()) {
     actionImpl();
-    M_impl->M_last_decision_time = M_impl->M_current_time;
+    M_impl->M_last_decision_time = M_impl->M_clock.now();
   }
   if (M_impl->M_think_received) {
     sendCommand(CoachDoneCommand());
@@ -1405,12 +936,7 @@ void CoachAgent::action() {
 //
 
 bool CoachAgent::sendCommand(const CoachCommand& com) {
-  com.toStr(M_impl->commandStream());
-  const std::string& text = M_impl->M_command_text;
-  if (text.empty() || !M_client) {
-    return false;
-  }
-  return M_client->sendMessage(text.c_str()) > 0;
+  return M_impl->M_commands.send(M_client, com);
 }
 
 bool CoachAgent::doChangePlayerType(int unum, int type) {
@@ -1424,7 +950,7 @@ bool CoachAgent::doChangePlayerType(int unum, int type) {
     return false;
   }
   const bool sent = sendCommand(CoachChangePlayerTypeCommand(unum, type));
-  M_impl->M_event_log.substitution(M_impl->M_current_time, unum, type, sent);
+  M_impl->M_event_log.substitution(M_impl->M_clock.now(), unum, type, sent);
   return sent;
 }
 
@@ -1441,7 +967,7 @@ bool CoachAgent::doChangePlayerTypes(const PlayerTypeChanges& types) {
 
 bool CoachAgent::doSayFreeform(const std::string& msg) {
   const bool sent = sayFreeform(msg);
-  M_impl->M_event_log.announcement(M_impl->M_current_time, msg, sent);
+  M_impl->M_event_log.announcement(M_impl->M_clock.now(), msg, sent);
   return sent;
 }
 
@@ -1466,22 +992,15 @@ bool CoachAgent::sayFreeform(const std::string& msg) {
     return false;
   }
   M_worldmodel.incFreeformSendCount();
-  if (!M_client) {
-    return false;
-  }
-  std::string text;
-  text.reserve(msg.length() + 32);
-  text += "(say (freeform \"";
-  text += msg;
-  text += "\"))";
-  return M_client->sendMessage(text.c_str()) > 0;
+  M_impl->M_commands.start() << "(say (freeform \"" << msg << "\"))";
+  return M_impl->M_commands.send(M_client);
 }
 
 bool CoachAgent::doTeamGraphic(int x, int y, const TeamGraphic& team_graphic) {
-  if (M_impl->M_tile_send_time != M_impl->M_current_time) {
+  if (M_impl->M_tile_send_time != M_impl->M_clock.now()) {
     M_impl->M_tile_send_count = 0;
   }
-  M_impl->M_tile_send_time = M_impl->M_current_time;
+  M_impl->M_tile_send_time = M_impl->M_clock.now();
   ++M_impl->M_tile_send_count;
 
   if (M_config.maxTeamGraphicPerCycle() < M_impl->M_tile_send_count) {
@@ -1494,15 +1013,11 @@ bool CoachAgent::doTeamGraphic(int x, int y, const TeamGraphic& team_graphic) {
                          << ") does not found in the team graphic." << std::endl;
     return false;
   }
-  if (!M_client) {
-    return false;
-  }
-
-  std::ostream& os = M_impl->commandStream();
+  std::ostream& os = M_impl->M_commands.start();
   os << "(team_graphic (" << x << " " << y << " ";
   tile->second->print(os);
   os << "))";
-  return M_client->sendMessage(M_impl->M_command_text.c_str()) > 0;
+  return M_impl->M_commands.send(M_client);
 }
 
 bool CoachAgent::doEye(bool on) { return sendCommand(CoachEyeCommand(on)); }

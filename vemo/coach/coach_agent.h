@@ -17,6 +17,7 @@ namespace vemo {
 
 class CmdLineParser;
 class CoachAgentImpl;
+enum class RegistrationAnswer;
 class CoachAudioSensor;
 class CoachCommand;
 class EventLog;
@@ -56,6 +57,9 @@ class CoachAgent : public SoccerAgent {
 
   // Hands parser to the audio sensor, filed under its header character (a
   // null parser or a taken header is reported there and changes nothing).
+  // The agent files its own for the blocks that tell a player's condition
+  // (stamina "s", recovery "r", the self report "S"): the estimate hears
+  // them whatever the strategy files.
   void addSayMessageParser(std::shared_ptr<SayMessageParser> parser);
   // Removes the parser filed under header (a warning when there is none).
   void removeSayMessageParser(char header);
@@ -173,11 +177,6 @@ class CoachAgent : public SoccerAgent {
   void analyzeHear(const char* msg);
   void analyzeHearReferee(const char* msg);
   void analyzeHearPlayer(const char* msg);
-  // Hands what own player sender said of its own stamina and recovery in
-  // its message just decoded (whole: every block read, nothing left over)
-  // to the condition estimate, unless the team speaks a protocol of its
-  // own, as a condition block in a message that is not whole shows.
-  void hearCondition(int sender, bool whole);
   // Says once per change which parameter messages are still missing (a
   // warning and the event log), and once which player types have no record.
   void reportMissingParameters();
@@ -238,26 +237,18 @@ class CoachAgent : public SoccerAgent {
   // An error before the side is known: a refused registration, or a sign
   // that the server holds it, or a team not there yet that is waited for.
   void analyzeRegistrationError(const char* msg);
-  // Whether a team without players is still waited for (wait_for_team);
-  // the first call says so on standard output.
-  bool waitForTeam();
+  // Does what an answer to the registration asks: completes it with side,
+  // holds it, waits for the team, or ends the run as a failed start.
+  void takeRegistrationAnswer(RegistrationAnswer answer, char side, const char* msg);
   // A timeout before the side is known: the registration (or the team
   // names) again when due, or the end of the run after server_wait_seconds
   // of silence.
   void awaitRegistration(int waited_msec);
-  // The one line that says why a coach never registered.
-  void reportNeverRegistered() const;
-  // The empty wait intervals that make up msec: how long an unanswered
-  // request waits before it goes again.
-  int resendIntervals(int msec) const;
   // After the first view or play mode since the registration: a coach that
   // came after kick-off says what it skipped.
   void checkLateRegistration();
   // Reports a switch of compression that the last datagram made.
   void noteCompressionSwitch(int level_before);
-  // Reports the server's error answer to the registration (its word) in
-  // plain words.
-  void reportRefusedRegistration(const std::string& reason) const;
   // The end of a run whose server went silent: after the match's last
   // cycle as a whole match, before it with its own line and status.
   void noteSilentEnd();
@@ -270,11 +261,6 @@ class CoachAgent : public SoccerAgent {
   void failOnWrongPort(const char* whose, const char* msg);
   // Writes the team name, " coach: " and the world model's time to os.
   std::ostream& printHead(std::ostream& os) const;
-  // log_dir with a closing '/' when not empty.
-  std::string logDir() const;
-  // logDir(), the run's date and time with log_dated, team name, "-coach",
-  // ext.
-  std::string logPath(const std::string& ext) const;
   // In a replay, whether path is the offline client log it reads; then
   // reported, and the run ends as a failed start.
   bool overwritesReplayedLog(const std::string& path);

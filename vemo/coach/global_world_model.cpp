@@ -19,10 +19,7 @@ namespace vemo {
 namespace {
 
 // Cycles come from the network, so the arithmetic on them must hold for any
-// long: the largest cycle has no next one, and a span too wide for a long is
-// the widest one.
-bool isNextCycle(long last, long now) { return last < LONG_MAX && now == last + 1; }
-
+// long: a span too wide for a long is the widest one.
 long cyclesBetween(long from, long to) {
   if (from < 0 && to > LONG_MAX + from) {
     return LONG_MAX;

@@ -37,6 +37,10 @@ class GameTime {
 // Writes "[cycle, stopped]".
 std::ostream& operator<<(std::ostream& os, const GameTime& time);
 
+// Whether cycle now follows cycle last. Cycles come from the network: the
+// largest cycle has no next one.
+bool isNextCycle(long last, long now);
+
 }  // namespace vemo
 
 #endif
