@@ -3,9 +3,9 @@ of results there (result.json); the tournament starts it as a child
 process, one per match, so that the matches run side by side and a fault
 in one touches no other.
 
-    python3 tools/tournament/match.py SPEC.json
+    python3 tools/tournament/match.py SETUP.json
 
-SPEC.json names the server ('real': rcssserver through runner.py, or
+SETUP.json names the server ('real': rcssserver through runner.py, or
 'simulated': tools/simserver), the seed, our side, the teams, the coach
 and its options, the half length, the time bound.  Every process the match
 starts runs in one process group that is ended, by its id, whatever
@@ -77,10 +77,10 @@ def crashed_coach(match):
     return [reason] if reason else []
 
 
-def player_types(spec):
+def player_types(setup):
     """The number of player types the server offers: its default 18, or
     what a server option sets."""
-    for option in spec['server_args']:
+    for option in setup['server_args']:
         name, _, value = option.partition('=')
         if name == 'player::player_types' and value.isdigit():
             return int(value)
@@ -154,11 +154,11 @@ class CpuSampler:
         return out
 
 
-def kind_of(spec):
+def kind_of(setup):
     def kind(args):
-        if args[0] == spec['coach']:
+        if args[0] == setup['coach']:
             return 'coach'
-        if args[0] == spec['server'] or SIMSERVER in args:
+        if args[0] == setup['server'] or SIMSERVER in args:
             return 'server'
         if runner.WRIGHTEAGLE_PROGRAM in ' '.join(args):
             return 'wrighteagle'
@@ -178,29 +178,29 @@ def team_options(team, role):
     return {}
 
 
-def play_real(spec, sampler):
+def play_real(setup, sampler):
     """Plays the match on the real server; (reasons it is invalid, figures
     or None)."""
-    options = dict(seed=spec['seed'], sync=spec['sync'],
-                   half_time=spec['half_time'],
-                   coach_args=COACH_LOGGING + spec['coach_args'],
-                   opponent_subs=opponent_subs(spec['seed'],
-                                               player_types(spec)),
-                   server_args=spec['server_args'],
-                   timeout=spec['timeout'], own_side=spec['side'],
-                   opponent_coach=spec['opponent_coach'] == 'scripted')
+    options = dict(seed=setup['seed'], sync=setup['sync'],
+                   half_time=setup['half_time'],
+                   coach_args=COACH_LOGGING + setup['coach_args'],
+                   opponent_subs=opponent_subs(setup['seed'],
+                                               player_types(setup)),
+                   server_args=setup['server_args'],
+                   timeout=setup['timeout'], own_side=setup['side'],
+                   opponent_coach=setup['opponent_coach'] == 'scripted')
     commands = {}
     for role in ('own', 'opponent'):
-        extra = team_options(spec[role], role)
+        extra = team_options(setup[role], role)
         commands.update(extra.pop('team_commands', {}))
         options.update(extra)
     options['team_commands'] = commands
-    match = runner.RealMatch(spec['server'], spec['coach'], spec['folder'],
+    match = runner.RealMatch(setup['server'], setup['coach'], setup['folder'],
                              **options)
-    return played(match, sampler, 'real', spec, match.cycles)
+    return played(match, sampler, 'real', setup, match.cycles)
 
 
-def played(match, sampler, kind, spec, cycles):
+def played(match, sampler, kind, setup, cycles):
     """Plays the match (RealMatch or SimulatedMatch) while the sampler
     follows its processes; (reasons it is invalid, figures or None)."""
     sampler.match = match
@@ -211,21 +211,21 @@ def played(match, sampler, kind, spec, cycles):
     reasons = [r for r in (
         status_reason('our coach', match.coach.returncode),
         status_reason('the server', match.server.returncode)) if r]
-    found_reasons, found = judge(kind, spec, cycles)
+    found_reasons, found = judge(kind, setup, cycles)
     return reasons + found_reasons, found
 
 
-def judge(kind, spec, cycles):
+def judge(kind, setup, cycles):
     """[reason] and the figures of a played match: no figures, a server
     that gave up waiting for a client or a match cut short make it
     invalid."""
     try:
         found = (figures.real if kind == 'real' else
-                 figures.simulated)(spec['folder'])
+                 figures.simulated)(setup['folder'])
     except (OSError, ValueError, KeyError) as e:
         return ['no figures from the match\'s logs: %s' % e], None
     reasons = []
-    unknown = unknown_options(spec['folder'])
+    unknown = unknown_options(setup['folder'])
     if unknown:
         reasons.append('our coach does not know the options: %s' % unknown)
     if found['server_gave_up']:
@@ -266,39 +266,39 @@ def wait_for_port(path, deadline, server):
 class SimulatedMatch:
     """The coach against the simulated server, in a process group."""
 
-    def __init__(self, spec):
-        self.spec = spec
+    def __init__(self, setup):
+        self.setup = setup
         self.group = None
         self.coach = self.server = None
 
     def path(self, name):
-        return os.path.join(self.spec['folder'], name)
+        return os.path.join(self.setup['folder'], name)
 
     def play(self):
-        spec = self.spec
-        deadline = time.monotonic() + spec['timeout']
+        setup = self.setup
+        deadline = time.monotonic() + setup['timeout']
         self.group = runner.ProcessGroup()
         try:
             self.server = self.group.start(
                 [sys.executable, SIMSERVER, '--port', '0',
-                 '--seed', str(spec['seed']), '--side', spec['side'],
-                 '--half-time', str(spec['half_time']),
+                 '--seed', str(setup['seed']), '--side', setup['side'],
+                 '--half-time', str(setup['half_time']),
                  '--register-timeout', str(SIMULATED_REGISTER_TIMEOUT),
                  '--truth-json', self.path('truth.json')] +
-                ([] if spec['sync'] else ['--no-sync']) + spec['server_args'],
+                ([] if setup['sync'] else ['--no-sync']) + setup['server_args'],
                 self.path('server.out'), self.path('server.err'))
             port = wait_for_port(self.path('server.out'), deadline,
                                  self.server)
             try:
                 self.coach = self.group.start(
-                    [spec['coach'], '-t', runner.OWN_TEAM, '-h', runner.HOST,
-                     '-p', str(port), '--log_dir', spec['folder'],
+                    [setup['coach'], '-t', runner.OWN_TEAM, '-h', runner.HOST,
+                     '-p', str(port), '--log_dir', setup['folder'],
                      '--offline_logging', '--event_logging'] +
-                    COACH_LOGGING + spec['coach_args'],
+                    COACH_LOGGING + setup['coach_args'],
                     self.path('coach.out'), self.path('coach.err'))
             except OSError as e:
                 raise runner.RealMatchError('the coach %s does not start: %s'
-                                            % (spec['coach'], e.strerror))
+                                            % (setup['coach'], e.strerror))
             for child, name in ((self.coach, 'our coach'),
                                 (self.server, 'the server')):
                 try:
@@ -306,22 +306,22 @@ class SimulatedMatch:
                 except subprocess.TimeoutExpired:
                     raise runner.RealMatchError(
                         'the match did not end within %.0f seconds (%s still '
-                        'running)' % (spec['timeout'], name)) from None
+                        'running)' % (setup['timeout'], name)) from None
         finally:
             self.group.end()
 
 
-def play_simulated(spec, sampler):
-    return played(SimulatedMatch(spec), sampler, 'simulated', spec,
-                  2 * spec['half_time'] * 10)
+def play_simulated(setup, sampler):
+    return played(SimulatedMatch(setup), sampler, 'simulated', setup,
+                  2 * setup['half_time'] * 10)
 
 
-def play(spec):
-    """The result of the match the spec describes."""
+def play(setup):
+    """The result of the match the setup describes."""
     began = time.monotonic()
-    with CpuSampler(kind_of(spec)) as sampler:
-        reasons, found = (play_real if spec['server_kind'] == 'real'
-                          else play_simulated)(spec, sampler)
+    with CpuSampler(kind_of(setup)) as sampler:
+        reasons, found = (play_real if setup['server_kind'] == 'real'
+                          else play_simulated)(setup, sampler)
         sampler.sample()
     cpu = sampler.by_kind()
     cpu['all children'] = (resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -330,9 +330,9 @@ def play(spec):
     own = resource.getrusage(resource.RUSAGE_SELF)
     cpu['match runner'] = own.ru_utime + own.ru_stime
     found = found or {}
-    game_log = os.path.join(spec['folder'], 'match.rcg')
+    game_log = os.path.join(setup['folder'], 'match.rcg')
     return {
-        'arm': spec['arm'], 'seed': spec['seed'], 'side': spec['side'],
+        'arm': setup['arm'], 'seed': setup['seed'], 'side': setup['side'],
         'goals_for': found.get('goals_for'),
         'goals_against': found.get('goals_against'),
         'valid': not reasons, 'reason': '; '.join(reasons) or None,
@@ -346,17 +346,17 @@ def play(spec):
 
 def main(argv):
     if len(argv) != 1:
-        print('usage: match.py SPEC.json', file=sys.stderr)
+        print('usage: match.py SETUP.json', file=sys.stderr)
         return 2
     with open(argv[0]) as f:
-        spec = json.load(f)
+        setup = json.load(f)
     # Stopping the match ends everything it started, and writes nothing.
     signal.signal(signal.SIGTERM, signal.default_int_handler)
     try:
-        result = play(spec)
+        result = play(setup)
     except KeyboardInterrupt:
         return 130
-    path = os.path.join(spec['folder'], 'result.json')
+    path = os.path.join(setup['folder'], 'result.json')
     with open(path + '.part', 'w') as f:
         json.dump(result, f)
     os.replace(path + '.part', path)

@@ -50,7 +50,7 @@ class TournamentError(Exception):
     """A tournament that cannot start; the message says why."""
 
 
-def team_spec(text):
+def team_option(text):
     """A team as the command line names it: scripted, wrighteagle[:DIR], or
     a command template with {port}."""
     if text == 'scripted':
@@ -79,7 +79,7 @@ def team_spec(text):
         'with {port}: %s' % text)
 
 
-def arm_spec(text):
+def arm_option(text):
     """NAME='COACH OPTIONS' as (name, [options])."""
     name, sep, options = text.partition('=')
     if not sep or not ARM_NAME.match(name):
@@ -111,10 +111,10 @@ def parser():
         'command template that starts the eleven players, with {host}, '
         '{port}, {coach_port}, {olcoach_port}, {team} and {log_dir}.  '
         'Our side alternates: left on odd seeds, right on even ones.')
-    ap.add_argument('--team', type=team_spec,
+    ap.add_argument('--team', type=team_option,
                     help='our team, coached by our coach')
-    ap.add_argument('--opponent', type=team_spec, help='the opponent team')
-    ap.add_argument('--arm', type=arm_spec, action='append', default=[],
+    ap.add_argument('--opponent', type=team_option, help='the opponent team')
+    ap.add_argument('--arm', type=arm_option, action='append', default=[],
                     metavar="NAME='COACH OPTIONS'",
                     help='an arm: a name and the coach options it plays '
                     'with (repeatable; the first is compared with each '
@@ -298,7 +298,7 @@ def record(path, result):
         os.fsync(f.fileno())
 
 
-def match_spec(args, arm, options, seed, folder):
+def match_setup(args, arm, options, seed, folder):
     return {
         'server_kind': 'simulated' if args.server == SIMULATED else 'real',
         'server': args.server, 'coach': args.coach, 'arm': arm,
@@ -313,22 +313,22 @@ def match_spec(args, arm, options, seed, folder):
 class Running:
     """One match runner at work."""
 
-    def __init__(self, spec):
-        self.spec = spec
-        folder = spec['folder']
+    def __init__(self, setup):
+        self.setup = setup
+        folder = setup['folder']
         # A match cut short by an interruption is played again from nothing.
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
-        with open(os.path.join(folder, 'spec.json'), 'w') as f:
-            json.dump(spec, f, indent=1)
+        with open(os.path.join(folder, 'setup.json'), 'w') as f:
+            json.dump(setup, f, indent=1)
         with open(os.path.join(folder, 'runner.out'), 'w') as out, \
                 open(os.path.join(folder, 'runner.err'), 'w') as err:
             self.process = subprocess.Popen(
                 [sys.executable, MATCH_PROGRAM,
-                 os.path.join(folder, 'spec.json')],
+                 os.path.join(folder, 'setup.json')],
                 stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                 start_new_session=True)
-        self.deadline = time.monotonic() + spec['timeout'] + RUNNER_GRACE
+        self.deadline = time.monotonic() + setup['timeout'] + RUNNER_GRACE
 
     def stop(self):
         """SIGTERM to the runner (it ends its match's processes), SIGKILL
@@ -348,22 +348,22 @@ class Running:
                 return None
             self.stop()
             return self.invalid('the match runner did not end within %.0f '
-                                'seconds' % (self.spec['timeout'] +
+                                'seconds' % (self.setup['timeout'] +
                                              RUNNER_GRACE))
-        path = os.path.join(self.spec['folder'], 'result.json')
+        path = os.path.join(self.setup['folder'], 'result.json')
         try:
             with open(path) as f:
                 return json.load(f)
         except (OSError, ValueError):
             return self.invalid('the match runner stopped, status %d: %s' % (
                 self.process.returncode,
-                runner.tail(os.path.join(self.spec['folder'], 'runner.err'),
+                runner.tail(os.path.join(self.setup['folder'], 'runner.err'),
                             1) or 'no result'))
 
     def invalid(self, reason):
-        spec = self.spec
-        return {'arm': spec['arm'], 'seed': spec['seed'],
-                'side': spec['side'], 'goals_for': None,
+        setup = self.setup
+        return {'arm': setup['arm'], 'seed': setup['seed'],
+                'side': setup['side'], 'goals_for': None,
                 'goals_against': None, 'valid': False, 'reason': reason,
                 'game_log': None, 'seconds': None, 'cpu': {}, 'figures': {}}
 
@@ -424,7 +424,7 @@ def play(args, out):
             while todo and stopped is None and len(running) < args.parallel:
                 name, options, seed = todo.pop(0)
                 folder = os.path.join(out, name, 'seed-%d' % seed)
-                running.append(Running(match_spec(args, name, options, seed,
+                running.append(Running(match_setup(args, name, options, seed,
                                                   folder)))
             time.sleep(POLL)
             for r in list(running):
